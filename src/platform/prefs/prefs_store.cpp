@@ -1,0 +1,116 @@
+#include "platform/prefs/prefs_store.h"
+
+#include "platform/prefs/durable_file.h"
+
+namespace ef {
+
+namespace fs = std::filesystem;
+
+PrefsStore::PrefsStore(fs::path file, LogFn log) : file_(std::move(file)), log_(std::move(log)) {}
+
+fs::path PrefsStore::backup_file() const {
+    fs::path bak = file_;
+    bak += ".bak";
+    return bak;
+}
+
+void PrefsStore::log(const std::string& line) const {
+    if (log_) log_(line);
+}
+
+PrefsStore::Source PrefsStore::read_source(const fs::path& path, PrefsMap& out, std::string& problem) const {
+    FileReadResult read = read_whole_file(path);
+    if (read.status == FileReadStatus::missing) return Source::missing;
+    if (read.status == FileReadStatus::error) {
+        // Possibly transient (permissions, I/O), so the file stays where it is.
+        problem = "unreadable (" + read.error + ")";
+        return Source::damaged;
+    }
+    PrefsDecodeResult decoded = decode_prefs(read.bytes);
+    if (decoded.ok) {
+        out = std::move(decoded.values);
+        return Source::valid;
+    }
+    std::string move_error;
+    const fs::path kept = move_aside(path, move_error);
+    problem = "corrupt (" + decoded.error + ")" +
+              (kept.empty() ? "; could not move it aside: " + move_error : "; kept as '" + kept.string() + "'");
+    return Source::damaged;
+}
+
+void PrefsStore::load() {
+    values_.clear();
+    dirty_ = false;
+
+    std::string problem;
+    const Source main = read_source(file_, values_, problem);
+    if (main == Source::valid) return;
+
+    const fs::path bak = backup_file();
+    std::string bak_problem;
+    PrefsMap recovered;
+    const Source backup = read_source(bak, recovered, bak_problem);
+    if (main == Source::missing && backup == Source::missing) return;  // first run
+
+    const std::string file_text = "prefs: settings file '" + file_.string() + "' is ";
+    const std::string bak_text = "backup '" + bak.string() + "'";
+    const std::string defaults_text = "; starting with default settings";
+    std::string recovered_text;
+    if (backup == Source::valid) {
+        values_ = std::move(recovered);
+        dirty_ = true;  // so the next flush restores the main file
+        recovered_text = "recovered " + std::to_string(values_.size()) + " settings from " + bak_text;
+    }
+
+    if (main == Source::missing) {
+        log(file_text + "missing; " +
+            (backup == Source::valid ? recovered_text : bak_text + " is " + bak_problem + defaults_text));
+        return;
+    }
+    switch (backup) {
+        case Source::missing: log(file_text + problem + "; no backup" + defaults_text); break;
+        case Source::valid:
+            log(file_text + problem);
+            log("prefs: " + recovered_text);
+            break;
+        case Source::damaged:
+            log(file_text + problem);
+            log("prefs: " + bak_text + " is also " + bak_problem + defaults_text);
+            break;
+    }
+}
+
+bool PrefsStore::flush() {
+    if (!dirty_) return true;
+    std::string error;
+    if (!write_file_durably(file_, backup_file(), encode_prefs(values_), error)) {
+        log("prefs: could not save settings to '" + file_.string() + "': " + error);
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+int32_t PrefsStore::get(std::string_view key, int32_t default_value) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? default_value : it->second;
+}
+
+void PrefsStore::set(std::string_view key, int32_t value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+        dirty_ = true;
+    } else if (it->second != value) {
+        it->second = value;
+        dirty_ = true;
+    }
+}
+
+bool PrefsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::vector<std::pair<std::string, int32_t>> PrefsStore::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
+}  // namespace ef

@@ -1,0 +1,65 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/prefs/prefs_store.h"
+#include "prefs_crash_keys.h"
+#include "prefs_test_dir.h"
+
+extern char** environ;
+
+namespace ef::test {
+namespace {
+
+using PrefsCrashTest = PrefsTestDir;
+
+// SIGKILL the writer at random instants; every survivor file must be one whole version.
+TEST_F(PrefsCrashTest, KillAtAnyInstantLeavesOneCompleteVersion) {
+    constexpr int kRounds = 150;
+    constexpr int kMaxDelayUs = 25'000;
+    std::mt19937 rng(0xEF5EED);
+    std::uniform_int_distribution<int> delay_us(0, kMaxDelayUs);
+
+    const std::string writer = EF_PREFS_CRASH_WRITER;
+    const std::string target = file_.string();
+    int32_t previous = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        char* argv[] = {const_cast<char*>(writer.c_str()), const_cast<char*>(target.c_str()), nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(::posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv, environ), 0) << writer;
+        ::usleep(static_cast<useconds_t>(delay_us(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself in round " << round << ", status " << status;
+
+        std::vector<std::string> logs;
+        PrefsStore store(file_, [&](const std::string& line) { logs.push_back(line); });
+        store.load();
+        ASSERT_TRUE(logs.empty()) << "round " << round << ": " << logs.front();
+
+        const int32_t generation = store.get(kGenerationKey, 0);
+        ASSERT_GE(generation, previous) << "round " << round << " went backwards";
+        if (generation == 0) {
+            ASSERT_TRUE(store.entries().empty()) << "round " << round;
+        } else {
+            ASSERT_EQ(store.entries().size(), kCrashKeys.size()) << "round " << round;
+            for (std::string_view key : kCrashKeys) {
+                ASSERT_EQ(store.get(key, -1), generation) << "round " << round << " key " << key;
+            }
+        }
+        previous = generation;
+    }
+    EXPECT_GT(previous, 0) << "the writer never completed a flush";
+    EXPECT_TRUE(bad_files().empty());
+}
+
+}  // namespace
+}  // namespace ef::test
