@@ -1,7 +1,6 @@
 #include "platform/prefs/durable_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,18 +66,12 @@ fs::path with_suffix(const fs::path& p, std::string_view suffix) {
 }
 
 // Points `backup` at the current `file` via an atomic rename, so some backup always exists.
-bool refresh_backup(const fs::path& file, const fs::path& backup, std::string& error) {
+bool refresh_backup(const fs::path& file, const fs::path& backup, const std::string& current,
+                    std::string& error) {
     const fs::path staged = with_suffix(backup, ".tmp");
     ::unlink(staged.c_str());
-    if (::link(file.c_str(), staged.c_str()) != 0) {
-        // Some phone storage has no hard links; a synced copy serves the same purpose.
-        FileReadResult current = read_whole_file(file);
-        if (current.status != FileReadStatus::ok) {
-            error = current.error;
-            return false;
-        }
-        if (!write_synced(staged, current.bytes, error)) return false;
-    }
+    // Some phone storage has no hard links; a synced copy serves the same purpose.
+    if (::link(file.c_str(), staged.c_str()) != 0 && !write_synced(staged, current, error)) return false;
     if (::rename(staged.c_str(), backup.c_str()) != 0) {
         error = errno_text("cannot rename backup to", backup);
         ::unlink(staged.c_str());
@@ -116,7 +109,7 @@ FileReadResult read_whole_file(const fs::path& file) {
 }
 
 bool write_file_durably(const fs::path& file, const fs::path& backup, std::string_view content,
-                        std::string& error) {
+                        const std::function<bool(std::string_view)>& is_valid, std::string& error) {
     fs::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
@@ -130,8 +123,9 @@ bool write_file_durably(const fs::path& file, const fs::path& backup, std::strin
         ::unlink(temp.c_str());
         return false;
     }
-    struct stat st{};
-    if (::stat(file.c_str(), &st) == 0 && !refresh_backup(file, backup, error)) {
+    const FileReadResult current = read_whole_file(file);
+    if (current.status == FileReadStatus::ok && is_valid(current.bytes) &&
+        !refresh_backup(file, backup, current.bytes, error)) {
         ::unlink(temp.c_str());
         return false;
     }

@@ -83,7 +83,8 @@ void PrefsStore::load() {
 bool PrefsStore::flush() {
     if (!dirty_) return true;
     std::string error;
-    if (!write_file_durably(file_, backup_file(), encode_prefs(values_), error)) {
+    if (!write_file_durably(file_, backup_file(), encode_prefs(values_),
+                            [](std::string_view bytes) { return decode_prefs(bytes).ok; }, error)) {
         log("prefs: could not save settings to '" + file_.string() + "': " + error);
         return false;
     }

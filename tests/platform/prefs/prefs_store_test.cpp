@@ -121,6 +121,22 @@ TEST_F(PrefsStoreTest, EachFlushKeepsThePreviousVersionAsBackup) {
     EXPECT_FALSE(fs::exists(fs::path(file_) += ".tmp"));
 }
 
+TEST_F(PrefsStoreTest, DamagedFileOnDiskNeverReplacesTheGoodBackup) {
+    PrefsStore store = make_store();
+    store.set("level", 1);
+    ASSERT_TRUE(store.flush());
+    store.set("level", 2);
+    ASSERT_TRUE(store.flush());
+    write_bytes(file_, "damaged behind our back");
+    store.set("level", 3);
+    ASSERT_TRUE(store.flush());
+
+    PrefsStore backup = make_store(store.backup_file());
+    backup.load();
+    EXPECT_EQ(backup.get("level", 0), 1);
+    EXPECT_TRUE(logs_.empty());
+}
+
 TEST_F(PrefsStoreTest, CreatesMissingDirectories) {
     const fs::path nested = dir_ / "a" / "b c" / "settings.txt";
     PrefsStore store = make_store(nested);
