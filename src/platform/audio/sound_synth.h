@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/sound.h"
+
+namespace ef {
+
+// Deterministic synthesis of the game's clips: mono float PCM at 44100 Hz,
+// peaks within [-1, 1]. The same seed always yields the same samples.
+inline constexpr std::uint32_t kDefaultSynthSeed = 0x5eed1234u;
+
+std::vector<float> synth_gunshot(std::uint32_t seed = kDefaultSynthSeed);
+// Two soft footfalls; loops seamlessly.
+std::vector<float> synth_footsteps(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_strike(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_hurt(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_pickup(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_explosion(std::uint32_t seed = kDefaultSynthSeed);
+// Crackling fire bed; loops seamlessly.
+std::vector<float> synth_fire(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_ui_click(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_reload(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_empty_click(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_coin(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_enemy_step(std::uint32_t seed = kDefaultSynthSeed);
+
+std::vector<float> synthesize(Sound sound, std::uint32_t seed = kDefaultSynthSeed);
+
+}  // namespace ef
