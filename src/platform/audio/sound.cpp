@@ -4,8 +4,8 @@ namespace ef {
 namespace {
 
 constexpr std::array<std::string_view, kSoundCount> kNames = {
-    "gunshot", "footsteps", "strike",      "hurt", "pickup", "explosion",
-    "fire",    "ui_click",  "reload", "empty_click", "coin", "enemy_step",
+    "gunshot", "footsteps", "strike", "hurt",        "pickup", "explosion",
+    "fire",    "ui_click",  "reload", "empty_click", "coin",   "enemy_step",
 };
 
 }  // namespace

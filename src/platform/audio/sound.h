@@ -27,9 +27,9 @@ enum class Sound : std::uint8_t {
 inline constexpr std::size_t kSoundCount = 12;
 
 inline constexpr std::array<Sound, kSoundCount> kAllSounds = {
-    Sound::Gunshot, Sound::Footsteps, Sound::Strike,     Sound::Hurt,
-    Sound::Pickup,  Sound::Explosion, Sound::Fire,       Sound::UiClick,
-    Sound::Reload,  Sound::EmptyClick, Sound::Coin,      Sound::EnemyStep,
+    Sound::Gunshot, Sound::Footsteps, Sound::Strike, Sound::Hurt,
+    Sound::Pickup, Sound::Explosion, Sound::Fire, Sound::UiClick,
+    Sound::Reload, Sound::EmptyClick, Sound::Coin, Sound::EnemyStep,
 };
 
 // The name scene files use, e.g. "footsteps", "ui_click".
