@@ -1,0 +1,161 @@
+#include "level/oyun_ici_kontrol.h"
+
+#include "level/advert_request.h"
+#include "level/prefs_keys.h"
+#include "platform/core/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/prefs/prefs_store.h"
+#include "player/karakter_kontrol.h"
+
+namespace ef {
+
+void oyun_ici_kontrol::start() {
+  to_enable.assign(kapatilacak_ui.size(), false);
+  refresh_counter();
+}
+
+bool oyun_ici_kontrol::player_dead() const {
+  auto* player = object().get_component<karakter_kontrol>();
+  return player && player->dead();
+}
+
+void oyun_ici_kontrol::refresh_counter() {
+  if (dusman_sayac) dusman_sayac->text = "ENEMIES LEFT: " + std::to_string(enemy_count - toplam_death);
+}
+
+void oyun_ici_kontrol::oyun_durdur() {
+  if (player_dead() || bolum_bitti) return;
+  duraklama_menu->set_active(true);
+  ayarlar_anim->set_trigger("open");
+  to_enable.resize(kapatilacak_ui.size(), false);
+  for (size_t i = 0; i < kapatilacak_ui.size(); ++i) {
+    GameObject* e = kapatilacak_ui[i].get();
+    to_enable[i] = e && e->active_self();
+    if (e) e->set_active(false);
+  }
+  if (attack_butonlari->active_self()) {
+    kapatildi = true;
+    attack_butonlari->set_active(false);
+  }
+  if (auto* src = object().get_component<AudioSource>()) src->mute = true;
+  previous_time = engine().time_scale();
+  engine().set_time_scale(0.0f);
+}
+
+void oyun_ici_kontrol::oyun_devam_ettir() {
+  duraklama_menu->set_active(false);
+  for (size_t i = 0; i < kapatilacak_ui.size() && i < to_enable.size(); ++i)
+    if (to_enable[i] && kapatilacak_ui[i]) kapatilacak_ui[i]->set_active(true);
+  if (kapatildi) {
+    attack_butonlari->set_active(true);
+    kapatildi = false;
+  }
+  if (auto* src = object().get_component<AudioSource>()) src->mute = false;
+  engine().set_time_scale(previous_time);
+}
+
+void oyun_ici_kontrol::load_scene(int build_index) {
+  engine().set_time_scale(1.0f);
+  engine().scenes().request_load(build_index);
+}
+
+void oyun_ici_kontrol::ana_menuye_don() { load_scene(scenes::main_menu); }
+
+void oyun_ici_kontrol::sahne_yenile() {
+  engine().set_time_scale(1.0f);
+  engine().scenes().request_load(engine().scenes().active_name());
+}
+
+void oyun_ici_kontrol::sonraki_level_oyna() { load_scene(engine().scenes().active_index() + 1); }
+
+void oyun_ici_kontrol::death_sayisi() {
+  toplam_death += 1;
+  check();
+}
+
+void oyun_ici_kontrol::check() {
+  bool all_dead = toplam_death == enemy_count;
+  if (all_dead) {
+    if (trigger_level) {
+      son_trigger->set_active(true);
+      if (instruction) engine().destroy(instruction.get());
+    } else {
+      oyun_bitti();
+    }
+  }
+  refresh_counter();
+  if (GameObject* arcade = arcade_kontrol.get()) {
+    Component* c = arcade->get_component_by_type("CastleDefense");
+    const ComponentType* t = engine().registry().find("CastleDefense");
+    if (c && t)
+      if (const OperationInfo* op = t->operation("kill_arttir")) op->call(*c, Value::null());
+  }
+  if (trigger_level && all_dead && dusman_sayac) dusman_sayac->text = "USE THE PORTAL";
+}
+
+void oyun_ici_kontrol::oyun_bitti() {
+  // A win while the player is dead waits for the check after the revive.
+  if (player_dead()) return;
+  bolum_bitti = true;
+  const int b = engine().scenes().active_index();
+  if (b == scenes::tutorial && tutorial_ui) tutorial_ui->set_active(false);
+  start_sequence(bitir());
+
+  PrefsStore& prefs = engine().prefs();
+  const int last = prefs.get(keys::en_son_level, 0);
+  if (b == last + 1 && b <= scenes::last_story) {
+    prefs.set(keys::en_son_level, b);
+    const int reached = prefs.get(keys::en_son_level, 0);
+    struct StageFlag {
+      int level;
+      const char* key;
+    };
+    static constexpr StageFlag flags[] = {{6, keys::stage1_finished}, {9, keys::stage2_finished}, {19, keys::stage4_finished}};
+    for (const auto& f : flags) {
+      if (reached == f.level && prefs.get(f.key, 0) == 0) {
+        prefs.set(keys::ask_for_rate, 1);
+        prefs.set(f.key, 1);
+        break;
+      }
+    }
+  } else if (b == prefs.get(keys::last_gun_level, 0) + scenes::first_gun_level) {
+    prefs.set(keys::last_gun_level, b - 20);
+  }
+}
+
+Sequence oyun_ici_kontrol::bitir() {
+  co_await wait(1.0f);
+  engine().set_time_scale(0.0f);
+  oyun_bitti_menu->set_active(true);
+  engine().set_master_volume(0.0f);
+  PrefsStore& prefs = engine().prefs();
+  kazanma_sayisi = prefs.get(keys::kazanma_sayisi, 0) + 1;
+  prefs.set(keys::kazanma_sayisi, kazanma_sayisi);
+  if (kazanma_sayisi == 3 || prefs.get(keys::yuklenemedi, 0) == 1) {
+    request_advert(engine(), "reklam_goster");
+    prefs.set(keys::kazanma_sayisi, 0);
+  }
+}
+
+void oyun_ici_kontrol::hit(const std::string& hit_yeri) {
+  hit_text->text = hit_yeri;
+  start_sequence(hit_text_kaldir());
+}
+
+Sequence oyun_ici_kontrol::hit_text_kaldir() {
+  co_await wait(0.4f);
+  hit_text->text = "";
+}
+
+void oyun_ici_kontrol::portal() {
+  PrefsStore& prefs = engine().prefs();
+  const int b = engine().scenes().active_index();
+  if (b == prefs.get(keys::en_son_level, 0) + 1) prefs.set(keys::en_son_level, b);
+  engine().set_time_scale(0.0f);
+  oyun_bitti_menu->set_active(true);
+  engine().set_master_volume(0.0f);
+}
+
+void oyun_ici_kontrol::takas_reklami_al() { request_advert(engine(), "reklam_takas_et"); }
+
+}  // namespace ef

@@ -1,0 +1,35 @@
+#pragma once
+// Animation state: bool flags and triggers that the game sets. The renderer's animation
+// layer reads them; headless runs keep them exactly as set.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace ef {
+
+class Animator : public Component {
+ public:
+  std::string controller;       // animation data name
+  bool always_animate = false;  // keep animating off screen
+
+  void set_trigger(const std::string& name);
+  void reset_trigger(const std::string& name);
+  bool is_trigger_set(const std::string& name) const;
+  void set_bool(const std::string& name, bool value) { bools_[name] = value; }
+  bool get_bool(const std::string& name) const;
+  // Observable for scripts: the last trigger set and how many were set.
+  const std::string& last_trigger() const { return last_trigger_; }
+  int32_t trigger_count() const { return trigger_count_; }
+  // Consumes a pending trigger; the animation layer calls it when a transition fires.
+  bool consume_trigger(const std::string& name);
+
+ private:
+  std::map<std::string, bool> bools_;
+  std::vector<std::string> triggers_;
+  std::string last_trigger_;
+  int32_t trigger_count_ = 0;
+};
+
+}  // namespace ef

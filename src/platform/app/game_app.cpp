@@ -1,0 +1,99 @@
+#include "platform/app/game_app.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "platform/console/console.h"
+#include "platform/core/engine.h"
+#include "platform/core/engine_components.h"
+#include "platform/prefs/pref_path.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace ef {
+
+namespace {
+
+void describe(GameObject& o, std::ostringstream& os, int depth) {
+  if (!o.active_self()) return;
+  std::string pad(static_cast<size_t>(depth) * 2, ' ');
+  if (auto* b = o.get_component<Button>(); b && b->enabled()) {
+    Text* label = o.get_component_in_children<Text>();
+    os << pad << "[" << (label ? label->text : o.name()) << "]" << (b->interactable ? "" : " (disabled)") << "\n";
+    return;
+  }
+  if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) os << pad << t->text << "\n";
+  for (auto* c : o.children()) describe(*c, os, depth + (o.get_component<Text>() ? 1 : 0));
+}
+
+}  // namespace
+
+std::string describe_screen(Engine& engine) {
+  std::ostringstream os;
+  os << "scene " << engine.scenes().active_index() << " (" << engine.scenes().active_name() << ")\n";
+  for (auto* r : engine.roots()) describe(*r, os, 1);
+  return os.str();
+}
+
+int run_headless(Engine& engine, Console& console, const AppOptions& options) {
+  if (!options.script.empty()) return console.run_script(options.script, std::cout);
+  int frames = options.frames < 0 ? 1 : options.frames;
+  Console::Result r = console.execute("scene " + std::to_string(options.scene));
+  if (!r.ok) {
+    std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
+    return 1;
+  }
+  for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+  std::cout << describe_screen(engine);
+  return 0;
+}
+
+int run_app(int argc, char** argv, const AppHooks& hooks) {
+  std::string error;
+  auto opts = parse_app_options(argc, argv, error);
+  if (!opts) {
+    std::fprintf(stderr, "emberfall: %s\n%s", error.c_str(), app_usage());
+    return 2;
+  }
+  if (opts->help) {
+    std::fputs(app_usage(), stdout);
+    return 0;
+  }
+  std::filesystem::path prefs_file = opts->prefs_path.empty() ? default_prefs_file() : std::filesystem::path(opts->prefs_path);
+  std::filesystem::path assets = opts->assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(opts->assets_dir);
+
+  Log* log_sink = nullptr;
+  PrefsStore prefs(prefs_file, [&log_sink](const std::string& line) {
+    if (log_sink) log_sink->write(line);
+    else std::fprintf(stderr, "[log] %s\n", line.c_str());
+  });
+  prefs.load();
+
+  EngineConfig cfg;
+  cfg.assets_dir = assets;
+  cfg.headless = opts->headless;
+  cfg.seed = opts->seed;
+  Engine engine(cfg, prefs);
+  log_sink = &engine.log();
+  register_engine_components(engine.registry());
+  if (hooks.register_components) hooks.register_components(engine.registry());
+  if (!engine.scenes().load_build_table(assets / "build.json", error)) {
+    std::fprintf(stderr, "emberfall: %s\n", error.c_str());
+    return 1;
+  }
+  Console console(engine, [&engine] { engine.frame(1.0f / 60.0f); });
+
+  int code = 0;
+  if (!opts->headless && hooks.run_windowed) {
+    code = hooks.run_windowed(engine, console, *opts);
+  } else {
+    if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");
+    code = run_headless(engine, console, *opts);
+  }
+  prefs.flush();
+  return code;
+}
+
+}  // namespace ef

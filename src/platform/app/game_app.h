@@ -1,0 +1,28 @@
+#pragma once
+// Process entry: options, stored settings, the engine, and the headless or windowed loop.
+#include <functional>
+
+#include "platform/app/app_options.h"
+
+namespace ef {
+
+class Engine;
+class Console;
+class TypeRegistry;
+
+struct AppHooks {
+  // Registers the game's component types.
+  std::function<void(TypeRegistry&)> register_components;
+  // Runs the windowed game; empty where no window layer is linked. Returns the exit code.
+  std::function<int(Engine&, Console&, const AppOptions&)> run_windowed;
+};
+
+int run_app(int argc, char** argv, const AppHooks& hooks);
+
+// Headless: loads the first scene, runs the script or the frames, prints what is shown.
+int run_headless(Engine& engine, Console& console, const AppOptions& options);
+
+// Lines describing the shown texts and buttons of the active scene.
+std::string describe_screen(Engine& engine);
+
+}  // namespace ef

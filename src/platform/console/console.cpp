@@ -1,0 +1,521 @@
+#include "platform/console/console.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace ef {
+
+namespace {
+
+using Result = Console::Result;
+
+Result ok(std::string out = {}) { return {true, false, std::move(out)}; }
+Result error(std::string msg) { return {false, false, std::move(msg)}; }
+
+std::string object_path(const GameObject* o) {
+  if (!o) return "null";
+  std::string p = o->name();
+  for (const GameObject* q = o->parent(); q; q = q->parent()) p = q->name() + "/" + p;
+  return p;
+}
+
+std::string rest(const std::vector<std::string>& t, size_t from) {
+  std::string s;
+  for (size_t i = from; i < t.size(); ++i) s += (i > from ? " " : "") + t[i];
+  return s;
+}
+
+Text* find_text(GameObject& o) {
+  if (auto* t = o.get_component<Text>()) return t;
+  for (auto* c : o.children())
+    if (auto* t = find_text(*c)) return t;
+  return nullptr;
+}
+
+bool transform_field(GameObject& o, const std::string& f, Value& out) {
+  if (f == "position") out = Value::of(o.position());
+  else if (f == "local_position") out = Value::of(o.local_position());
+  else if (f == "euler_angles") out = Value::of(o.euler_angles());
+  else if (f == "local_euler_angles") out = Value::of(o.local_euler_angles());
+  else if (f == "local_scale") out = Value::of(o.local_scale());
+  else return false;
+  return true;
+}
+
+bool object_field(GameObject& o, const std::string& f, Value& out) {
+  if (f == "active") out = Value::of(o.active_self());
+  else if (f == "active_in_hierarchy") out = Value::of(o.active_in_hierarchy());
+  else if (f == "name") out = Value::of(o.name());
+  else if (f == "tag") out = Value::of(o.tag());
+  else if (f == "layer") out = Value::of(static_cast<int32_t>(o.layer()));
+  else if (f == "child_count") out = Value::of(static_cast<int32_t>(o.child_count()));
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+Console::Console(Engine& engine, std::function<void()> step_frame)
+    : engine_(engine), step_frame_(std::move(step_frame)) {}
+
+std::vector<std::string> Console::tokenize(const std::string& line) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    std::string tok;
+    if (line[i] == '"') {
+      size_t j = line.find('"', i + 1);
+      if (j == std::string::npos) j = line.size() - 1;
+      tok = line.substr(i, j - i + 1);
+      i = j + 1;
+    } else {
+      int depth = 0;
+      while (i < line.size() && (depth > 0 || !std::isspace(static_cast<unsigned char>(line[i])))) {
+        if (line[i] == '(') ++depth;
+        if (line[i] == ')') --depth;
+        tok += line[i++];
+      }
+    }
+    out.push_back(tok);
+  }
+  return out;
+}
+
+GameObject* Console::resolve_object(const std::string& path, std::string& err) const {
+  size_t i = 0;
+  auto read_name = [&]() {
+    size_t s = i;
+    while (i < path.size() && path[i] != '/' && path[i] != ':') ++i;
+    return path.substr(s, i - s);
+  };
+  GameObject* cur = nullptr;
+  if (path.empty()) { err = "missing object"; return nullptr; }
+  if (path[0] == '#') {
+    ++i;
+    std::string tag = read_name();
+    cur = engine_.find_with_tag(tag);
+    if (!cur) { err = "no shown object tagged '" + tag + "'"; return nullptr; }
+  } else {
+    std::string name = read_name();
+    for (auto* r : engine_.roots())
+      if (r->name() == name && !r->destroy_pending()) { cur = r; break; }
+    if (!cur) { err = "no root object named '" + name + "'"; return nullptr; }
+  }
+  while (i < path.size()) {
+    if (path[i] == '/') {
+      ++i;
+      std::string seg = read_name();
+      GameObject* next = nullptr;
+      if (seg.size() > 2 && seg.front() == '[' && seg.back() == ']') {
+        int n = std::atoi(seg.c_str() + 1);
+        next = n >= 0 ? cur->child(static_cast<size_t>(n)) : nullptr;
+        if (!next) { err = "'" + object_path(cur) + "' has no child " + seg; return nullptr; }
+      } else {
+        next = cur->find_child(seg);
+        if (!next) { err = "'" + object_path(cur) + "' has no child '" + seg + "'"; return nullptr; }
+      }
+      cur = next;
+    } else if (path[i] == ':') {
+      ++i;
+      std::string cf = read_name();
+      int index = -1;
+      if (size_t br = cf.find('['); br != std::string::npos) {
+        index = std::atoi(cf.c_str() + br + 1);
+        cf = cf.substr(0, br);
+      }
+      Value v;
+      if (!read_field(*cur, cf, v, err)) return nullptr;
+      if (index >= 0) {
+        if (v.kind != Value::Kind::List || index >= static_cast<int>(v.list.size())) {
+          err = cf + " has no element [" + std::to_string(index) + "]";
+          return nullptr;
+        }
+        v = v.list[static_cast<size_t>(index)];
+      }
+      if (v.kind != Value::Kind::Object || !v.object) { err = cf + " does not name an object"; return nullptr; }
+      cur = v.object;
+    } else {
+      err = "bad object path '" + path + "'";
+      return nullptr;
+    }
+  }
+  return cur;
+}
+
+bool Console::read_field(GameObject& obj, const std::string& cf, Value& out, std::string& err) const {
+  size_t dot = cf.find('.');
+  if (dot == std::string::npos) { err = "expected <Component>.<field>, got '" + cf + "'"; return false; }
+  std::string comp = cf.substr(0, dot), field = cf.substr(dot + 1);
+  if (comp == "Transform") {
+    if (transform_field(obj, field, out)) return true;
+    err = "Transform has no field '" + field + "'";
+    return false;
+  }
+  if (comp == "GameObject") {
+    if (object_field(obj, field, out)) return true;
+    err = "GameObject has no field '" + field + "'";
+    return false;
+  }
+  const ComponentType* t = engine_.registry().find(comp);
+  if (!t) { err = "unknown component '" + comp + "'"; return false; }
+  Component* c = obj.get_component_by_type(comp);
+  if (!c) { err = "'" + object_path(&obj) + "' has no " + comp; return false; }
+  const FieldInfo* f = t->field(field);
+  if (!f) { err = comp + " has no field '" + field + "'"; return false; }
+  out = f->get(*c);
+  return true;
+}
+
+bool Console::write_field(GameObject& obj, const std::string& cf, const Value& v, std::string& err) {
+  size_t dot = cf.find('.');
+  if (dot == std::string::npos) { err = "expected <Component>.<field>"; return false; }
+  std::string comp = cf.substr(0, dot), field = cf.substr(dot + 1);
+  auto vec3 = [&](glm::vec3& o) {
+    if (v.kind != Value::Kind::Vector || v.dims != 3) { err = "expected (x, y, z)"; return false; }
+    o = glm::vec3(v.v);
+    return true;
+  };
+  if (comp == "Transform") {
+    glm::vec3 p;
+    if (!vec3(p)) return false;
+    if (field == "position") obj.set_position(p);
+    else if (field == "local_position") obj.set_local_position(p);
+    else if (field == "euler_angles") obj.set_euler_angles(p);
+    else if (field == "local_euler_angles") obj.set_local_euler_angles(p);
+    else if (field == "local_scale") obj.set_local_scale(p);
+    else { err = "Transform has no field '" + field + "'"; return false; }
+    return true;
+  }
+  if (comp == "GameObject") {
+    if (field == "active" && v.kind == Value::Kind::Bool) { obj.set_active(v.b); return true; }
+    if (field == "layer" && v.kind == Value::Kind::Int) { obj.set_layer(static_cast<int>(v.i)); return true; }
+    if (field == "tag" && v.kind == Value::Kind::String) { obj.set_tag(v.s); return true; }
+    err = "cannot set GameObject." + field + " to " + to_string(v);
+    return false;
+  }
+  const ComponentType* t = engine_.registry().find(comp);
+  if (!t) { err = "unknown component '" + comp + "'"; return false; }
+  Component* c = obj.get_component_by_type(comp);
+  if (!c) { err = "'" + object_path(&obj) + "' has no " + comp; return false; }
+  const FieldInfo* f = t->field(field);
+  if (!f) { err = comp + " has no field '" + field + "'"; return false; }
+  if (f->read_only || !f->set) { err = comp + "." + field + " is read-only"; return false; }
+  Value conv = v;
+  // Whole numbers are fine where a float is wanted.
+  if (f->kind == FieldKind::Float && v.kind == Value::Kind::Int) conv = Value::of(static_cast<double>(v.i));
+  if (v.kind == Value::Kind::String && (f->kind == FieldKind::Object || f->kind == FieldKind::ComponentRef)) {
+    GameObject* o = resolve_object(v.s, err);
+    if (!o) return false;
+    conv = Value::of_object(o);
+  }
+  if (!f->set(*c, conv, err)) {
+    err = comp + "." + field + ": " + err;
+    return false;
+  }
+  return true;
+}
+
+bool compare_values(const Value& found, const std::string& op, const Value& expected, bool& result, std::string& err) {
+  constexpr double eps = 1e-4;
+  static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
+  bool known = false;
+  for (auto* o : ops) known |= op == o;
+  if (!known) { err = "unknown comparison '" + op + "'"; return false; }
+  if (found.is_number() && expected.is_number()) {
+    double a = found.as_double(), b = expected.as_double();
+    bool exact = found.kind == Value::Kind::Int && expected.kind == Value::Kind::Int;
+    bool eq = exact ? found.i == expected.i : std::fabs(a - b) <= eps;
+    if (op == "==") result = eq;
+    else if (op == "!=") result = !eq;
+    else if (op == "<") result = a < b && !eq;
+    else if (op == "<=") result = a < b || eq;
+    else if (op == ">") result = a > b && !eq;
+    else result = a > b || eq;
+    return true;
+  }
+  if (op != "==" && op != "!=") { err = "'" + op + "' needs numbers"; return false; }
+  bool eq = false;
+  if (found.kind == Value::Kind::Vector && expected.kind == Value::Kind::Vector) {
+    eq = found.dims == expected.dims;
+    for (int i = 0; eq && i < found.dims; ++i) eq = std::fabs(found.v[i] - expected.v[i]) <= eps;
+  } else if (found.kind == Value::Kind::Object || expected.kind == Value::Kind::Null) {
+    if (expected.kind == Value::Kind::Null) eq = found.kind == Value::Kind::Null || (found.kind == Value::Kind::Object && !found.object);
+    else eq = expected.kind == Value::Kind::String && to_string(found) == expected.s;
+  } else {
+    eq = to_string(found) == to_string(expected);
+  }
+  result = op == "==" ? eq : !eq;
+  return true;
+}
+
+Result Console::cmd_scene(const std::vector<std::string>& t) {
+  if (t.size() != 2) return error("usage: scene <build-index|scene-name>");
+  uint64_t before = engine_.scenes().loads_completed();
+  Value v;
+  std::string err;
+  if (parse_value(t[1], v, err) && v.kind == Value::Kind::Int) {
+    if (v.i < 0 || v.i >= engine_.scenes().scene_count()) return error("no scene with build index " + t[1]);
+    engine_.scenes().request_load(static_cast<int>(v.i));
+  } else {
+    std::string name = t[1];
+    if (name.size() >= 2 && name.front() == '"') name = name.substr(1, name.size() - 2);
+    if (engine_.scenes().index_of(name) < 0) return error("no scene named '" + name + "'");
+    engine_.scenes().request_load(name);
+  }
+  step_frame_();
+  if (engine_.scenes().loads_completed() == before) return error("scene " + t[1] + " did not load (see the log)");
+  engine_.run_pending_starts();
+  return ok();
+}
+
+Result Console::cmd_call(const std::vector<std::string>& t) {
+  if (t.size() < 3) return error("usage: call <object> <Component>.<operation> [argument]");
+  std::string err;
+  GameObject* o = resolve_object(t[1], err);
+  if (!o) return error(err);
+  size_t dot = t[2].find('.');
+  if (dot == std::string::npos) return error("expected <Component>.<operation>");
+  std::string comp = t[2].substr(0, dot), opname = t[2].substr(dot + 1);
+  if (comp == "GameObject" && opname == "set_active") {
+    Value v;
+    if (t.size() < 4 || !parse_value(t[3], v, err) || v.kind != Value::Kind::Bool) return error("GameObject.set_active takes true or false");
+    o->set_active(v.b);
+    return ok();
+  }
+  const ComponentType* type = engine_.registry().find(comp);
+  if (!type) return error("unknown component '" + comp + "'");
+  const OperationInfo* op = type->operation(opname);
+  if (!op) return error(comp + " has no operation '" + opname + "'");
+  Component* c = o->get_component_by_type(comp);
+  if (!c) return error("'" + object_path(o) + "' has no " + comp);
+  Value arg;
+  if (t.size() > 3) {
+    std::string text = rest(t, 3);
+    if (op->arg == ArgKind::String && text.front() != '"') text = "\"" + text + "\"";
+    if (!parse_value(text, arg, err)) return error(err);
+  }
+  bool fits = (op->arg == ArgKind::None && arg.kind == Value::Kind::Null) ||
+              (op->arg == ArgKind::Int && arg.kind == Value::Kind::Int) ||
+              (op->arg == ArgKind::Float && arg.is_number()) ||
+              (op->arg == ArgKind::String && arg.kind == Value::Kind::String) ||
+              (op->arg == ArgKind::Bool && arg.kind == Value::Kind::Bool);
+  if (!fits) return error(comp + "." + opname + ": wrong or missing argument");
+  op->call(*c, arg);
+  return ok();
+}
+
+Result Console::cmd_set(const std::vector<std::string>& t) {
+  if (t.size() < 4) return error("usage: set <object> <Component>.<field> <value>");
+  std::string err;
+  GameObject* o = resolve_object(t[1], err);
+  if (!o) return error(err);
+  Value v;
+  std::string text = rest(t, 3);
+  if (!parse_value(text, v, err)) {
+    // An object path as a value for reference fields.
+    v = Value::of(text);
+  }
+  if (!write_field(*o, t[2], v, err)) return error(err);
+  return ok();
+}
+
+Result Console::cmd_expect(const std::vector<std::string>& t) {
+  Result r;
+  r.is_expect = true;
+  auto verdict = [&](bool pass, const std::string& found) {
+    r.ok = pass;
+    if (!pass) r.output = "found " + found;
+    return r;
+  };
+  auto err_out = [&](const std::string& e) {
+    Result x = error(e);
+    x.is_expect = false;
+    return x;
+  };
+  if (t.size() < 3) return err_out("usage: expect ...");
+  std::string err;
+  const std::string& kind = t[1];
+  auto cmp = [&](const Value& found, size_t op_at) -> Result {
+    if (t.size() < op_at + 2) return err_out("expected <op> <value>");
+    Value want;
+    if (!parse_value(rest(t, op_at + 1), want, err)) want = Value::of(rest(t, op_at + 1));
+    bool res = false;
+    if (!compare_values(found, t[op_at], want, res, err)) return err_out(err);
+    return verdict(res, to_string(found));
+  };
+  if (kind == "active" || kind == "visible") {
+    if (t.size() != 4) return err_out("usage: expect " + kind + " <object> <true|false>");
+    GameObject* o = resolve_object(t[2], err);
+    if (!o) return err_out(err);
+    bool state = kind == "active" ? o->active_self() : o->active_in_hierarchy();
+    if (t[3] != "true" && t[3] != "false") return err_out("expected true or false");
+    return verdict(state == (t[3] == "true"), state ? "true" : "false");
+  }
+  if (kind == "text") {
+    if (t.size() < 4) return err_out("usage: expect text <object> \"<text>\"");
+    GameObject* o = resolve_object(t[2], err);
+    if (!o) return err_out(err);
+    Text* txt = find_text(*o);
+    if (!txt) return err_out("'" + object_path(o) + "' has no text label");
+    Value want;
+    if (!parse_value(rest(t, 3), want, err) || want.kind != Value::Kind::String) return err_out("expected a quoted text");
+    return verdict(txt->text == want.s, "\"" + txt->text + "\"");
+  }
+  if (kind == "pref") {
+    if (t.size() < 4) return err_out("usage: expect pref <key> <op> <int> | absent");
+    std::string key = t[2];
+    if (key.size() >= 2 && key.front() == '"') key = key.substr(1, key.size() - 2);
+    bool has = engine_.prefs().has(key);
+    if (t[3] == "absent") return verdict(!has, has ? std::to_string(engine_.prefs().get(key, 0)) : "absent");
+    if (!has) {
+      if (t.size() < 5) return err_out("expected <op> <int>");
+      return verdict(false, "absent");  // a key never written fails every comparison
+    }
+    return cmp(Value::of(engine_.prefs().get(key, 0)), 3);
+  }
+  if (kind == "timescale") return cmp(Value::of(engine_.time_scale()), 2);
+  if (kind == "volume") return cmp(Value::of(engine_.master_volume()), 2);
+  if (kind == "scene") return cmp(Value::of(static_cast<int32_t>(engine_.scenes().active_index())), 2);
+  if (kind == "log") {
+    Value want;
+    if (!parse_value(rest(t, 2), want, err) || want.kind != Value::Kind::String) return err_out("expected a quoted line");
+    return verdict(engine_.log().contains(want.s), "no such line");
+  }
+  // expect <object> <Component>.<field> <op> <value>
+  GameObject* o = resolve_object(t[1], err);
+  if (!o) return err_out(err);
+  Value found;
+  if (!read_field(*o, t[2], found, err)) return err_out(err);
+  return cmp(found, 3);
+}
+
+Result Console::cmd_dump(const std::vector<std::string>& t) {
+  std::ostringstream os;
+  std::function<void(GameObject*, int)> walk = [&](GameObject* o, int depth) {
+    os << std::string(static_cast<size_t>(depth) * 2, ' ') << o->name();
+    if (o->tag() != "Untagged") os << " #" << o->tag();
+    if (!o->active_self()) os << " (hidden)";
+    for (auto& c : o->components()) os << " [" << c->type_name() << "]";
+    os << "\n";
+    for (auto* c : o->children()) walk(c, depth + 1);
+  };
+  if (t.size() > 1) {
+    std::string err;
+    GameObject* o = resolve_object(t[1], err);
+    if (!o) return error(err);
+    walk(o, 0);
+  } else {
+    for (auto* r : engine_.roots()) walk(r, 0);
+  }
+  return ok(os.str());
+}
+
+Result Console::execute(const std::string& line) {
+  std::vector<std::string> t = tokenize(line);
+  if (t.empty() || t[0][0] == '#') return ok();
+  const std::string& cmd = t[0];
+  std::string err;
+  if (cmd == "scene") return cmd_scene(t);
+  if (cmd == "frames") {
+    Value v;
+    if (t.size() != 2 || !parse_value(t[1], v, err) || v.kind != Value::Kind::Int || v.i < 0)
+      return error("usage: frames <n>");
+    for (int64_t i = 0; i < v.i; ++i) step_frame_();
+    return ok();
+  }
+  if (cmd == "wait") {
+    Value v;
+    if (t.size() != 2 || !parse_value(t[1], v, err) || !v.is_number() || v.as_double() < 0)
+      return error("usage: wait <seconds>");
+    auto n = static_cast<int64_t>(std::llround(v.as_double() * 60.0));
+    for (int64_t i = 0; i < n; ++i) step_frame_();
+    return ok();
+  }
+  if (cmd == "call") return cmd_call(t);
+  if (cmd == "set") return cmd_set(t);
+  if (cmd == "get") {
+    if (t.size() != 3) return error("usage: get <object> <Component>.<field>");
+    GameObject* o = resolve_object(t[1], err);
+    if (!o) return error(err);
+    Value v;
+    if (!read_field(*o, t[2], v, err)) return error(err);
+    return ok(to_string(v));
+  }
+  if (cmd == "press") {
+    if (t.size() != 2) return error("usage: press <object>");
+    GameObject* o = resolve_object(t[1], err);
+    if (!o) return error(err);
+    auto* b = o->get_component<Button>();
+    if (!b) return error("'" + object_path(o) + "' has no Button");
+    b->press();  // a hidden or disabled button takes no press, as a tap would find
+    return ok();
+  }
+  if (cmd == "prefs") {
+    Value v;
+    if (t.size() != 4 || t[1] != "set" || !parse_value(t[3], v, err) || v.kind != Value::Kind::Int ||
+        v.i < INT32_MIN || v.i > INT32_MAX)
+      return error("usage: prefs set <key> <int>");
+    std::string key = t[2];
+    if (key.size() >= 2 && key.front() == '"') key = key.substr(1, key.size() - 2);
+    engine_.prefs().set(key, static_cast<int32_t>(v.i));
+    return ok();
+  }
+  if (cmd == "timescale") {
+    Value v;
+    if (t.size() != 2 || !parse_value(t[1], v, err) || !v.is_number()) return error("usage: timescale <float>");
+    engine_.set_time_scale(static_cast<float>(v.as_double()));
+    return ok();
+  }
+  if (cmd == "expect") return cmd_expect(t);
+  if (cmd == "dump") return cmd_dump(t);
+  if (cmd == "echo") return ok(rest(t, 1));
+  if (auto it = extra_.find(cmd); it != extra_.end()) return it->second({t.begin() + 1, t.end()});
+  return error("unknown command '" + cmd + "'");
+}
+
+int Console::run_lines(const std::vector<std::string>& lines, const std::string& label, std::ostream& out) {
+  for (size_t n = 0; n < lines.size(); ++n) {
+    Result r = execute(lines[n]);
+    std::string where = label + ":" + std::to_string(n + 1) + ": ";
+    if (r.is_expect) {
+      if (r.ok) ++passed_;
+      else {
+        ++failed_;
+        out << "FAIL " << where << lines[n] << " -- " << r.output << "\n";
+      }
+      continue;
+    }
+    if (!r.ok) {
+      ++failed_;
+      out << "ERROR " << where << lines[n] << " -- " << r.output << "\n";
+      break;
+    }
+    if (!r.output.empty()) out << r.output << (r.output.back() == '\n' ? "" : "\n");
+  }
+  out << passed_ << " passed, " << failed_ << " failed\n";
+  return failed_ == 0 ? 0 : 1;
+}
+
+int Console::run_script(const std::filesystem::path& file, std::ostream& out) {
+  std::ifstream in(file);
+  if (!in) {
+    out << "ERROR cannot open script " << file.string() << "\n";
+    ++failed_;
+    out << passed_ << " passed, " << failed_ << " failed\n";
+    return 1;
+  }
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return run_lines(lines, file.filename().string(), out);
+}
+
+}  // namespace ef

@@ -1,0 +1,63 @@
+#pragma once
+// Base of every behaviour attached to a scene object.
+#include <coroutine>
+#include <functional>
+#include <string>
+
+#include "platform/core/handle.h"
+#include "platform/core/sequence.h"
+
+namespace ef {
+
+class Engine;
+class GameObject;
+struct CollisionInfo;
+struct TriggerInfo;
+struct ControllerHitInfo;
+
+class Component : public HandleOwner {
+ public:
+  virtual ~Component() = default;
+
+  // Callbacks, in the order the engine may call them.
+  virtual void on_create() {}   // once, when its object is first active
+  virtual void on_enable() {}
+  virtual void start() {}       // once, before its first update
+  virtual void update() {}
+  virtual void late_update() {}
+  virtual void on_collision_enter(const CollisionInfo&) {}
+  virtual void on_trigger_enter(const TriggerInfo&) {}
+  virtual void on_trigger_stay(const TriggerInfo&) {}
+  virtual void on_controller_hit(const ControllerHitInfo&) {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+
+  GameObject& object() const { return *object_; }
+  Engine& engine() const { return *engine_; }
+  const std::string& type_name() const { return type_name_; }
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool on);
+  // Enabled and its object shown in the hierarchy.
+  bool is_active_and_enabled() const;
+
+  // Timed sequences belong to this component and die with it.
+  void start_sequence(Sequence seq);
+  void stop_all_sequences();
+  // A call after `seconds` of scaled time, cancelled with the component.
+  void invoke_after(float seconds, std::function<void()> fn);
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* object_ = nullptr;
+  Engine* engine_ = nullptr;
+  std::string type_name_;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_enabled_ = false;  // on_enable has run without a matching on_disable
+  bool destroyed_ = false;
+};
+
+}  // namespace ef

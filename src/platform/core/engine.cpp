@@ -1,0 +1,410 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+#include "platform/core/scene_loader.h"
+#include "platform/core/template_library.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace ef {
+
+namespace {
+// Objects and components share the scheduler; keep their owner keys apart.
+Handle object_owner_key(Handle h) { return {h.index | 0x80000000u, h.generation}; }
+}  // namespace
+
+Engine::Engine(EngineConfig config, PrefsStore& prefs)
+    : config_(std::move(config)),
+      prefs_(prefs),
+      rng_(static_cast<std::mt19937::result_type>(config_.seed)),
+      templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
+      scenes_(std::make_unique<SceneManager>(*this)) {}
+
+Engine::~Engine() {
+  // Components may reach other objects from on_destroy; free everything in one sweep.
+  for (auto* c : components_) c->destroyed_ = true;
+  objects_.clear();
+}
+
+float Engine::clip_length(const std::string& clip) const {
+  auto it = clip_lengths_.find(clip);
+  return it == clip_lengths_.end() ? 0.5f : it->second;
+}
+
+void Engine::remove_system(EngineSystem* s) { std::erase(systems_, s); }
+
+GameObject* Engine::create_detached(const std::string& name) {
+  auto obj = std::make_unique<GameObject>(*this, name);
+  obj->handle_table = &object_handles_;
+  obj->handle = object_handles_.add(obj.get());
+  GameObject* raw = obj.get();
+  objects_.push_back(std::move(obj));
+  return raw;
+}
+
+Component* Engine::add_component_detached(GameObject& obj, const std::string& type_name, std::string* error) {
+  const ComponentType* t = registry_.find(type_name);
+  if (!t) {
+    if (error) *error = "unknown component type '" + type_name + "'";
+    return nullptr;
+  }
+  auto c = t->create();
+  c->object_ = &obj;
+  c->engine_ = this;
+  c->type_name_ = type_name;
+  c->handle_table = &component_handles_;
+  c->handle = component_handles_.add(static_cast<Component*>(c.get()));
+  Component* raw = c.get();
+  obj.components_.push_back(std::move(c));
+  return raw;
+}
+
+GameObject* Engine::create_object(const std::string& name, GameObject* parent) {
+  GameObject* obj = create_detached(name);
+  if (parent) obj->set_parent(parent, false);
+  register_tree(*obj, parent ? parent->scene_id_ : scenes_->active_scene_id());
+  if (!parent) roots_.push_back(obj);
+  return obj;
+}
+
+Component* Engine::add_component(GameObject& obj, const std::string& type_name, std::string* error) {
+  Component* c = add_component_detached(obj, type_name, error);
+  if (!c || !obj.attached_) return c;
+  components_.push_back(c);
+  if (obj.active_in_hierarchy()) {
+    c->created_ = true;
+    c->on_create();
+    if (c->enabled_ && !c->destroyed_) {
+      c->live_enabled_ = true;
+      c->on_enable();
+    }
+  }
+  return c;
+}
+
+void Engine::register_tree(GameObject& obj, uint32_t scene_id) {
+  obj.attached_ = true;
+  obj.scene_id_ = scene_id;
+  for (auto& c : obj.components_) components_.push_back(c.get());
+  for (auto* ch : obj.children_) register_tree(*ch, scene_id);
+}
+
+void Engine::create_and_enable(GameObject& obj) {
+  if (!obj.active_) return;
+  for (size_t i = 0; i < obj.components_.size(); ++i) {
+    Component* c = obj.components_[i].get();
+    if (c->destroyed_) continue;
+    if (!c->created_) {
+      c->created_ = true;
+      c->on_create();
+    }
+    if (c->enabled_ && !c->live_enabled_ && !c->destroyed_ && obj.active_in_hierarchy()) {
+      c->live_enabled_ = true;
+      c->on_enable();
+    }
+  }
+  std::vector<Ref<GameObject>> kids(obj.children_.begin(), obj.children_.end());
+  for (auto& k : kids)
+    if (GameObject* ch = k.get()) create_and_enable(*ch);
+}
+
+void Engine::attach(const std::vector<GameObject*>& roots, uint32_t scene_id) {
+  for (auto* r : roots) {
+    register_tree(*r, scene_id);
+    roots_.push_back(r);
+  }
+  for (auto* r : roots) on_hierarchy_changed(*r);
+  std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+  for (auto& r : refs)
+    if (GameObject* o = r.get(); o && o->active_in_hierarchy()) create_and_enable(*o);
+}
+
+void Engine::collect_subtree(GameObject* obj, std::vector<GameObject*>& out) {
+  out.push_back(obj);
+  for (auto* c : obj->children_) collect_subtree(c, out);
+}
+
+void Engine::discard_detached(GameObject* root) {
+  std::vector<GameObject*> all;
+  collect_subtree(root, all);
+  for (auto* o : all) {
+    for (auto& c : o->components_) component_handles_.remove(c->handle);
+    object_handles_.remove(o->handle);
+  }
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
+    return std::find(all.begin(), all.end(), p.get()) != all.end();
+  });
+}
+
+void Engine::destroy(GameObject* obj, float delay) {
+  if (!obj) return;
+  if (delay > 0.0f) {
+    // Delayed destroys count scaled time, like sequences.
+    Ref<GameObject> ref(obj);
+    scheduler_.invoke_after(object_owner_key(obj->handle), delay, [this, ref] {
+      if (GameObject* o = ref.get()) destroy(o, 0.0f);
+    }, time_.frame);
+    return;
+  }
+  if (obj->destroy_pending_) return;
+  obj->destroy_pending_ = true;
+  pending_destroy_.push_back(obj);
+}
+
+void Engine::destroy_component(Component* c) {
+  if (!c || c->destroyed_) return;
+  if (c->live_enabled_) {
+    c->live_enabled_ = false;
+    c->on_disable();
+  }
+  c->destroyed_ = true;
+  c->on_destroy();
+  scheduler_.stop_owner(c->handle);
+  component_handles_.remove(c->handle);
+  // The object keeps the storage until it goes; lists skip destroyed components.
+}
+
+void Engine::destroy_now(GameObject* obj) {
+  std::vector<GameObject*> all;
+  collect_subtree(obj, all);
+  for (auto* o : all)
+    for (auto& c : o->components_) {
+      if (c->destroyed_) continue;
+      if (c->live_enabled_) {
+        c->live_enabled_ = false;
+        c->on_disable();
+      }
+    }
+  for (auto* o : all)
+    for (auto& c : o->components_) {
+      if (c->destroyed_) continue;
+      c->destroyed_ = true;
+      c->on_destroy();
+      scheduler_.stop_owner(c->handle);
+    }
+  scheduler_.stop_owner(object_owner_key(obj->handle));
+  obj->detach_from_parent();
+  std::erase(roots_, obj);
+  for (auto* o : all) {
+    for (auto& c : o->components_) {
+      component_handles_.remove(c->handle);
+      std::erase(components_, c.get());
+    }
+    object_handles_.remove(o->handle);
+    std::erase(pending_destroy_, o);
+  }
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
+    return std::find(all.begin(), all.end(), p.get()) != all.end();
+  });
+}
+
+void Engine::flush_destroys() {
+  while (!pending_destroy_.empty()) {
+    GameObject* o = pending_destroy_.front();
+    // A destroyed parent takes its children with it.
+    GameObject* top = o;
+    for (GameObject* p = o->parent_; p; p = p->parent_)
+      if (p->destroy_pending_) top = p;
+    if (top != o) {
+      std::erase(pending_destroy_, o);
+      if (std::find(pending_destroy_.begin(), pending_destroy_.end(), top) == pending_destroy_.end())
+        pending_destroy_.push_back(top);
+      continue;
+    }
+    destroy_now(o);
+  }
+}
+
+void Engine::unload_scene_objects() {
+  for (auto* s : systems_) s->scene_unloading();
+  std::vector<GameObject*> doomed;
+  for (auto* r : roots_)
+    if (!r->persistent_) doomed.push_back(r);
+  for (auto* r : doomed) destroy_now(r);
+  pending_destroy_.clear();
+}
+
+void Engine::dont_destroy_on_load(GameObject* obj) {
+  if (!obj) return;
+  obj->root().persistent_ = true;
+}
+
+GameObject* Engine::instantiate(const TemplateRef& tmpl, glm::vec3 position, glm::quat rotation, GameObject* parent) {
+  return instantiate(tmpl.name, position, rotation, parent);
+}
+
+GameObject* Engine::instantiate(const std::string& tmpl, glm::vec3 position, glm::quat rotation, GameObject* parent) {
+  std::string error;
+  SceneLoader loader(*this);
+  GameObject* root = loader.build_template(tmpl, error);
+  if (!root) {
+    log_.write("cannot spawn '" + tmpl + "': " + error);
+    return nullptr;
+  }
+  if (parent) root->set_parent(parent, false);
+  root->set_position(position);
+  root->set_rotation(rotation);
+  register_tree(*root, parent ? parent->scene_id_ : scenes_->active_scene_id());
+  if (!parent) roots_.push_back(root);
+  on_hierarchy_changed(*root);
+  if (root->active_in_hierarchy()) create_and_enable(*root);
+  return root;
+}
+
+GameObject* Engine::find_with_tag(const std::string& tag) const {
+  for (auto& o : objects_)
+    if (o->attached_ && !o->destroy_pending_ && o->tag_ == tag && o->active_in_hierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::find_all_with_tag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (o->attached_ && !o->destroy_pending_ && o->tag_ == tag && o->active_in_hierarchy()) out.push_back(o.get());
+  return out;
+}
+
+GameObject* Engine::find(const std::string& path) const {
+  size_t start = 0;
+  GameObject* cur = nullptr;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (!cur) {
+      for (auto* r : roots_)
+        if (r->name_ == part) { cur = r; break; }
+    } else {
+      cur = cur->find_child(part);
+    }
+    if (!cur) return nullptr;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return cur;
+}
+
+void Engine::disable_tree(GameObject& obj) {
+  for (auto& c : obj.components_) {
+    if (c->destroyed_) continue;
+    if (c->live_enabled_) {
+      c->live_enabled_ = false;
+      c->on_disable();
+    }
+    // A hidden object's sequences stop, as they would when it is destroyed.
+    scheduler_.stop_owner(c->handle);
+  }
+  for (auto* ch : obj.children_) disable_tree(*ch);
+}
+
+void Engine::enable_tree(GameObject& obj) {
+  if (!obj.active_) return;
+  create_and_enable(obj);
+}
+
+void Engine::on_active_changed(GameObject& obj, bool was_active_in_hierarchy) {
+  bool now = obj.active_in_hierarchy();
+  if (now == was_active_in_hierarchy) return;
+  if (now) enable_tree(obj);
+  else disable_tree(obj);
+  on_hierarchy_changed(obj);
+}
+
+void Engine::on_component_enabled_changed(Component& c) {
+  if (!c.object_->attached_ || c.destroyed_) return;
+  if (c.enabled_ && !c.live_enabled_ && c.object_->active_in_hierarchy()) {
+    if (!c.created_) {
+      c.created_ = true;
+      c.on_create();
+    }
+    c.live_enabled_ = true;
+    c.on_enable();
+  } else if (!c.enabled_ && c.live_enabled_) {
+    c.live_enabled_ = false;
+    c.on_disable();
+  }
+}
+
+void Engine::on_hierarchy_changed(GameObject& obj) {
+  for (auto* s : systems_) s->hierarchy_changed(obj);
+}
+
+void Engine::on_parent_changed(GameObject& obj, bool was_root) {
+  if (!obj.attached_) return;
+  bool is_root = obj.parent_ == nullptr;
+  if (was_root && !is_root) std::erase(roots_, &obj);
+  if (!was_root && is_root) roots_.push_back(&obj);
+}
+
+void Engine::start_sequence(Component& owner, Sequence seq) {
+  if (owner.destroyed_) return;
+  scheduler_.start(owner.handle, std::move(seq), time_.frame);
+}
+
+void Engine::stop_sequences(Component& owner) { scheduler_.stop_owner(owner.handle); }
+
+void Engine::invoke_after(Component& owner, float seconds, std::function<void()> fn) {
+  if (owner.destroyed_) return;
+  scheduler_.invoke_after(owner.handle, seconds, std::move(fn), time_.frame);
+}
+
+void Engine::run_pending_starts() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
+    c->started_ = true;
+    c->start();
+  }
+}
+
+void Engine::frame(float unscaled_dt) {
+  assert(!in_frame_ && "Engine::frame is not re-entrant");
+  in_frame_ = true;
+  ++time_.frame;
+  time_.unscaled_delta = unscaled_dt;
+  time_.delta = unscaled_dt * time_.time_scale;
+  time_.unscaled_time += unscaled_dt;
+  time_.time += time_.delta;
+
+  // 1. input
+  input_.begin_frame();
+
+  // 2. physics in fixed steps of scaled time; systems dispatch their buffered events.
+  physics_accumulator_ += time_.delta;
+  int steps = 0;
+  while (physics_accumulator_ + 1e-6f >= time_.fixed_delta && steps < 8) {
+    physics_accumulator_ -= time_.fixed_delta;
+    for (auto* s : systems_) s->fixed_step(time_.fixed_delta);
+    ++steps;
+  }
+  if (steps == 8) physics_accumulator_ = 0.0f;  // too far behind: drop time rather than spiral
+  if (physics_accumulator_ < 0.0f) physics_accumulator_ = 0.0f;
+
+  // 3. start, then update
+  run_pending_starts();
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
+    c->update();
+  }
+
+  // 4. sequences and delayed calls
+  scheduler_.step(time_.delta, time_.frame);
+
+  // 5. late update
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
+    c->late_update();
+  }
+  for (auto* s : systems_) s->late_frame();
+
+  // 6. end of frame
+  flush_destroys();
+  scenes_->process_pending();
+  if (prefs_.dirty()) prefs_.flush();
+  in_frame_ = false;
+}
+
+}  // namespace ef

@@ -1,0 +1,172 @@
+#pragma once
+// Owns the live world and runs the frame in a fixed order:
+//   input, fixed physics steps and their events, start + update, sequences and delayed calls,
+//   late update, end of frame (destroys, scene load, prefs flush).
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine_system.h"
+#include "platform/core/game_object.h"
+#include "platform/core/game_time.h"
+#include "platform/core/handle.h"
+#include "platform/core/physics_types.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/sequence.h"
+#include "platform/core/type_registry.h"
+#include "platform/input/input_state.h"
+
+namespace ef {
+
+class PrefsStore;
+class TemplateLibrary;
+
+struct EngineConfig {
+  std::filesystem::path assets_dir;
+  bool headless = true;
+  uint64_t seed = 1;
+};
+
+class Engine {
+ public:
+  Engine(EngineConfig config, PrefsStore& prefs);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const EngineConfig& config() const { return config_; }
+  TypeRegistry& registry() { return registry_; }
+  Log& log() { return log_; }
+  PrefsStore& prefs() { return prefs_; }
+  GameTime& time() { return time_; }
+  const GameTime& time() const { return time_; }
+  InputState& input() { return input_; }
+  SceneManager& scenes() { return *scenes_; }
+  Scheduler& scheduler() { return scheduler_; }
+  std::mt19937& rng() { return rng_; }
+  TemplateLibrary& templates() { return *templates_; }
+
+  float time_scale() const { return time_.time_scale; }
+  void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+  float master_volume() const { return master_volume_; }
+  void set_master_volume(float v) { master_volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+  // Length of a named sound clip in seconds (filled by the audio layer at start).
+  float clip_length(const std::string& clip) const;
+  void set_clip_length(const std::string& clip, float seconds) { clip_lengths_[clip] = seconds; }
+
+  // Scene queries of the physics layer; nullptr in a build or test without physics.
+  PhysicsQueries* physics() const { return physics_; }
+  void set_physics(PhysicsQueries* p) { physics_ = p; }
+
+  void add_system(EngineSystem* s) { systems_.push_back(s); }
+  void remove_system(EngineSystem* s);
+
+  // Objects.
+  GameObject* create_object(const std::string& name, GameObject* parent = nullptr);
+  Component* add_component(GameObject& obj, const std::string& type_name, std::string* error = nullptr);
+  template <class T>
+  T* add_component(GameObject& obj, const std::string& type_name) {
+    return dynamic_cast<T*>(add_component(obj, type_name));
+  }
+  // Deferred to the end of the frame (or after `delay` seconds of scaled time).
+  void destroy(GameObject* obj, float delay = 0.0f);
+  void destroy_component(Component* c);
+  // Spawns a copy of a template; nullptr (with a log line) when it can't be built.
+  GameObject* instantiate(const TemplateRef& tmpl, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr);
+  GameObject* instantiate(const std::string& tmpl, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr);
+  void dont_destroy_on_load(GameObject* obj);
+
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  GameObject* find_with_tag(const std::string& tag) const;
+  std::vector<GameObject*> find_all_with_tag(const std::string& tag) const;
+  GameObject* find(const std::string& path) const;  // "Root/Child/Grandchild"
+  template <class T>
+  T* find_component() const {
+    for (auto* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> find_components() const {
+    std::vector<T*> out;
+    for (auto* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+  const HandleTable& object_handles() const { return object_handles_; }
+  size_t object_count() const { return objects_.size(); }
+
+  // One whole frame with the given real frame time.
+  void frame(float unscaled_dt);
+  // Runs `start` of every component that has not started yet.
+  void run_pending_starts();
+  uint64_t frame_index() const { return time_.frame; }
+
+  // Attaches a staged hierarchy (built detached by the loader) to the live world.
+  void attach(const std::vector<GameObject*>& roots, uint32_t scene_id);
+  // Frees a staged, never attached hierarchy.
+  void discard_detached(GameObject* root);
+  GameObject* create_detached(const std::string& name);
+  Component* add_component_detached(GameObject& obj, const std::string& type_name, std::string* error);
+
+  // Called by the scene manager while loading.
+  void unload_scene_objects();
+
+  // Internal notifications from objects and components.
+  void on_active_changed(GameObject& obj, bool was_active_in_hierarchy);
+  void on_component_enabled_changed(Component& c);
+  void on_hierarchy_changed(GameObject& obj);
+  void on_parent_changed(GameObject& obj, bool was_root);
+  void start_sequence(Component& owner, Sequence seq);
+  void stop_sequences(Component& owner);
+  void invoke_after(Component& owner, float seconds, std::function<void()> fn);
+
+  // Callbacks run for every live, enabled component; safe against destroys in handlers.
+  template <class F>
+  void for_each_component_of(GameObject& obj, F&& f) {
+    std::vector<Ref<Component>> list;
+    for (auto& c : obj.components_) list.push_back(c.get());
+    for (auto& r : list)
+      if (Component* c = r.get(); c && !c->destroyed_ && c->is_active_and_enabled()) f(*c);
+  }
+
+ private:
+  void create_and_enable(GameObject& obj);
+  void disable_tree(GameObject& obj);
+  void enable_tree(GameObject& obj);
+  void register_tree(GameObject& obj, uint32_t scene_id);
+  void flush_destroys();
+  void destroy_now(GameObject* obj);
+  void collect_subtree(GameObject* obj, std::vector<GameObject*>& out);
+
+  EngineConfig config_;
+  PrefsStore& prefs_;
+  TypeRegistry registry_;
+  Log log_;
+  GameTime time_;
+  InputState input_;
+  Scheduler scheduler_;
+  std::mt19937 rng_;
+  HandleTable object_handles_;
+  HandleTable component_handles_;
+  std::unique_ptr<TemplateLibrary> templates_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::vector<std::unique_ptr<GameObject>> objects_;  // every live object
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> components_;                 // creation order = update order
+  std::vector<GameObject*> pending_destroy_;
+  std::vector<EngineSystem*> systems_;
+  std::map<std::string, float> clip_lengths_;
+  PhysicsQueries* physics_ = nullptr;
+  float master_volume_ = 1.0f;
+  float physics_accumulator_ = 0.0f;
+  bool in_frame_ = false;
+};
+
+}  // namespace ef

@@ -1,0 +1,20 @@
+#pragma once
+// A subsystem (physics, audio, rendering glue) hooked into fixed points of the frame.
+namespace ef {
+
+class GameObject;
+
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  // Once per fixed step of scaled time, before the per-frame updates.
+  virtual void fixed_step(float dt) {}
+  // After updates, sequences and late updates.
+  virtual void late_frame() {}
+  // A shown flag, a layer or a parent changed somewhere in this object's hierarchy.
+  virtual void hierarchy_changed(GameObject& obj) {}
+  // Every object of the unloaded scene is about to go.
+  virtual void scene_unloading() {}
+};
+
+}  // namespace ef

@@ -1,0 +1,151 @@
+#include "platform/core/game_object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "platform/core/engine.h"
+
+namespace ef {
+
+glm::quat quat_from_euler_deg(glm::vec3 e) {
+  glm::vec3 r = glm::radians(e);
+  return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                        glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+}
+
+glm::vec3 euler_deg_from_quat(glm::quat q) {
+  // Inverse of yaw * pitch * roll (Y, X, Z order).
+  glm::mat4 m = glm::mat4_cast(glm::normalize(q));
+  float yaw, pitch, roll;
+  glm::extractEulerAngleYXZ(m, yaw, pitch, roll);
+  glm::vec3 deg = glm::degrees(glm::vec3(pitch, yaw, roll));
+  for (int i = 0; i < 3; ++i) {
+    if (deg[i] < 0) deg[i] += 360.0f;
+    if (deg[i] >= 360.0f - 1e-4f) deg[i] = 0.0f;
+  }
+  return deg;
+}
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_layer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+  if (attached_) engine_->on_hierarchy_changed(*this);
+}
+
+bool GameObject::active_in_hierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::set_active(bool on) {
+  if (on == active_) return;
+  bool was = active_in_hierarchy();
+  active_ = on;
+  if (attached_) engine_->on_active_changed(*this, was);
+}
+
+GameObject& GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+GameObject* GameObject::find_child(const std::string& name) const {
+  for (auto* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+bool GameObject::is_descendant_of(const GameObject& other) const {
+  for (const GameObject* o = parent_; o; o = o->parent_)
+    if (o == &other) return true;
+  return false;
+}
+
+void GameObject::detach_from_parent() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_ = nullptr;
+}
+
+void GameObject::set_parent(GameObject* parent, bool keep_world) {
+  if (parent == parent_ || parent == this || (parent && parent->is_descendant_of(*this))) return;
+  glm::vec3 wp = position();
+  glm::quat wr = rotation();
+  bool was_active = active_in_hierarchy();
+  bool was_root = parent_ == nullptr;
+  detach_from_parent();
+  parent_ = parent;
+  if (parent) parent->children_.push_back(this);
+  if (keep_world) {
+    set_position(wp);
+    set_rotation(wr);
+  }
+  touch_transform();
+  if (attached_) {
+    engine_->on_parent_changed(*this, was_root);
+    if (was_active != active_in_hierarchy()) engine_->on_active_changed(*this, was_active);
+    engine_->on_hierarchy_changed(*this);
+  }
+}
+
+void GameObject::touch_transform() {
+  ++transform_version_;
+  for (auto* c : children_) c->touch_transform();
+}
+
+glm::mat4 GameObject::local_matrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_);
+  m *= glm::mat4_cast(local_rotation_);
+  return glm::scale(m, local_scale_);
+}
+
+glm::mat4 GameObject::world_matrix() const {
+  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+}
+
+glm::vec3 GameObject::position() const {
+  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position_, 1.0f)) : local_position_;
+}
+
+glm::quat GameObject::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
+}
+
+glm::vec3 GameObject::lossy_scale() const {
+  return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+}
+
+void GameObject::set_position(glm::vec3 p) {
+  if (parent_) p = glm::vec3(glm::inverse(parent_->world_matrix()) * glm::vec4(p, 1.0f));
+  set_local_position(p);
+}
+
+void GameObject::set_rotation(glm::quat q) {
+  if (parent_) q = glm::inverse(parent_->rotation()) * q;
+  set_local_rotation(q);
+}
+
+void GameObject::look_at(glm::vec3 target, glm::vec3 world_up) {
+  glm::vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  dir = glm::normalize(dir);
+  if (std::abs(glm::dot(dir, glm::normalize(world_up))) > 0.9999f) world_up = {0, 0, 1};
+  set_rotation(glm::quatLookAtRH(dir, world_up));
+}
+
+Component* GameObject::get_component_by_type(const std::string& type_name) const {
+  for (auto& c : components_)
+    if (c->type_name() == type_name && !c->destroyed_) return c.get();
+  return nullptr;
+}
+
+}  // namespace ef

@@ -1,0 +1,132 @@
+#pragma once
+// A scene object: name, tag, layer, shown flag, a transform in a hierarchy, and components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+namespace ef {
+
+class Engine;
+
+// Right-handed, y up, forward is -z. Euler angles are degrees applied as yaw (y), then
+// pitch (x), then roll (z): positive x looks up, positive y turns left.
+glm::quat quat_from_euler_deg(glm::vec3 euler);
+glm::vec3 euler_deg_from_quat(glm::quat q);
+
+class GameObject : public HandleOwner {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void set_tag(std::string t) { tag_ = std::move(t); }
+  int layer() const { return layer_; }
+  void set_layer(int layer);
+
+  // Shown flag of this object alone, and shown in the whole hierarchy.
+  bool active_self() const { return active_; }
+  bool active_in_hierarchy() const;
+  void set_active(bool on);
+
+  // Hierarchy.
+  GameObject* parent() const { return parent_; }
+  GameObject& root();
+  size_t child_count() const { return children_.size(); }
+  GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  GameObject* find_child(const std::string& name) const;
+  // Re-parents; with keep_world the world pose stays as it was.
+  void set_parent(GameObject* parent, bool keep_world = true);
+  bool is_descendant_of(const GameObject& other) const;
+
+  // Transform.
+  glm::vec3 local_position() const { return local_position_; }
+  glm::quat local_rotation() const { return local_rotation_; }
+  glm::vec3 local_scale() const { return local_scale_; }
+  void set_local_position(glm::vec3 p) { local_position_ = p; touch_transform(); }
+  void set_local_rotation(glm::quat q) { local_rotation_ = glm::normalize(q); touch_transform(); }
+  void set_local_scale(glm::vec3 s) { local_scale_ = s; touch_transform(); }
+  glm::vec3 local_euler_angles() const { return euler_deg_from_quat(local_rotation_); }
+  void set_local_euler_angles(glm::vec3 e) { set_local_rotation(quat_from_euler_deg(e)); }
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossy_scale() const;
+  void set_position(glm::vec3 p);
+  void set_rotation(glm::quat q);
+  glm::vec3 euler_angles() const { return euler_deg_from_quat(rotation()); }
+  void set_euler_angles(glm::vec3 e) { set_rotation(quat_from_euler_deg(e)); }
+  glm::mat4 local_matrix() const;
+  glm::mat4 world_matrix() const;
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, -1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  // Turns so that forward points at `target`.
+  void look_at(glm::vec3 target, glm::vec3 world_up = {0, 1, 0});
+  // Counts changes, so systems can tell when a pose was set by game code.
+  uint64_t transform_version() const { return transform_version_; }
+
+  // Components.
+  template <class T>
+  T* get_component() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* get_component_in_children(bool include_inactive = false) const {
+    if (auto* t = get_component<T>()) return t;
+    for (auto* ch : children_) {
+      if (!include_inactive && !ch->active_) continue;
+      if (auto* t = ch->get_component_in_children<T>(include_inactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* get_component_in_parent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+      if (auto* t = o->get_component<T>()) return t;
+    return nullptr;
+  }
+  Component* get_component_by_type(const std::string& type_name) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  Engine& engine() const { return *engine_; }
+  bool destroy_pending() const { return destroy_pending_; }
+  bool persistent() const { return persistent_; }
+  uint32_t scene_id() const { return scene_id_; }
+
+ private:
+  friend class Engine;
+  void touch_transform();
+  void detach_from_parent();
+
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool active_ = true;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1, 0, 0, 0};
+  glm::vec3 local_scale_{1.0f};
+  uint64_t transform_version_ = 0;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool destroy_pending_ = false;
+  bool persistent_ = false;
+  bool attached_ = false;  // part of the live world (a staged load is not yet)
+  uint32_t scene_id_ = 0;
+};
+
+}  // namespace ef

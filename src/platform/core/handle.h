@@ -1,0 +1,77 @@
+#pragma once
+// Generational handles: a Ref reads as empty once its target is gone.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace ef {
+
+struct Handle {
+  uint32_t index = 0;
+  uint32_t generation = 0;  // 0 never names a live slot
+  bool operator==(const Handle&) const = default;
+};
+
+class HandleTable {
+ public:
+  Handle add(void* target);
+  void remove(Handle h);
+  void* get(Handle h) const {
+    if (h.generation == 0 || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.target : nullptr;
+  }
+  size_t live_count() const { return slots_.size() - free_.size(); }
+
+ private:
+  struct Slot {
+    void* target = nullptr;
+    uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+};
+
+class GameObject;
+class Component;
+
+// What a Ref needs from its target: the table it lives in and its handle.
+struct HandleOwner {
+  const HandleTable* handle_table = nullptr;
+  Handle handle;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) {  // NOLINT: implicit on purpose, refs are set from pointers
+    if (target) {
+      table_ = target->HandleOwner::handle_table;
+      handle_ = target->HandleOwner::handle;
+    }
+  }
+  T* get() const {
+    if (!table_) return nullptr;
+    void* p = table_->get(handle_);
+    if (!p) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return static_cast<GameObject*>(p);
+    } else {
+      return static_cast<T*>(static_cast<Component*>(p));
+    }
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  Handle handle() const { return handle_; }
+
+ private:
+  const HandleTable* table_ = nullptr;
+  Handle handle_;
+};
+
+}  // namespace ef

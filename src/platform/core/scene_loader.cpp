@@ -1,0 +1,417 @@
+#include "platform/core/scene_loader.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/template_library.h"
+
+namespace ef {
+
+using nlohmann::json;
+
+namespace {
+
+// Where a node came from: references inside a template resolve against its instance root,
+// references in a scene file against the scene's roots.
+struct Context {
+  std::string file;
+  GameObject* doc_root = nullptr;
+};
+
+struct Pending {
+  Component* component;
+  const FieldInfo* field;
+  json value;
+  Context ctx;
+  std::string object_path;
+};
+
+struct Build {
+  Engine& engine;
+  std::vector<GameObject*>* scene_roots = nullptr;
+  std::vector<Pending> pending;
+  std::string error;
+  int depth = 0;
+
+  bool fail(const std::string& file, const std::string& path, const std::string& field, const std::string& msg) {
+    error = file + ": " + (path.empty() ? "<root>" : path) + (field.empty() ? "" : ": " + field) + ": " + msg;
+    return false;
+  }
+};
+
+std::string join(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
+
+bool read_vec3(const json& j, glm::vec3& out) {
+  if (!j.is_array() || j.size() != 3) return false;
+  for (int i = 0; i < 3; ++i) {
+    if (!j[i].is_number()) return false;
+    out[i] = j[i].get<float>();
+  }
+  return true;
+}
+
+GameObject* step_path(GameObject* cur, const std::string& part) {
+  if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
+    char* end = nullptr;
+    long n = std::strtol(part.c_str() + 1, &end, 10);
+    if (*end != ']' || n < 0) return nullptr;
+    return cur->child(static_cast<size_t>(n));
+  }
+  return cur->find_child(part);
+}
+
+GameObject* find_tag_in(GameObject* o, const std::string& tag) {
+  if (o->tag() == tag) return o;
+  for (auto* c : o->children())
+    if (auto* r = find_tag_in(c, tag)) return r;
+  return nullptr;
+}
+
+GameObject* resolve_path(Build& b, const Context& ctx, const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (path[0] == '#') {
+    std::string tag = path.substr(1);
+    if (b.scene_roots)
+      for (auto* r : *b.scene_roots)
+        if (auto* o = find_tag_in(r, tag)) return o;
+    if (ctx.doc_root)
+      if (auto* o = find_tag_in(&ctx.doc_root->root(), tag)) return o;
+    return b.engine.find_with_tag(tag);
+  }
+  std::vector<std::string> parts;
+  size_t s = 0;
+  while (true) {
+    size_t slash = path.find('/', s);
+    parts.push_back(path.substr(s, slash == std::string::npos ? std::string::npos : slash - s));
+    if (slash == std::string::npos) break;
+    s = slash + 1;
+  }
+  GameObject* cur = nullptr;
+  size_t i = 0;
+  if (ctx.doc_root) {
+    cur = ctx.doc_root;
+    if (parts[0] == ".") i = 1;
+  } else {
+    if (b.scene_roots)
+      for (auto* r : *b.scene_roots)
+        if (r->name() == parts[0]) { cur = r; break; }
+    if (!cur)
+      for (auto* r : b.engine.roots())
+        if (r->name() == parts[0]) { cur = r; break; }
+    i = 1;
+  }
+  for (; cur && i < parts.size(); ++i) cur = step_path(cur, parts[i]);
+  return cur;
+}
+
+bool json_to_value(Build& b, const Context& ctx, FieldKind kind, FieldKind element, const json& j, Value& out,
+                   std::string& err) {
+  switch (kind) {
+    case FieldKind::Bool:
+      if (!j.is_boolean()) { err = "expected true or false"; return false; }
+      out = Value::of(j.get<bool>());
+      return true;
+    case FieldKind::Int:
+      if (!j.is_number_integer()) { err = "expected a whole number"; return false; }
+      out = Value::of(j.get<int64_t>());
+      return true;
+    case FieldKind::Float:
+      if (!j.is_number()) { err = "expected a number"; return false; }
+      out = Value::of(j.get<double>());
+      return true;
+    case FieldKind::String:
+    case FieldKind::Template:
+      if (j.is_null() && kind == FieldKind::Template) { out = Value::null(); return true; }
+      if (!j.is_string()) { err = "expected a string"; return false; }
+      out = Value::of(j.get<std::string>());
+      return true;
+    case FieldKind::Vec2:
+    case FieldKind::Vec3:
+    case FieldKind::Vec4: {
+      size_t n = kind == FieldKind::Vec2 ? 2 : kind == FieldKind::Vec3 ? 3 : 4;
+      if (!j.is_array() || j.size() != n) { err = "expected an array of " + std::to_string(n) + " numbers"; return false; }
+      glm::vec4 v(0.0f);
+      for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) { err = "expected numbers"; return false; }
+        v[static_cast<int>(i)] = j[i].get<float>();
+      }
+      out = Value::of(v);
+      out.dims = static_cast<int>(n);
+      return true;
+    }
+    case FieldKind::Object:
+    case FieldKind::ComponentRef: {
+      if (j.is_null()) { out = Value::of_object(nullptr); return true; }
+      if (!j.is_string()) { err = "expected an object path"; return false; }
+      GameObject* o = resolve_path(b, ctx, j.get<std::string>());
+      if (!o) { err = "no object at path '" + j.get<std::string>() + "'"; return false; }
+      out = Value::of_object(o);
+      return true;
+    }
+    case FieldKind::Bindings: {
+      if (!j.is_array()) { err = "expected an array of bindings"; return false; }
+      std::vector<Value> list;
+      for (auto& e : j) {
+        if (!e.is_object() || !e.contains("target") || !e.contains("component") || !e.contains("op")) {
+          err = "a binding needs target, component and op";
+          return false;
+        }
+        GameObject* t = resolve_path(b, ctx, e["target"].get<std::string>());
+        if (!t) { err = "binding target '" + e["target"].get<std::string>() + "' not found"; return false; }
+        std::string comp = e["component"].get<std::string>();
+        std::string op = e["op"].get<std::string>();
+        if (comp != "GameObject") {
+          const ComponentType* ct = b.engine.registry().find(comp);
+          if (!ct) { err = "binding names unknown component '" + comp + "'"; return false; }
+          if (!ct->operation(op)) { err = "component '" + comp + "' has no operation '" + op + "'"; return false; }
+        }
+        Value arg;
+        if (e.contains("arg")) {
+          const json& a = e["arg"];
+          if (a.is_boolean()) arg = Value::of(a.get<bool>());
+          else if (a.is_number_integer()) arg = Value::of(a.get<int64_t>());
+          else if (a.is_number()) arg = Value::of(a.get<double>());
+          else if (a.is_string()) arg = Value::of(a.get<std::string>());
+        }
+        list.push_back(Value::of_list({Value::of_object(t), Value::of(comp), Value::of(op), arg}));
+      }
+      out = Value::of_list(std::move(list));
+      return true;
+    }
+    case FieldKind::List: {
+      if (!j.is_array()) { err = "expected an array"; return false; }
+      std::vector<Value> list;
+      for (auto& e : j) {
+        Value v;
+        if (!json_to_value(b, ctx, element, FieldKind::Int, e, v, err)) return false;
+        list.push_back(std::move(v));
+      }
+      out = Value::of_list(std::move(list));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool build_node(Build& b, const json& node, const Context& ctx, GameObject* parent, const std::string& parent_path,
+                GameObject*& out, bool starts_document = false);
+
+bool apply_components(Build& b, const json& comps, GameObject* obj, const Context& ctx, const std::string& path) {
+  if (!comps.is_array()) return b.fail(ctx.file, path, "components", "expected an array");
+  for (auto& cj : comps) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      return b.fail(ctx.file, path, "components", "each component needs a \"type\"");
+    std::string type = cj["type"].get<std::string>();
+    const ComponentType* ct = b.engine.registry().find(type);
+    if (!ct) return b.fail(ctx.file, path, type, "unknown component type");
+    Component* c = obj->get_component_by_type(type);
+    bool reuse = cj.value("merge", false) && c;
+    if (!reuse) {
+      std::string err;
+      c = b.engine.add_component_detached(*obj, type, &err);
+      if (!c) return b.fail(ctx.file, path, type, err);
+    }
+    for (auto& [key, val] : cj.items()) {
+      if (key == "type" || key == "merge") continue;
+      const FieldInfo* f = ct->field(key);
+      if (!f) return b.fail(ctx.file, path, type + "." + key, "unknown field");
+      if (f->read_only) return b.fail(ctx.file, path, type + "." + key, "field is read-only");
+      b.pending.push_back({c, f, val, ctx, path});
+    }
+  }
+  return true;
+}
+
+// An override patch on an object of a template instance: shown flag, tag, layer, name,
+// transform, and component fields by type name.
+bool apply_patch(Build& b, const json& patch, GameObject* obj, const Context& outer, const std::string& path) {
+  if (!patch.is_object()) return b.fail(outer.file, path, "overrides", "expected an object");
+  for (auto& [key, val] : patch.items()) {
+    glm::vec3 v;
+    if (key == "active") {
+      if (!val.is_boolean()) return b.fail(outer.file, path, key, "expected true or false");
+      obj->set_active(val.get<bool>());
+    } else if (key == "tag") {
+      obj->set_tag(val.get<std::string>());
+    } else if (key == "name") {
+      obj->set_name(val.get<std::string>());
+    } else if (key == "layer") {
+      if (!val.is_number_integer()) return b.fail(outer.file, path, key, "expected a whole number");
+      obj->set_layer(val.get<int>());
+    } else if (key == "position" || key == "rotation" || key == "scale") {
+      if (!read_vec3(val, v)) return b.fail(outer.file, path, key, "expected [x, y, z]");
+      if (key == "position") obj->set_local_position(v);
+      else if (key == "rotation") obj->set_local_euler_angles(v);
+      else obj->set_local_scale(v);
+    } else {
+      const ComponentType* ct = b.engine.registry().find(key);
+      if (!ct) return b.fail(outer.file, path, key, "unknown component type");
+      if (!val.is_object()) return b.fail(outer.file, path, key, "expected an object of fields");
+      Component* c = obj->get_component_by_type(key);
+      if (!c) {
+        std::string err;
+        c = b.engine.add_component_detached(*obj, key, &err);
+        if (!c) return b.fail(outer.file, path, key, err);
+      }
+      for (auto& [fk, fv] : val.items()) {
+        const FieldInfo* f = ct->field(fk);
+        if (!f) return b.fail(outer.file, path, key + "." + fk, "unknown field");
+        if (f->read_only) return b.fail(outer.file, path, key + "." + fk, "field is read-only");
+        b.pending.push_back({c, f, fv, outer, path});
+      }
+    }
+  }
+  return true;
+}
+
+bool build_template_node(Build& b, const std::string& name, const Context& outer, GameObject* parent,
+                         const std::string& parent_path, const std::string& instance_name, GameObject*& out) {
+  if (++b.depth > 16) return b.fail(outer.file, parent_path, "template", "templates nest too deep (a cycle?)");
+  std::string err;
+  const json* doc = b.engine.templates().get(name, err);
+  if (!doc) return b.fail(outer.file, join(parent_path, instance_name), "template", err);
+  Context inner{b.engine.templates().file_of(name).string(), nullptr};
+  // The template's own references resolve against its root, set once the root exists.
+  bool ok = build_node(b, *doc, inner, parent, parent_path, out, true);
+  --b.depth;
+  return ok;
+}
+
+bool build_node(Build& b, const json& node, const Context& ctx, GameObject* parent, const std::string& parent_path,
+                GameObject*& out, bool starts_document) {
+  out = nullptr;
+  if (!node.is_object()) return b.fail(ctx.file, parent_path, "", "an object entry must be a JSON object");
+  std::string name = node.value("name", std::string());
+  std::string path = join(parent_path, name.empty() ? "?" : name);
+  GameObject* obj = nullptr;
+  Context own = ctx;
+
+  if (node.contains("template")) {
+    if (!node["template"].is_string()) return b.fail(ctx.file, path, "template", "expected a template name");
+    if (!build_template_node(b, node["template"].get<std::string>(), ctx, parent, parent_path, name, obj)) return false;
+    if (!name.empty()) obj->set_name(name);
+    path = join(parent_path, obj->name());
+  } else {
+    if (name.empty()) return b.fail(ctx.file, path, "name", "every object needs a name");
+    obj = b.engine.create_detached(name);
+    if (parent) obj->set_parent(parent, false);
+  }
+  out = obj;
+  if (starts_document) own.doc_root = obj;
+
+  glm::vec3 v;
+  if (node.contains("position")) {
+    if (!read_vec3(node["position"], v)) return b.fail(ctx.file, path, "position", "expected [x, y, z]");
+    obj->set_local_position(v);
+  }
+  if (node.contains("rotation")) {
+    if (!read_vec3(node["rotation"], v)) return b.fail(ctx.file, path, "rotation", "expected [x, y, z] in degrees");
+    obj->set_local_euler_angles(v);
+  }
+  if (node.contains("scale")) {
+    if (!read_vec3(node["scale"], v)) return b.fail(ctx.file, path, "scale", "expected [x, y, z]");
+    obj->set_local_scale(v);
+  }
+  if (node.contains("tag")) {
+    if (!node["tag"].is_string()) return b.fail(ctx.file, path, "tag", "expected a string");
+    obj->set_tag(node["tag"].get<std::string>());
+  }
+  if (node.contains("layer")) {
+    if (!node["layer"].is_number_integer() || node["layer"].get<int>() < 0 || node["layer"].get<int>() > 31)
+      return b.fail(ctx.file, path, "layer", "expected a layer from 0 to 31");
+    obj->set_layer(node["layer"].get<int>());
+  }
+  if (node.contains("active")) {
+    if (!node["active"].is_boolean()) return b.fail(ctx.file, path, "active", "expected true or false");
+    obj->set_active(node["active"].get<bool>());
+  }
+  if (node.contains("components") && !apply_components(b, node["components"], obj, own, path)) return false;
+  if (node.contains("children")) {
+    if (!node["children"].is_array()) return b.fail(ctx.file, path, "children", "expected an array");
+    for (auto& cj : node["children"]) {
+      GameObject* child = nullptr;
+      if (!build_node(b, cj, own, obj, path, child)) return false;
+    }
+  }
+  if (node.contains("overrides")) {
+    if (!node.contains("template")) return b.fail(ctx.file, path, "overrides", "only template instances take overrides");
+    if (!node["overrides"].is_object()) return b.fail(ctx.file, path, "overrides", "expected an object");
+    for (auto& [rel, patch] : node["overrides"].items()) {
+      GameObject* target = rel.empty() || rel == "." ? obj : resolve_path(b, Context{ctx.file, obj}, rel);
+      if (!target) return b.fail(ctx.file, path, "overrides", "no object '" + rel + "' in the instance");
+      if (!apply_patch(b, patch, target, ctx, join(path, rel))) return false;
+    }
+  }
+  return true;
+}
+
+bool assign_pending(Build& b) {
+  for (auto& p : b.pending) {
+    Value v;
+    std::string err;
+    if (!json_to_value(b, p.ctx, p.field->kind, p.field->element, p.value, v, err) ||
+        !p.field->set(*p.component, v, err))
+      return b.fail(p.ctx.file, p.object_path, p.component->type_name() + "." + p.field->name, err);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SceneLoader::load_scene(const std::filesystem::path& file, SceneResult& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file.string() + ": cannot open";
+    return false;
+  }
+  json doc = json::parse(in, nullptr, false);
+  if (doc.is_discarded()) {
+    error = file.string() + ": not valid JSON";
+    return false;
+  }
+  return load_scene_json(doc, file.string(), out, error);
+}
+
+bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label, SceneResult& out, std::string& error) {
+  Build b{engine_, nullptr, {}, {}, 0};
+  std::vector<GameObject*> roots;
+  b.scene_roots = &roots;
+  bool ok = doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
+  if (!ok) b.fail(file_label, "", "objects", "a scene needs an \"objects\" array");
+  if (ok) {
+    Context ctx{file_label, nullptr};
+    for (auto& node : doc["objects"]) {
+      GameObject* root = nullptr;
+      ok = build_node(b, node, ctx, nullptr, "", root);
+      if (root) roots.push_back(root);
+      if (!ok) break;
+    }
+  }
+  if (ok) ok = assign_pending(b);
+  if (!ok) {
+    for (auto* r : roots) engine_.discard_detached(r);
+    error = b.error;
+    return false;
+  }
+  out.name = doc.value("name", std::string());
+  out.roots = std::move(roots);
+  return true;
+}
+
+GameObject* SceneLoader::build_template(const std::string& name, std::string& error) {
+  Build b{engine_, nullptr, {}, {}, 0};
+  GameObject* root = nullptr;
+  Context outer{"<spawn>", nullptr};
+  bool ok = build_template_node(b, name, outer, nullptr, "", name, root);
+  if (ok) ok = assign_pending(b);
+  if (!ok) {
+    if (root) engine_.discard_detached(&root->root());
+    error = b.error;
+    return nullptr;
+  }
+  return root;
+}
+
+}  // namespace ef

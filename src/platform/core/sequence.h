@@ -1,0 +1,90 @@
+#pragma once
+// Timed sequences: C++20 coroutines stepped by the engine in scaled game time.
+//   Sequence bitir() { co_await wait(1.0f); ... }
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "platform/core/handle.h"
+
+namespace ef {
+
+class Sequence {
+ public:
+  struct promise_type {
+    float remaining = 0.0f;
+    uint64_t waited_on_frame = 0;
+    bool waiting = false;
+    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+  };
+  using handle_type = std::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(handle_type h) : h_(h) {}
+  Sequence(Sequence&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Sequence& operator=(Sequence&& o) noexcept {
+    if (this != &o) { reset(); h_ = o.h_; o.h_ = {}; }
+    return *this;
+  }
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence() { reset(); }
+
+  handle_type release() { auto h = h_; h_ = {}; return h; }
+
+ private:
+  void reset() { if (h_) { h_.destroy(); h_ = {}; } }
+  handle_type h_;
+};
+
+// Awaitable: suspend for `seconds` of scaled game time.
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
+    h.promise().remaining = seconds;
+    h.promise().waiting = true;
+  }
+  void await_resume() const noexcept {}
+};
+inline WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
+
+// Steps every running sequence and delayed call; owned by the engine.
+class Scheduler {
+ public:
+  ~Scheduler();
+  void start(Handle owner, Sequence seq, uint64_t frame);
+  void invoke_after(Handle owner, float seconds, std::function<void()> fn, uint64_t frame);
+  void stop_owner(Handle owner);
+  // Advances by scaled time; a wait begun this frame starts counting next frame.
+  void step(float scaled_dt, uint64_t frame);
+  size_t running() const { return sequences_.size() + calls_.size(); }
+  size_t running_for(Handle owner) const;
+
+ private:
+  struct Running {
+    Handle owner;
+    Sequence::handle_type h;
+    bool cancelled = false;
+  };
+  struct Delayed {
+    Handle owner;
+    float remaining;
+    uint64_t frame;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+  void resume(Sequence::handle_type h, uint64_t frame);
+  void sweep();
+  std::vector<Running> sequences_;
+  std::vector<Delayed> calls_;
+  int stepping_ = 0;
+};
+
+}  // namespace ef

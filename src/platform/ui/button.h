@@ -1,0 +1,22 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/binding.h"
+#include "platform/core/component.h"
+
+namespace ef {
+
+// A pressable control; a press runs its bindings when shown and interactable.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  std::vector<Binding> on_click;
+  glm::vec4 disabled_tint{0.6f, 0.6f, 0.6f, 0.5f};
+
+  // True when the press ran (shown in the hierarchy, enabled and interactable).
+  bool press();
+};
+
+}  // namespace ef
