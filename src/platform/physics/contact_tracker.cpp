@@ -1,0 +1,167 @@
+#include "platform/physics/contact_tracker.h"
+
+#include <algorithm>
+
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/world_state.h"
+
+namespace ef {
+
+using bullet::to_glm;
+
+namespace {
+
+std::uint64_t pack(ColliderId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+
+// Velocity of the collider's owner at a world point, as it was at impact.
+btVector3 point_velocity(const WorldState& state, ColliderId collider, const btCollisionObject* object,
+                         const btVector3& point)
+{
+    const ColliderRecord* c = state.colliders.get(collider);
+    if (!c) return btVector3(0, 0, 0);
+    if (const BodyRecord* b = state.bodies.get(c->body); b && b->rigid) {
+        const btVector3 r = point - b->rigid->getCenterOfMassPosition();
+        if (b->def.type == BodyType::Dynamic) return b->pre_step_linear + b->pre_step_angular.cross(r);
+        return b->rigid->getVelocityInLocalPoint(r);
+    }
+    if (const btRigidBody* rb = btRigidBody::upcast(object))  // characters
+        return rb->getLinearVelocity();
+    return btVector3(0, 0, 0);
+}
+
+BodyId body_of(const WorldState& state, ColliderId id)
+{
+    const ColliderRecord* c = state.colliders.get(id);
+    return c ? c->body : BodyId{};
+}
+
+CharacterId character_of(const WorldState& state, ColliderId id)
+{
+    const ColliderRecord* c = state.colliders.get(id);
+    return c ? c->character : CharacterId{};
+}
+
+}  // namespace
+
+template <class T>
+void ContactTracker::push_capped(std::vector<T>& out, const T& value, std::uint32_t cap)
+{
+    if (out.size() >= cap) {
+        ++dropped_;
+        return;
+    }
+    out.push_back(value);
+}
+
+void ContactTracker::clear_events()
+{
+    enters_.clear();
+    trigger_enters_.clear();
+    trigger_stays_.clear();
+    trigger_exits_.clear();
+    dropped_ = 0;
+}
+
+void ContactTracker::snapshot_velocities(WorldState& state)
+{
+    state.bodies.for_each([](BodyId, BodyRecord& b) {
+        if (!b.rigid || b.def.type != BodyType::Dynamic) return;
+        b.pre_step_linear = b.rigid->getLinearVelocity();
+        b.pre_step_angular = b.rigid->getAngularVelocity();
+    });
+}
+
+void ContactTracker::collect(WorldState& state)
+{
+    struct Touch {
+        PairKey key;
+        const btPersistentManifold* manifold;
+        bool swapped;  // collider order in the key is body1, body0
+    };
+    std::vector<Touch> touches;
+    std::vector<TriggerPair> overlaps;
+
+    btCollisionDispatcher& dispatcher = state.dispatcher();
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int points = m->getNumContacts();
+        if (points == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!o0->getUserPointer() || !o1->getUserPointer()) continue;
+        const btManifoldPoint& first = m->getContactPoint(0);
+        const ColliderId c0 = state.collider_of(o0, first.m_index0);
+        const ColliderId c1 = state.collider_of(o1, first.m_index1);
+        if (!c0.valid() || !c1.valid()) continue;
+
+        const bool t0 = !o0->hasContactResponse();
+        const bool t1 = !o1->hasContactResponse();
+        if (t0 || t1) {
+            if (t0 && t1) continue;
+            // The manifold keeps points up to the breaking distance: a trigger
+            // needs a real overlap.
+            bool overlap = false;
+            for (int p = 0; p < points && !overlap; ++p) overlap = m->getContactPoint(p).getDistance() <= 0.0f;
+            if (!overlap) continue;
+            const ColliderId trigger = t0 ? c0 : c1;
+            const ColliderId other = t0 ? c1 : c0;
+            TriggerEvent e{trigger, body_of(state, trigger), other, body_of(state, other),
+                           character_of(state, other)};
+            overlaps.push_back({PairKey{pack(trigger), pack(other)}, e});
+            continue;
+        }
+        const bool swapped = pack(c1) < pack(c0);
+        touches.push_back({swapped ? PairKey{pack(c1), pack(c0)} : PairKey{pack(c0), pack(c1)}, m, swapped});
+    }
+
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    touches.erase(std::unique(touches.begin(), touches.end(),
+                              [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                  touches.end());
+    std::vector<PairKey> now;
+    now.reserve(touches.size());
+    for (const Touch& t : touches) {
+        now.push_back(t.key);
+        if (std::binary_search(touching_.begin(), touching_.end(), t.key)) continue;
+        if (enters_.size() >= state.max_events) {
+            ++dropped_;
+            continue;
+        }
+        const btPersistentManifold* m = t.manifold;
+        CollisionEvent e;
+        // Side A is the manifold's body0: Bullet's normal on B points at it.
+        e.collider_a = state.collider_of(m->getBody0(), m->getContactPoint(0).m_index0);
+        e.collider_b = state.collider_of(m->getBody1(), m->getContactPoint(0).m_index1);
+        e.body_a = body_of(state, e.collider_a);
+        e.body_b = body_of(state, e.collider_b);
+        e.point_count = static_cast<std::uint32_t>(std::min<int>(m->getNumContacts(), CollisionEvent::kMaxPoints));
+        for (std::uint32_t p = 0; p < e.point_count; ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(static_cast<int>(p));
+            e.points[p] = ContactPoint{to_glm(pt.getPositionWorldOnB()), to_glm(pt.m_normalWorldOnB), pt.getDistance()};
+        }
+        const btVector3 at = m->getContactPoint(0).getPositionWorldOnB();
+        e.relative_velocity = to_glm(point_velocity(state, e.collider_a, m->getBody0(), at) -
+                                     point_velocity(state, e.collider_b, m->getBody1(), at));
+        enters_.push_back(e);
+    }
+    touching_ = std::move(now);
+
+    std::sort(overlaps.begin(), overlaps.end(),
+              [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
+    overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
+                               [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; }),
+                   overlaps.end());
+    const auto by_key = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
+    for (const TriggerPair& p : overlaps) {
+        push_capped(trigger_stays_, p.event, state.max_events);
+        if (!std::binary_search(overlapping_.begin(), overlapping_.end(), p, by_key))
+            push_capped(trigger_enters_, p.event, state.max_events);
+    }
+    for (const TriggerPair& p : overlapping_)
+        if (!std::binary_search(overlaps.begin(), overlaps.end(), p, by_key))
+            push_capped(trigger_exits_, p.event, state.max_events);
+    overlapping_ = std::move(overlaps);
+}
+
+}  // namespace ef

@@ -1,0 +1,15 @@
+#pragma once
+// Internal: broadphase pair rules on top of the layer bits.
+
+#include <btBulletCollisionCommon.h>
+
+namespace ef {
+
+// Layer bits as group/mask, then: no pairs within one body, no trigger-trigger
+// pairs, trigger pairs need a non-static side, solid pairs need a dynamic side.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+}  // namespace ef

@@ -1,0 +1,130 @@
+#include "platform/physics/scene_queries.h"
+
+#include <algorithm>
+
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/world_state.h"
+
+namespace ef {
+
+using bullet::to_glm;
+
+bool query_accepts(const btBroadphaseProxy* proxy, LayerMask mask, bool hit_triggers,
+                   const btCollisionObject* exclude)
+{
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!object || object == exclude || !object->getUserPointer()) return false;
+    if (!hit_triggers && !object->hasContactResponse()) return false;
+    return (static_cast<LayerMask>(proxy->m_collisionFilterGroup) & mask) != 0;
+}
+
+namespace {
+
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+    RayCallback(const WorldState& s, LayerMask m, bool t, const btCollisionObject* e)
+        : state(s), mask(m), triggers(t), exclude(e) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return query_accepts(proxy, mask, triggers, exclude);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override
+    {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderId id = state.collider_of(r.m_collisionObject, child);
+        if (!id.valid() || (state.layer_bit(id) & mask) == 0) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = id;
+        normal = normal_in_world ? r.m_hitNormalLocal
+                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return m_closestHitFraction;
+    }
+
+    const WorldState& state;
+    LayerMask mask;
+    bool triggers;
+    const btCollisionObject* exclude;
+    ColliderId collider;
+    btVector3 normal{0, 0, 0};
+};
+
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const WorldState& s, const btCollisionObject& q, LayerMask m, bool t)
+        : state(s), query(q), mask(m), triggers(t) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (first_only && !found.empty()) return false;
+        return query_accepts(proxy, mask, triggers, &query);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override
+    {
+        // contactTest also reports near misses.
+        if (cp.getDistance() > 0.0f) return 0;
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == &query ? w1 : w0;
+        const ColliderId id = state.collider_of(other);
+        if (id.valid() && (state.layer_bit(id) & mask) != 0) found.push_back(id);
+        return 0;
+    }
+
+    const WorldState& state;
+    const btCollisionObject& query;
+    LayerMask mask;
+    bool triggers;
+    bool first_only = false;
+    std::vector<ColliderId> found;
+};
+
+}  // namespace
+
+bool SceneQueries::resolve_triggers(QueryTriggers triggers) const
+{
+    switch (triggers) {
+    case QueryTriggers::Ignore: return false;
+    case QueryTriggers::Collide: return true;
+    case QueryTriggers::UseGlobal: break;
+    }
+    return state_.queries_hit_triggers;
+}
+
+std::optional<RayHit> SceneQueries::raycast(const btVector3& origin, const btVector3& direction,
+                                            float max_distance, LayerMask mask, bool hit_triggers,
+                                            const btCollisionObject* exclude) const
+{
+    if (!(max_distance > 0.0f) || direction.length2() < 1e-12f) return std::nullopt;
+    const btVector3 dir = direction.normalized();
+    const btVector3 to = origin + dir * max_distance;
+    RayCallback cb(state_, mask, hit_triggers, exclude);
+    state_.world().rayTest(origin, to, cb);
+    if (!cb.collider.valid()) return std::nullopt;
+    RayHit hit;
+    hit.collider = cb.collider;
+    if (const ColliderRecord* c = state_.colliders.get(cb.collider)) hit.body = c->body;
+    hit.distance = cb.m_closestHitFraction * max_distance;
+    hit.point = to_glm(origin + dir * hit.distance);
+    hit.normal = to_glm(cb.normal.length2() > 0 ? cb.normal.normalized() : -dir);
+    return hit;
+}
+
+std::vector<ColliderId> SceneQueries::overlap_sphere(const btVector3& center, float radius, LayerMask mask,
+                                                     bool hit_triggers, bool first_only) const
+{
+    if (!(radius > 0.0f)) return {};
+    btSphereShape sphere(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
+    OverlapCallback cb(state_, query, mask, hit_triggers);
+    cb.first_only = first_only;
+    state_.world().contactTest(&query, cb);
+    std::sort(cb.found.begin(), cb.found.end());
+    cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
+    return std::move(cb.found);
+}
+
+}  // namespace ef

@@ -1,0 +1,62 @@
+#pragma once
+// Internal: generational slot storage behind the physics ids.
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace ef {
+
+// Records live on the heap so Bullet objects may keep pointers into them.
+template <class Id, class T>
+class SlotPool {
+public:
+    Id insert(std::unique_ptr<T> value)
+    {
+        std::uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(slots_.size());
+            slots_.emplace_back();
+        }
+        slots_[index].value = std::move(value);
+        return Id{index, slots_[index].generation};
+    }
+
+    T* get(Id id) const
+    {
+        if (id.generation == 0 || id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.generation == id.generation ? s.value.get() : nullptr;
+    }
+
+    std::unique_ptr<T> take(Id id)
+    {
+        if (!get(id)) return nullptr;
+        Slot& s = slots_[id.index];
+        std::unique_ptr<T> out = std::move(s.value);
+        if (++s.generation == 0) s.generation = 1;  // 0 stays the null id
+        free_.push_back(id.index);
+        return out;
+    }
+
+    template <class F>
+    void for_each(F&& f) const
+    {
+        for (std::uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].value) f(Id{i, slots_[i].generation}, *slots_[i].value);
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<T> value;
+        std::uint32_t generation = 1;
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+};
+
+}  // namespace ef

@@ -1,0 +1,68 @@
+#pragma once
+// Internal: per-object bookkeeping shared by the physics implementation.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/physics_defs.h"
+#include "platform/physics/physics_ids.h"
+
+namespace ef {
+
+enum class MotionClass : std::uint8_t { Static, Dynamic, Kinematic, Character };
+
+inline constexpr std::uint32_t kNoOwner = 0xFFFFFFFFu;
+
+// User pointer of every Bullet collision object the world owns; the pair
+// filter reads it, so it must stay valid while the object is in the world.
+struct ObjectTag {
+    MotionClass motion = MotionClass::Static;
+    std::uint32_t owner_body = kNoOwner;       // body slot, to skip self pairs
+    std::uint32_t owner_character = kNoOwner;
+    std::uint32_t owner_character_generation = 0;
+};
+
+struct ColliderRecord {
+    ColliderDef def;                  // vertices/indices dropped after build
+    BodyId body;
+    CharacterId character;
+    glm::vec3 world_position{0.0f};   // base pose of body-less colliders
+    glm::quat world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    // Own Bullet object: triggers, colliders of static bodies, body-less
+    // colliders and character capsules. Solids on moving bodies are children
+    // of the body's rigid body instead.
+    std::unique_ptr<btCollisionObject> object;
+    std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
+};
+
+struct BodyRecord {
+    BodyDef def;
+    glm::vec3 static_position{0.0f};  // static bodies have no rigid body
+    glm::quat static_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
+    std::vector<ColliderId> colliders;
+    std::vector<JointId> joints;
+    btVector3 pre_step_linear{0, 0, 0};
+    btVector3 pre_step_angular{0, 0, 0};
+};
+
+struct JointRecord {
+    BodyId a;
+    BodyId b;
+    std::unique_ptr<btTypedConstraint> constraint;
+};
+
+struct CharacterRecord {
+    CharacterDef def;
+    ColliderId collider;
+    bool grounded = false;
+};
+
+}  // namespace ef

@@ -1,0 +1,598 @@
+#include "platform/physics/world_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/bullet_math.h"
+#include "platform/physics/shape_factory.h"
+
+namespace ef {
+
+using bullet::make_transform;
+using bullet::to_bt;
+
+namespace {
+
+LayerMask bit(std::uint32_t layer) { return 1u << layer; }
+
+bool is_identity_pose(const ColliderDef& def)
+{
+    const glm::quat& q = def.local_rotation;
+    return glm::dot(def.center, def.center) < 1e-12f &&
+           std::abs(std::abs(q.w) - 1.0f) < 1e-6f;
+}
+
+// Wakes sleeping bodies whose broadphase box meets the given box.
+struct WakeCallback final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object && !object->isStaticOrKinematicObject()) object->activate(true);
+        return true;
+    }
+};
+
+template <class Id>
+void erase_id(std::vector<Id>& ids, Id id)
+{
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+}  // namespace
+
+WorldState::WorldState(const PhysicsSettings& settings)
+    : gravity(settings.gravity),
+      queries_hit_triggers(settings.queries_hit_triggers),
+      max_events(settings.max_events_per_step)
+{
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->getPairCache()->setOverlapFilterCallback(&filter_);
+    world_->setGravity(to_bt(gravity));
+}
+
+WorldState::~WorldState()
+{
+    std::vector<JointId> js;
+    joints.for_each([&](JointId id, JointRecord&) { js.push_back(id); });
+    for (JointId id : js) destroy_joint(id);
+    std::vector<CharacterId> cs;
+    characters.for_each([&](CharacterId id, CharacterRecord&) { cs.push_back(id); });
+    for (CharacterId id : cs) destroy_character(id);
+    std::vector<BodyId> bs;
+    bodies.for_each([&](BodyId id, BodyRecord&) { bs.push_back(id); });
+    for (BodyId id : bs) destroy_body(id);
+    std::vector<ColliderId> rest;
+    colliders.for_each([&](ColliderId id, ColliderRecord&) { rest.push_back(id); });
+    for (ColliderId id : rest) remove_collider(id);
+}
+
+MotionClass WorldState::motion_of(const BodyRecord& body) const
+{
+    switch (body.def.type) {
+    case BodyType::Static: return MotionClass::Static;
+    case BodyType::Dynamic: return MotionClass::Dynamic;
+    case BodyType::Kinematic: return MotionClass::Kinematic;
+    }
+    return MotionClass::Static;
+}
+
+void WorldState::add_object(btCollisionObject& object, LayerMask group, LayerMask mask)
+{
+    if (btRigidBody* rb = btRigidBody::upcast(&object))
+        world_->addRigidBody(rb, static_cast<int>(group), static_cast<int>(mask));
+    else
+        world_->addCollisionObject(&object, static_cast<int>(group), static_cast<int>(mask));
+}
+
+void WorldState::remove_object(btCollisionObject& object)
+{
+    if (!object.getBroadphaseHandle()) return;
+    if (btRigidBody* rb = btRigidBody::upcast(&object))
+        world_->removeRigidBody(rb);
+    else
+        world_->removeCollisionObject(&object);
+}
+
+void WorldState::update_aabb(btCollisionObject& object)
+{
+    if (object.getBroadphaseHandle()) world_->updateSingleAabb(&object);
+}
+
+void WorldState::wake_around(const btCollisionObject& object)
+{
+    if (!object.getCollisionShape()) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    WakeCallback cb;
+    broadphase_->aabbTest(lo - pad, hi + pad, cb);
+}
+
+btTransform WorldState::body_pose(const BodyRecord& body) const
+{
+    if (body.rigid) return body.rigid->getWorldTransform();
+    return make_transform(body.static_position, body.static_rotation);
+}
+
+btTransform WorldState::collider_world_pose(const ColliderRecord& c) const
+{
+    btTransform base;
+    if (const BodyRecord* b = bodies.get(c.body))
+        base = body_pose(*b);
+    else
+        base = make_transform(c.world_position, c.world_rotation);
+    return base * make_transform(c.def.center, c.def.local_rotation);
+}
+
+// --- bodies ------------------------------------------------------------
+
+BodyId WorldState::create_body(const BodyDef& def)
+{
+    auto record = std::make_unique<BodyRecord>();
+    record->def = def;
+    if (!(def.mass > 0.0f)) {
+        if (def.type == BodyType::Dynamic) return {};
+        record->def.mass = 1.0f;  // used if it ever becomes dynamic
+    }
+    BodyRecord& b = *record;
+    const BodyId id = bodies.insert(std::move(record));
+    b.tag->owner_body = id.index;
+    b.tag->motion = motion_of(b);
+    if (def.type == BodyType::Static) {
+        b.static_position = def.position;
+        b.static_rotation = glm::normalize(def.rotation);
+        return id;
+    }
+    b.compound = std::make_unique<btCompoundShape>(true);
+    btRigidBody::btRigidBodyConstructionInfo info(def.mass, nullptr, b.compound.get());
+    info.m_linearDamping = def.linear_damping;
+    info.m_angularDamping = def.angular_damping;
+    b.rigid = std::make_unique<btRigidBody>(info);
+    // Gravity is per body so use_gravity and sleeping bodies stay consistent.
+    b.rigid->setFlags(b.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    const btTransform pose = make_transform(def.position, def.rotation);
+    b.rigid->setWorldTransform(pose);
+    b.rigid->setInterpolationWorldTransform(pose);
+    b.rigid->setUserPointer(b.tag.get());
+    rebuild_body(id);
+    return id;
+}
+
+void WorldState::destroy_body(BodyId id)
+{
+    BodyRecord* b = bodies.get(id);
+    if (!b) return;
+    for (JointId j : std::vector<JointId>(b->joints)) destroy_joint(j);
+    if (b->rigid && b->rigid->getBroadphaseHandle()) {
+        wake_around(*b->rigid);
+        world_->removeRigidBody(b->rigid.get());
+    }
+    for (ColliderId cid : b->colliders) {
+        if (ColliderRecord* c = colliders.get(cid)) remove_own_object(*c);
+        colliders.take(cid);
+    }
+    bodies.take(id);
+}
+
+void WorldState::apply_mass(BodyRecord& b)
+{
+    btRigidBody& rb = *b.rigid;
+    const int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.def.type == BodyType::Dynamic) {
+        btVector3 inertia(0, 0, 0);
+        const btCollisionShape* shape = rb.getCollisionShape();
+        const bool empty = shape == b.compound.get() && b.compound->getNumChildShapes() == 0;
+        if (empty)
+            inertia = btVector3(1, 1, 1) * (0.1f * b.def.mass);
+        else
+            shape->calculateLocalInertia(b.def.mass, inertia);
+        rb.setMassProps(b.def.mass, inertia);
+        rb.setCollisionFlags(flags);
+        const btScalar factor = b.def.freeze_all ? 0.0f : 1.0f;
+        rb.setLinearFactor(btVector3(factor, factor, factor));
+        rb.setAngularFactor(factor);
+        if (b.def.freeze_all) {
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+        }
+    } else {
+        rb.setMassProps(0, btVector3(0, 0, 0));
+        // setMassProps(0) marks the body static; kinematic bodies must not be,
+        // or Bullet stops deriving their velocity.
+        rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    rb.updateInertiaTensor();
+}
+
+void WorldState::apply_gravity(BodyRecord& b)
+{
+    if (!b.rigid) return;
+    const bool on = b.def.use_gravity && b.def.type == BodyType::Dynamic;
+    b.rigid->setGravity(on ? to_bt(gravity) : btVector3(0, 0, 0));
+}
+
+void WorldState::rebuild_body(BodyId id)
+{
+    BodyRecord* b = bodies.get(id);
+    if (!b || !b->rigid) return;
+    btRigidBody& rb = *b->rigid;
+    if (rb.getBroadphaseHandle()) world_->removeRigidBody(&rb);
+
+    btCompoundShape& compound = *b->compound;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+
+    std::vector<ColliderRecord*> solids;
+    for (ColliderId cid : b->colliders) {
+        ColliderRecord* c = colliders.get(cid);
+        if (c && c->def.enabled && !c->def.is_trigger) solids.push_back(c);
+    }
+    // A lone centred collider is used directly: Bullet only runs continuous
+    // collision on convex (non-compound) shapes.
+    const bool direct = solids.size() == 1 && is_identity_pose(solids[0]->def);
+    LayerMask layers = 0;
+    for (ColliderRecord* c : solids) {
+        layers |= bit(c->def.layer);
+        if (!direct) compound.addChildShape(make_transform(c->def.center, c->def.local_rotation), c->shape.get());
+    }
+    rb.setCollisionShape(direct ? solids[0]->shape.get() : static_cast<btCollisionShape*>(&compound));
+    if (!solids.empty()) {
+        rb.setFriction(solids[0]->def.friction);
+        rb.setRestitution(solids[0]->def.restitution);
+    }
+    apply_mass(*b);
+    if (b->def.continuous && direct) {
+        const float e = smallest_half_extent(solids[0]->def);
+        rb.setCcdMotionThreshold(0.5f * e);
+        rb.setCcdSweptSphereRadius(0.5f * e);
+    } else {
+        rb.setCcdMotionThreshold(0);
+        rb.setCcdSweptSphereRadius(0);
+    }
+    rb.setDamping(b->def.linear_damping, b->def.angular_damping);
+    b->tag->motion = motion_of(*b);
+    add_object(rb, layers, matrix.row_union(layers));
+    apply_gravity(*b);
+    if (b->def.type == BodyType::Kinematic)
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    else
+        rb.forceActivationState(ACTIVE_TAG), rb.activate(true);
+}
+
+bool WorldState::set_body_kinematic(BodyId id, bool kinematic)
+{
+    BodyRecord* b = bodies.get(id);
+    if (!b || b->def.type == BodyType::Static) return false;
+    const BodyType want = kinematic ? BodyType::Kinematic : BodyType::Dynamic;
+    if (b->def.type == want) return true;
+    b->def.type = want;
+    for (ColliderId cid : b->colliders) {
+        if (ColliderRecord* c = colliders.get(cid); c && c->object) {
+            remove_own_object(*c);
+            place_own_object(cid, *c);
+        }
+    }
+    rebuild_body(id);
+    return true;
+}
+
+void WorldState::set_body_pose(BodyId id, const btTransform& pose)
+{
+    BodyRecord* b = bodies.get(id);
+    if (!b) return;
+    if (b->rigid) {
+        btRigidBody& rb = *b->rigid;
+        rb.setWorldTransform(pose);
+        if (b->def.type != BodyType::Kinematic) {
+            rb.setInterpolationWorldTransform(pose);
+            rb.activate(true);
+        }
+        update_aabb(rb);
+        sync_attachments(*b);
+        return;
+    }
+    for (ColliderId cid : b->colliders)
+        if (ColliderRecord* c = colliders.get(cid); c && c->object) wake_around(*c->object);
+    b->static_position = bullet::to_glm(pose.getOrigin());
+    b->static_rotation = bullet::to_glm(pose.getRotation());
+    sync_attachments(*b);
+    for (ColliderId cid : b->colliders)
+        if (ColliderRecord* c = colliders.get(cid); c && c->object) wake_around(*c->object);
+}
+
+void WorldState::sync_attachments(const BodyRecord& body)
+{
+    for (ColliderId cid : body.colliders) {
+        ColliderRecord* c = colliders.get(cid);
+        if (!c || !c->object) continue;
+        c->object->setWorldTransform(collider_world_pose(*c));
+        update_aabb(*c->object);
+    }
+}
+
+void WorldState::sync_all_attachments()
+{
+    bodies.for_each([&](BodyId, BodyRecord& b) {
+        if (b.rigid && b.rigid->isActive()) sync_attachments(b);
+    });
+}
+
+void WorldState::readd_everything()
+{
+    std::vector<BodyId> bs;
+    bodies.for_each([&](BodyId id, BodyRecord&) { bs.push_back(id); });
+    for (BodyId id : bs) rebuild_body(id);
+    colliders.for_each([&](ColliderId, ColliderRecord& c) {
+        if (!c.object || !c.object->getBroadphaseHandle()) return;
+        remove_object(*c.object);
+        add_object(*c.object, bit(c.def.layer), matrix.row(c.def.layer));
+    });
+}
+
+void WorldState::set_gravity(const glm::vec3& g)
+{
+    gravity = g;
+    world_->setGravity(to_bt(g));
+    bodies.for_each([&](BodyId, BodyRecord& b) { apply_gravity(b); });
+}
+
+// --- colliders ---------------------------------------------------------
+
+ColliderId WorldState::add_collider(BodyId body, const ColliderDef& def, const glm::vec3& pos,
+                                    const glm::quat& rot)
+{
+    BodyRecord* b = nullptr;
+    if (body.valid()) {
+        b = bodies.get(body);
+        if (!b) return {};
+    }
+    if (def.layer >= kLayerCount) return {};
+    if (def.shape == ShapeType::Mesh && b && b->rigid) return {};  // concave shapes cannot move
+
+    auto record = std::make_unique<ColliderRecord>();
+    record->shape = build_shape(def, record->mesh);
+    if (!record->shape) return {};
+    record->def = def;
+    record->def.vertices.clear();
+    record->def.vertices.shrink_to_fit();
+    record->def.indices.clear();
+    record->def.indices.shrink_to_fit();
+    record->body = b ? body : BodyId{};
+    record->world_position = pos;
+    record->world_rotation = glm::normalize(rot);
+
+    ColliderRecord& c = *record;
+    const ColliderId id = colliders.insert(std::move(record));
+    c.shape->setUserIndex(static_cast<int>(id.index));
+    c.shape->setUserIndex2(static_cast<int>(id.generation));
+    if (b) b->colliders.push_back(id);
+    place_own_object(id, c);
+    if (b && b->rigid) rebuild_body(body);
+    return id;
+}
+
+void WorldState::remove_collider(ColliderId id)
+{
+    ColliderRecord* c = colliders.get(id);
+    if (!c || c->character.valid()) return;
+    remove_own_object(*c);
+    const BodyId body = c->body;
+    // Keep the shape alive until the body no longer references it.
+    std::unique_ptr<ColliderRecord> keep = colliders.take(id);
+    if (BodyRecord* b = bodies.get(body)) {
+        erase_id(b->colliders, id);
+        rebuild_body(body);
+    }
+}
+
+void WorldState::place_own_object(ColliderId id, ColliderRecord& c)
+{
+    const BodyRecord* b = bodies.get(c.body);
+    const bool own = !b || !b->rigid || c.def.is_trigger;
+    if (!own || !c.def.enabled) return;
+
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(c.shape.get());
+    object->setWorldTransform(collider_world_pose(c));
+    object->setFriction(c.def.friction);
+    object->setRestitution(c.def.restitution);
+    c.tag->motion = b ? motion_of(*b) : MotionClass::Static;
+    c.tag->owner_body = b ? c.body.index : kNoOwner;
+    object->setUserPointer(c.tag.get());
+    if (c.def.is_trigger) {
+        // Kinematic-flagged and never deactivated, so the trigger keeps
+        // detecting sleeping bodies without waking them.
+        object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                  btCollisionObject::CF_KINEMATIC_OBJECT);
+        object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        object->forceActivationState(ISLAND_SLEEPING);
+    }
+    add_object(*object, bit(c.def.layer), matrix.row(c.def.layer));
+    c.object = std::move(object);
+    (void)id;
+}
+
+void WorldState::remove_own_object(ColliderRecord& c)
+{
+    if (!c.object) return;
+    if (c.object->hasContactResponse()) wake_around(*c.object);
+    remove_object(*c.object);
+    c.object.reset();
+}
+
+void WorldState::refresh_collider(ColliderId id)
+{
+    ColliderRecord* c = colliders.get(id);
+    if (!c) return;
+    if (c->character.valid()) {
+        remove_object(*c->object);
+        add_object(*c->object, bit(c->def.layer), matrix.row(c->def.layer));
+        c->object->forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
+    remove_own_object(*c);
+    place_own_object(id, *c);
+    if (const BodyRecord* b = bodies.get(c->body); b && b->rigid) rebuild_body(c->body);
+}
+
+// --- joints ------------------------------------------------------------
+
+JointId WorldState::create_fixed_joint(BodyId a, BodyId b)
+{
+    BodyRecord* ra = bodies.get(a);
+    BodyRecord* rb = b.valid() ? bodies.get(b) : nullptr;
+    if (!ra || (b.valid() && !rb) || a == b) return {};
+    if (!ra->rigid && rb && rb->rigid) {
+        std::swap(ra, rb);
+        std::swap(a, b);
+    }
+    if (!ra->rigid) return {};
+
+    btRigidBody& body_a = *ra->rigid;
+    btRigidBody& body_b = (rb && rb->rigid) ? *rb->rigid : btTypedConstraint::getFixedBody();
+    const btTransform pose_b = (rb && rb->rigid) ? body_b.getWorldTransform() : btTransform::getIdentity();
+    btTransform frame_a = btTransform::getIdentity();
+    btTransform frame_b = pose_b.inverse() * body_a.getWorldTransform();
+
+    auto record = std::make_unique<JointRecord>();
+    record->a = a;
+    record->b = rb ? b : BodyId{};
+    auto joint = std::make_unique<btFixedConstraint>(body_a, body_b, frame_a, frame_b);
+    // Stiffer than Bullet's defaults so chains and cantilevers do not sag.
+    for (int axis = 0; axis < 6; ++axis) {
+        joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.9f, axis);
+        joint->setParam(BT_CONSTRAINT_STOP_CFM, 0.0f, axis);
+    }
+    joint->setOverrideNumSolverIterations(40);
+    record->constraint = std::move(joint);
+    world_->addConstraint(record->constraint.get(), true);
+    const JointId id = joints.insert(std::move(record));
+    ra->joints.push_back(id);
+    if (rb) rb->joints.push_back(id);
+    body_a.activate(true);
+    return id;
+}
+
+void WorldState::destroy_joint(JointId id)
+{
+    std::unique_ptr<JointRecord> j = joints.take(id);
+    if (!j) return;
+    world_->removeConstraint(j->constraint.get());
+    for (BodyId side : {j->a, j->b}) {
+        if (BodyRecord* b = bodies.get(side)) {
+            erase_id(b->joints, id);
+            if (b->rigid) b->rigid->activate(true);
+        }
+    }
+}
+
+// --- characters --------------------------------------------------------
+
+CharacterId WorldState::create_character(const CharacterDef& def)
+{
+    if (!(def.radius > 0.0f) || def.layer >= kLayerCount || !(def.skin >= 0.0f)) return {};
+    ColliderDef cdef;
+    cdef.shape = ShapeType::Capsule;
+    cdef.radius = def.radius;
+    cdef.height = std::max(def.height, 2.0f * def.radius);
+    cdef.layer = def.layer;
+    cdef.user_data = def.user_data;
+
+    auto record = std::make_unique<ColliderRecord>();
+    record->shape = build_shape(cdef, record->mesh);
+    if (!record->shape) return {};
+    record->def = cdef;
+    ColliderRecord& c = *record;
+    const ColliderId cid = colliders.insert(std::move(record));
+    c.shape->setUserIndex(static_cast<int>(cid.index));
+    c.shape->setUserIndex2(static_cast<int>(cid.generation));
+
+    auto character = std::make_unique<CharacterRecord>();
+    character->def = def;
+    character->def.height = cdef.height;
+    character->collider = cid;
+    const CharacterId id = characters.insert(std::move(character));
+    c.character = id;
+    c.tag->motion = MotionClass::Character;
+    c.tag->owner_character = id.index;
+    c.tag->owner_character_generation = id.generation;
+
+    // A kinematic body: Bullet derives its velocity from each move, so it
+    // shoves dynamic bodies it walks into.
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, c.shape.get());
+    auto rigid = std::make_unique<btRigidBody>(info);
+    rigid->setCollisionFlags((rigid->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+    const btTransform pose(btQuaternion::getIdentity(), to_bt(def.position));
+    rigid->setWorldTransform(pose);
+    rigid->setInterpolationWorldTransform(pose);
+    rigid->setUserPointer(c.tag.get());
+    rigid->setFriction(0.0f);
+    add_object(*rigid, bit(cdef.layer), matrix.row(cdef.layer));
+    rigid->forceActivationState(DISABLE_DEACTIVATION);
+    c.object = std::move(rigid);
+    return id;
+}
+
+void WorldState::destroy_character(CharacterId id)
+{
+    std::unique_ptr<CharacterRecord> ch = characters.take(id);
+    if (!ch) return;
+    if (ColliderRecord* c = colliders.get(ch->collider)) {
+        if (c->object) {
+            wake_around(*c->object);
+            remove_object(*c->object);
+            c->object.reset();
+        }
+    }
+    colliders.take(ch->collider);
+}
+
+// --- lookups -----------------------------------------------------------
+
+ColliderId WorldState::collider_of_shape(const btCollisionShape* shape) const
+{
+    if (!shape || shape->getUserIndex() < 0) return {};
+    const ColliderId id{static_cast<std::uint32_t>(shape->getUserIndex()),
+                        static_cast<std::uint32_t>(shape->getUserIndex2())};
+    return colliders.get(id) ? id : ColliderId{};
+}
+
+ColliderId WorldState::collider_of(const btCollisionObject* object, int child_index) const
+{
+    if (!object) return {};
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape && shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        const int n = compound->getNumChildShapes();
+        if (n == 0) return {};
+        if (child_index < 0 || child_index >= n) child_index = 0;
+        shape = compound->getChildShape(child_index);
+    }
+    return collider_of_shape(shape);
+}
+
+ColliderId WorldState::collider_of(const btCollisionObjectWrapper* wrap) const
+{
+    if (!wrap) return {};
+    const ColliderId direct = collider_of_shape(wrap->getCollisionShape());
+    if (direct.valid()) return direct;
+    return collider_of(wrap->getCollisionObject(), wrap->m_index);
+}
+
+LayerMask WorldState::layer_bit(ColliderId id) const
+{
+    const ColliderRecord* c = colliders.get(id);
+    return c ? bit(c->def.layer) : 0u;
+}
+
+}  // namespace ef

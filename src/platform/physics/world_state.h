@@ -1,0 +1,88 @@
+#pragma once
+// Internal: owns the Bullet world and every record; keeps the two in step.
+
+#include <memory>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/layer_matrix.h"
+#include "platform/physics/pair_filter.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/slot_pool.h"
+#include "platform/physics/world_records.h"
+
+namespace ef {
+
+class WorldState {
+public:
+    explicit WorldState(const PhysicsSettings& settings);
+    ~WorldState();
+    WorldState(const WorldState&) = delete;
+    WorldState& operator=(const WorldState&) = delete;
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    const btDiscreteDynamicsWorld& world() const { return *world_; }
+    btCollisionDispatcher& dispatcher() { return *dispatcher_; }
+
+    BodyId create_body(const BodyDef& def);
+    void destroy_body(BodyId id);
+    ColliderId add_collider(BodyId body, const ColliderDef& def, const glm::vec3& pos, const glm::quat& rot);
+    void remove_collider(ColliderId id);
+    JointId create_fixed_joint(BodyId a, BodyId b);
+    void destroy_joint(JointId id);
+    CharacterId create_character(const CharacterDef& def);
+    void destroy_character(CharacterId id);
+
+    // Re-creates the collider's Bullet presence from its record, then
+    // rebuilds its body. Use after enable/trigger/layer/pose changes.
+    void refresh_collider(ColliderId id);
+    // Shape, mass, filter bits and CCD of a moving body; re-adds it so
+    // pairs are filtered again.
+    void rebuild_body(BodyId id);
+    bool set_body_kinematic(BodyId id, bool kinematic);
+    void apply_mass(BodyRecord& body);
+    void apply_gravity(BodyRecord& body);
+    // Teleport; kinematic bodies keep their last pose as the step's start so
+    // Bullet derives a pushing velocity.
+    void set_body_pose(BodyId id, const btTransform& pose);
+    btTransform body_pose(const BodyRecord& body) const;
+    // Own objects of the body's colliders follow its pose.
+    void sync_attachments(const BodyRecord& body);
+    void sync_all_attachments();
+    void readd_everything();
+    void set_gravity(const glm::vec3& g);
+    void wake_around(const btCollisionObject& object);
+    void update_aabb(btCollisionObject& object);
+
+    ColliderId collider_of_shape(const btCollisionShape* shape) const;
+    ColliderId collider_of(const btCollisionObject* object, int child_index) const;
+    ColliderId collider_of(const btCollisionObjectWrapper* wrap) const;
+    // Layer bit of a resolved collider, 0 when unknown.
+    LayerMask layer_bit(ColliderId id) const;
+
+    SlotPool<BodyId, BodyRecord> bodies;
+    SlotPool<ColliderId, ColliderRecord> colliders;
+    SlotPool<JointId, JointRecord> joints;
+    SlotPool<CharacterId, CharacterRecord> characters;
+    LayerMatrix matrix;
+    glm::vec3 gravity;
+    bool queries_hit_triggers;
+    std::uint32_t max_events;
+
+private:
+    void place_own_object(ColliderId id, ColliderRecord& c);
+    void remove_own_object(ColliderRecord& c);
+    void add_object(btCollisionObject& object, LayerMask group, LayerMask mask);
+    void remove_object(btCollisionObject& object);
+    btTransform collider_world_pose(const ColliderRecord& c) const;
+    MotionClass motion_of(const BodyRecord& body) const;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    PairFilter filter_;
+};
+
+}  // namespace ef
