@@ -1,0 +1,192 @@
+#include "platform/render/font_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include <stb_rect_pack.h>
+#include <stb_truetype.h>
+
+namespace ef {
+
+struct FontAtlas::Face {
+    stbtt_fontinfo info{};
+};
+
+namespace {
+
+constexpr int kMinBake = 6;
+constexpr int kMaxBake = 96;  // larger text scales this atlas; still crisp at 64 px
+
+const int kExtraCodePoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x25B2,
+                                0x25BC, 0x2605, 0xFFFD};
+
+}  // namespace
+
+std::uint32_t next_code_point(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i++]);
+    if (b < 0x80) return b;
+    int extra = (b >= 0xF0) ? 3 : (b >= 0xE0) ? 2 : (b >= 0xC0) ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    std::uint32_t cp = b & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+FontAtlas::FontAtlas() : face_(std::make_unique<Face>()) {}
+FontAtlas::~FontAtlas() = default;
+
+bool FontAtlas::load(const std::filesystem::path& ttf, std::string& error) {
+    std::ifstream in(ttf, std::ios::binary);
+    if (!in) {
+        error = "cannot open font " + ttf.string();
+        return false;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
+    if (data.empty() || !stbtt_InitFont(&face_->info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+        error = "not a usable TrueType font: " + ttf.string();
+        return false;
+    }
+    file_ = std::move(data);
+    // stbtt keeps a pointer into the file bytes; re-init now that they moved.
+    stbtt_InitFont(&face_->info, file_.data(), stbtt_GetFontOffsetForIndex(file_.data(), 0));
+    cache_.clear();
+    return true;
+}
+
+int FontAtlas::bake_size_for(float px) const {
+    return std::clamp(static_cast<int>(std::lround(px)), kMinBake, kMaxBake);
+}
+
+const FontAtlas::BakedFont& FontAtlas::baked(int bake_size) const {
+    auto it = cache_.find(bake_size);
+    if (it != cache_.end()) return it->second;
+    BakedFont& bf = cache_[bake_size];
+    bf.pixel_size = bake_size;
+    if (!loaded()) return bf;
+
+    // Only code points the face has: stb reports failure for skipped ones, which
+    // would hide a genuine out-of-space result.
+    std::vector<int> code_points;
+    for (int cp = 32; cp < 256; ++cp)
+        if (stbtt_FindGlyphIndex(&face_->info, cp) != 0) code_points.push_back(cp);
+    for (int cp : kExtraCodePoints)
+        if (stbtt_FindGlyphIndex(&face_->info, cp) != 0) code_points.push_back(cp);
+    std::vector<stbtt_packedchar> chars(code_points.size());
+    stbtt_pack_range range{};
+    range.font_size = static_cast<float>(bake_size);
+    range.array_of_unicode_codepoints = code_points.data();
+    range.num_chars = static_cast<int>(code_points.size());
+    range.chardata_for_range = chars.data();
+
+    // Small sizes get 2x horizontal oversampling for smoother stems.
+    const unsigned oversample = bake_size <= 32 ? 2 : 1;
+    for (int side = 256; side <= 4096; side *= 2) {
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(side) * side, 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, pixels.data(), side, side, 0, 1, nullptr)) break;
+        stbtt_PackSetOversampling(&pc, oversample, 1);
+        int ok = stbtt_PackFontRanges(&pc, file_.data(), 0, &range, 1);
+        stbtt_PackEnd(&pc);
+        if (!ok) continue;
+        bf.width = bf.height = side;
+        bf.alpha = std::move(pixels);
+        break;
+    }
+    if (bf.width == 0) return bf;
+    for (size_t k = 0; k < code_points.size(); ++k) {
+        const auto& c = chars[k];
+        bf.glyphs[static_cast<std::uint32_t>(code_points[k])] =
+            Glyph{c.x0, c.y0, c.x1, c.y1, c.xoff, c.yoff, c.xoff2, c.yoff2, c.xadvance};
+    }
+
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&face_->info, &ascent, &descent, &gap);
+    float scale = stbtt_ScaleForPixelHeight(&face_->info, static_cast<float>(bake_size));
+    bf.ascent = ascent * scale;
+    bf.descent = descent * scale;
+    bf.line_gap = gap * scale;
+    return bf;
+}
+
+namespace {
+
+const FontAtlas::Glyph* find_glyph(const FontAtlas::BakedFont& bf, std::uint32_t cp) {
+    auto it = bf.glyphs.find(cp);
+    if (it == bf.glyphs.end()) it = bf.glyphs.find('?');
+    return it == bf.glyphs.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string_view> split_lines(std::string_view s) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == '\n') {
+            lines.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+float line_width(const FontAtlas::BakedFont& bf, std::string_view line, float scale) {
+    float w = 0.0f;
+    for (size_t i = 0; i < line.size();) {
+        if (const auto* g = find_glyph(bf, next_code_point(line, i))) w += g->xadvance;
+    }
+    return w * scale;
+}
+
+}  // namespace
+
+glm::vec2 FontAtlas::measure(std::string_view utf8, float px) const {
+    if (!loaded() || px <= 0.0f) return {0.0f, 0.0f};
+    const BakedFont& bf = baked(bake_size_for(px));
+    float scale = px / bf.pixel_size;
+    auto lines = split_lines(utf8);
+    float w = 0.0f;
+    for (auto line : lines) w = std::max(w, line_width(bf, line, scale));
+    float line_h = (bf.ascent - bf.descent + bf.line_gap) * scale;
+    float h = (lines.size() - 1) * line_h + (bf.ascent - bf.descent) * scale;
+    return {w, h};
+}
+
+void FontAtlas::layout(std::string_view utf8, float px, const glm::vec4& rect, int halign, int valign,
+                       const std::function<void(const GlyphQuad&)>& emit) const {
+    if (!loaded() || px <= 0.0f) return;
+    const BakedFont& bf = baked(bake_size_for(px));
+    if (bf.width == 0) return;
+    const float scale = px / bf.pixel_size;
+    const float line_h = (bf.ascent - bf.descent + bf.line_gap) * scale;
+    auto lines = split_lines(utf8);
+    const float block_h = (lines.size() - 1) * line_h + (bf.ascent - bf.descent) * scale;
+    const float top = rect.y + rect.w;
+    float block_top = valign == 0 ? top : valign == 1 ? rect.y + (rect.w + block_h) * 0.5f : rect.y + block_h;
+    float baseline = block_top - bf.ascent * scale;
+    const float iw = 1.0f / bf.width, ih = 1.0f / bf.height;
+    for (auto line : lines) {
+        float w = line_width(bf, line, scale);
+        float x = halign == 0 ? rect.x : halign == 1 ? rect.x + (rect.z - w) * 0.5f : rect.x + rect.z - w;
+        // Whole-pixel pen and baseline keep small text sharp.
+        x = std::round(x);
+        float by = std::round(baseline);
+        for (size_t i = 0; i < line.size();) {
+            const Glyph* g = find_glyph(bf, next_code_point(line, i));
+            if (!g) continue;
+            if (g->x1 > g->x0) {
+                float x0 = x + g->xoff * scale, x1 = x + g->xoff2 * scale;
+                float y_top = by - g->yoff * scale, y_bottom = by - g->yoff2 * scale;
+                emit(GlyphQuad{{x0, y_bottom, x1 - x0, y_top - y_bottom},
+                               {g->x0 * iw, g->y1 * ih, g->x1 * iw, g->y0 * ih}});
+            }
+            x += g->xadvance * scale;
+        }
+        baseline -= line_h;
+    }
+}
+
+}  // namespace ef

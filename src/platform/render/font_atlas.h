@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace ef {
+
+// One font face rasterised lazily into one alpha atlas per pixel size.
+// CPU only; the caller uploads `BakedFont::alpha` to the GPU.
+class FontAtlas {
+public:
+    struct Glyph {
+        std::uint16_t x0, y0, x1, y1;  // atlas texels
+        float xoff, yoff, xoff2, yoff2, xadvance;  // baked pixels, y down
+    };
+    struct BakedFont {
+        int pixel_size = 0;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> alpha;
+        std::map<std::uint32_t, Glyph> glyphs;
+        float ascent = 0, descent = 0, line_gap = 0;  // baked pixels, descent negative
+    };
+    // A screen quad in y-up pixels with its atlas uv (v grows downward in the atlas).
+    struct GlyphQuad {
+        glm::vec4 rect;  // x, y, w, h
+        glm::vec4 uv;    // u0, v0 (bottom edge), u1, v1 (top edge)
+    };
+
+    FontAtlas();
+    ~FontAtlas();
+    bool load(const std::filesystem::path& ttf, std::string& error);
+    bool loaded() const { return !file_.empty(); }
+
+    // Atlas size used for `px`; sizes above the largest bake are scaled from it.
+    int bake_size_for(float px) const;
+    const BakedFont& baked(int bake_size) const;
+
+    glm::vec2 measure(std::string_view utf8, float px) const;
+    // Emits glyph quads for text aligned in `rect` (y-up). halign/valign: 0 start, 1 centre, 2 end
+    // (valign 0 = top).
+    void layout(std::string_view utf8, float px, const glm::vec4& rect, int halign, int valign,
+                const std::function<void(const GlyphQuad&)>& emit) const;
+
+private:
+    struct Face;
+    std::vector<unsigned char> file_;
+    std::unique_ptr<Face> face_;
+    mutable std::map<int, BakedFont> cache_;
+};
+
+// Decodes one UTF-8 code point and advances `i`; malformed bytes yield U+FFFD.
+std::uint32_t next_code_point(std::string_view s, size_t& i);
+
+}  // namespace ef

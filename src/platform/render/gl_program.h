@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/window.h"
+
+namespace ef {
+
+// A linked shader pair. Sources carry no #version line; it is chosen per API
+// so the same text compiles as GLSL 3.30 core and GLSL ES 3.00.
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    bool build(GlApi api, const char* vertex, const char* fragment, std::string& error);
+    void use() const;
+    int location(const char* name);
+
+    void set(const char* name, int v);
+    void set(const char* name, float v);
+    void set(const char* name, const glm::vec2& v);
+    void set(const char* name, const glm::vec3& v);
+    void set(const char* name, const glm::vec4& v);
+    void set(const char* name, const glm::mat4& v);
+
+private:
+    unsigned program_ = 0;
+    std::unordered_map<std::string, int> locations_;
+};
+
+}  // namespace ef

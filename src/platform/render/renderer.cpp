@@ -1,0 +1,142 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include "platform/render/font_atlas.h"
+#include "platform/render/render_target.h"
+#include "platform/render/scene_pass.h"
+#include "platform/render/texture_registry.h"
+#include "platform/render/ui_pass.h"
+
+namespace ef {
+
+struct Renderer::Impl {
+    TextureRegistry textures;
+    FontAtlas regular, bold;
+    ScenePass scene;
+    UiPass ui;
+    RenderTarget target;
+    FrameStats stats;
+    glm::ivec2 window_size{0};
+    float scale = 1.0f;
+    int max_target_size = 4096;
+    bool in_frame = false, scene_drawn = false, presented = false;
+
+    void present_scene() {
+        if (presented) return;
+        presented = true;
+        if (scene_drawn) {
+            target.present(window_size);
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window_size.x, window_size.y);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(const Window& window, const RendererConfig& config,
+                                           std::string& error) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    Impl& m = *r->impl_;
+    if (!m.regular.load(config.font_regular, error)) return nullptr;
+    if (!config.font_bold.empty()) {
+        std::string ignored;
+        m.bold.load(config.font_bold, ignored);
+    }
+    if (!m.scene.init(window.api(), config.shadow_map_size, error)) return nullptr;
+    if (!m.ui.init(window.api(), error)) return nullptr;
+    GLint max_rb = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_rb);
+    if (max_rb > 0) m.max_target_size = max_rb;
+    return r;
+}
+
+float Renderer::clamp_render_scale(float scale) {
+    if (!std::isfinite(scale)) return 1.0f;
+    return std::clamp(scale, 0.1f, 2.0f);
+}
+
+int Renderer::normalise_samples(int samples) { return samples >= 4 ? 4 : samples >= 2 ? 2 : 0; }
+
+void Renderer::begin_frame(int drawable_w, int drawable_h, const RenderSettings& settings) {
+    Impl& m = *impl_;
+    m.window_size = {std::max(drawable_w, 1), std::max(drawable_h, 1)};
+    m.scale = clamp_render_scale(settings.render_scale);
+    glm::ivec2 size(std::lround(m.window_size.x * m.scale), std::lround(m.window_size.y * m.scale));
+    size = glm::clamp(size, glm::ivec2(1), glm::ivec2(m.max_target_size));
+    m.target.ensure(size, normalise_samples(settings.msaa_samples));
+    m.stats = {};
+    m.in_frame = true;
+    m.scene_drawn = m.presented = false;
+}
+
+void Renderer::draw_scene(const SceneView& view) {
+    Impl& m = *impl_;
+    if (!m.in_frame || m.presented) return;  // the scene sits under the UI, never over it
+    m.scene.draw(view, m.target.size(), m.textures, m.stats, [&] { m.target.bind_for_drawing(); });
+    m.scene_drawn = true;
+}
+
+void Renderer::draw_ui(const UiDrawList& list) {
+    Impl& m = *impl_;
+    if (!m.in_frame) return;
+    m.present_scene();
+    m.ui.draw(list, m.window_size, m.textures, m.regular, m.bold, m.stats);
+}
+
+void Renderer::end_frame() {
+    Impl& m = *impl_;
+    if (!m.in_frame) return;
+    m.present_scene();
+    m.in_frame = false;
+}
+
+TextureId Renderer::create_texture(const std::uint8_t* rgba, int w, int h, bool nearest) {
+    return impl_->textures.create(rgba, w, h, nearest);
+}
+void Renderer::destroy_texture(TextureId id) { impl_->textures.destroy(id); }
+TextureId Renderer::builtin_sprite(BuiltinSprite sprite) { return impl_->textures.builtin(sprite); }
+
+glm::vec2 Renderer::measure_text(std::string_view utf8, float pixel_size, bool bold) const {
+    const FontAtlas& f = bold && impl_->bold.loaded() ? impl_->bold : impl_->regular;
+    return f.measure(utf8, pixel_size);
+}
+
+glm::ivec2 Renderer::offscreen_size() const { return impl_->target.size(); }
+int Renderer::samples_in_use() const { return impl_->target.samples(); }
+float Renderer::render_scale_in_use() const { return impl_->scale; }
+const FrameStats& Renderer::frame_stats() const { return impl_->stats; }
+
+std::vector<std::uint8_t> Renderer::read_pixels(int& w, int& h) const {
+    w = impl_->window_size.x;
+    h = impl_->window_size.y;
+    std::vector<std::uint8_t> px(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows run bottom-up.
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h / 2; ++y)
+        std::swap_ranges(px.begin() + y * row, px.begin() + (y + 1) * row, px.begin() + (h - 1 - y) * row);
+    return px;
+}
+
+bool Renderer::screenshot(const std::filesystem::path& png) const {
+    int w = 0, h = 0;
+    auto px = read_pixels(w, h);
+    if (w <= 0 || h <= 0) return false;
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // the window has no meaningful alpha
+    return stbi_write_png(png.string().c_str(), w, h, 4, px.data(), w * 4) != 0;
+}
+
+}  // namespace ef

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/render_types.h"
+#include "platform/render/ui_types.h"
+#include "platform/render/window.h"
+
+namespace ef {
+
+struct RendererConfig {
+    std::filesystem::path font_regular;  // e.g. assets/fonts/DejaVuSans.ttf
+    std::filesystem::path font_bold;     // optional; bold text falls back to regular
+    int shadow_map_size = 2048;
+};
+
+// Draws plain-data scenes and UI lists with the window's GL context.
+// Must be destroyed before its Window. A frame is:
+//   begin_frame -> draw_scene (optional) -> draw_ui (optional) -> end_frame -> [screenshot] -> Window::swap
+class Renderer {
+public:
+    static std::unique_ptr<Renderer> create(const Window& window, const RendererConfig& config,
+                                            std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Sizes the off-screen target from the drawable size and settings; cheap when unchanged.
+    void begin_frame(int drawable_w, int drawable_h, const RenderSettings& settings);
+    void draw_scene(const SceneView& view);
+    // Over the 3D picture at full window resolution, in list order.
+    void draw_ui(const UiDrawList& list);
+    void end_frame();
+
+    TextureId create_texture(const std::uint8_t* rgba, int w, int h, bool nearest);
+    void destroy_texture(TextureId id);
+    TextureId builtin_sprite(BuiltinSprite sprite);
+
+    glm::vec2 measure_text(std::string_view utf8, float pixel_size, bool bold = false) const;
+
+    glm::ivec2 offscreen_size() const;
+    int samples_in_use() const;
+    float render_scale_in_use() const;
+    const FrameStats& frame_stats() const;
+
+    // Reads the finished window picture (after end_frame, before swap).
+    // Rows are top-down RGBA, as in image files.
+    std::vector<std::uint8_t> read_pixels(int& w, int& h) const;
+    bool screenshot(const std::filesystem::path& png) const;
+
+    static float clamp_render_scale(float scale);
+    static int normalise_samples(int samples);  // 0, 2 or 4
+
+private:
+    Renderer();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ef

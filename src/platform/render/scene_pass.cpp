@@ -1,0 +1,257 @@
+#include "platform/render/scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/shader_sources.h"
+
+namespace ef {
+namespace {
+
+glm::vec3 to_linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+
+struct ParticleInstance {
+    glm::vec4 pos_size;
+    glm::vec4 colour;
+    float rotation;
+};
+
+// Grows a streaming buffer geometrically and orphans it each frame.
+void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+}
+
+}  // namespace
+
+ScenePass::~ScenePass() {
+    GLuint bufs[3] = {instance_buffer_, particle_corner_vbo_, particle_instance_vbo_};
+    glDeleteBuffers(3, bufs);
+    GLuint vaos[2] = {empty_vao_, particle_vao_};
+    glDeleteVertexArrays(2, vaos);
+}
+
+bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
+    if (!mesh_program_.build(api, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+        !shadow_program_.build(api, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
+        !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
+        !particle_program_.build(api, shaders::kParticleVertex, shaders::kParticleFragment, error))
+        return false;
+    if (!shadow_map_.create(shadow_map_size)) {
+        error = "shadow map framebuffer incomplete";
+        return false;
+    }
+    glGenBuffers(1, &instance_buffer_);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        meshes_[k] = std::make_unique<GpuMesh>();
+        meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k)), instance_buffer_);
+    }
+    glGenVertexArrays(1, &empty_vao_);
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &particle_vao_);
+    glGenBuffers(1, &particle_corner_vbo_);
+    glGenBuffers(1, &particle_instance_vbo_);
+    glBindVertexArray(particle_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particle_corner_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (GLuint loc = 1; loc <= 3; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void ScenePass::prepare_instances(const SceneView& view) {
+    const auto& items = view.items;
+    order_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) order_[i] = i;
+    auto key = [&](std::size_t i) {
+        const DrawItem& d = items[i];
+        return std::make_tuple(static_cast<int>(d.mesh), d.texture, !d.cast_shadows);
+    };
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+
+    instances_.clear();
+    groups_.clear();
+    for (std::size_t i : order_) {
+        const DrawItem& d = items[i];
+        if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
+        if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0});
+        Group& g = groups_.back();
+        ++g.count;
+        if (d.cast_shadows) ++g.casters;
+        glm::mat3 m3(d.model);
+        // Inverse-transpose keeps normals right under non-uniform scale.
+        glm::mat3 nm = std::abs(glm::determinant(m3)) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
+        instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, d.colour, d.unlit ? 1.0f : 0.0f});
+    }
+    stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
+}
+
+void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
+    shadows_drawn_ = false;
+    if (!view.sun.shadows || view.sun.intensity <= 0.0f) return;
+    light_view_proj_ = shadow_map_.fit(view.camera, view.sun.direction, view.sun.shadow_distance);
+    shadow_map_.begin();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // planes and quads are single-sided but still cast
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    shadow_program_.use();
+    shadow_program_.set("u_light_view_proj", light_view_proj_);
+    for (const Group& g : groups_) {
+        if (g.casters == 0) continue;
+        meshes_[static_cast<int>(g.mesh)]->draw_instanced(g.first, g.casters);
+        ++stats.draw_calls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadows_drawn_ = true;
+}
+
+void ScenePass::set_sky_uniforms(GlProgram& p, const SceneView& view) const {
+    p.set("u_sky_zenith", to_linear(view.sky.zenith));
+    p.set("u_sky_horizon", to_linear(view.sky.horizon));
+    p.set("u_fog_colour", to_linear(view.fog.colour));
+    p.set("u_to_sun", -glm::normalize(view.sun.direction));
+    p.set("u_sun_colour", to_linear(view.sun.colour) * view.sun.intensity);
+    p.set("u_sun_glow", view.sky.sun_glow);
+    p.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
+}
+
+void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures,
+                          FrameStats& stats) {
+    const float aspect = target_size.y > 0 ? float(target_size.x) / float(target_size.y) : 1.0f;
+    const glm::mat4 view_proj = view.camera.projection(aspect) * view.camera.view();
+
+    const glm::vec3 clear = view.sky.horizon;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+
+    if (view.sky.gradient) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        sky_program_.use();
+        set_sky_uniforms(sky_program_, view);
+        sky_program_.set("u_inv_view_proj", glm::inverse(view_proj));
+        sky_program_.set("u_cam_pos", view.camera.position);
+        glBindVertexArray(empty_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.draw_calls;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    mesh_program_.use();
+    set_sky_uniforms(mesh_program_, view);
+    mesh_program_.set("u_view_proj", view_proj);
+    mesh_program_.set("u_light_view_proj", light_view_proj_);
+    mesh_program_.set("u_shadows", shadows_drawn_ ? 1 : 0);
+    mesh_program_.set("u_shadow_texel", 1.0f / static_cast<float>(std::max(shadow_map_.size(), 1)));
+    mesh_program_.set("u_amb_sky", to_linear(view.ambient_sky));
+    mesh_program_.set("u_amb_ground", to_linear(view.ambient_ground));
+    mesh_program_.set("u_cam_pos", view.camera.position);
+    mesh_program_.set("u_fog_range", glm::vec2(view.fog.start, std::max(view.fog.end, view.fog.start + 1e-3f)));
+    mesh_program_.set("u_fog_on", view.fog.enabled ? 1 : 0);
+    mesh_program_.set("u_tex", 0);
+    mesh_program_.set("u_shadow_map", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_map_.texture());
+    glActiveTexture(GL_TEXTURE0);
+    for (const Group& g : groups_) {
+        mesh_program_.set("u_has_tex", g.texture != 0 ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
+        // Planes and quads are one-sided surfaces that are often seen from behind.
+        bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
+        if (two_sided) glDisable(GL_CULL_FACE);
+        meshes_[static_cast<int>(g.mesh)]->draw_instanced(g.first, g.count);
+        if (two_sided) glEnable(GL_CULL_FACE);
+        ++stats.draw_calls;
+        stats.instances += g.count;
+    }
+    draw_particles(view, view_proj, textures, stats);
+    glBindVertexArray(0);
+}
+
+void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
+                               FrameStats& stats) {
+    const auto& ps = view.particles;
+    if (ps.empty()) return;
+    const glm::vec3 fwd = view.camera.forward();
+    const glm::vec3 eye = view.camera.position;
+    // Alpha sprites back to front, then additive ones (order-free) in texture runs.
+    std::vector<std::size_t> order(ps.size());
+    for (std::size_t i = 0; i < ps.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const auto& pa = ps[a];
+        const auto& pb = ps[b];
+        if (pa.blend != pb.blend) return pa.blend == ParticleBlend::Alpha;
+        if (pa.blend == ParticleBlend::Additive) return pa.texture < pb.texture;
+        return glm::dot(pa.position - eye, fwd) > glm::dot(pb.position - eye, fwd);
+    });
+    std::vector<ParticleInstance> data;
+    data.reserve(ps.size());
+    for (std::size_t i : order) data.push_back({glm::vec4(ps[i].position, ps[i].size), ps[i].colour, ps[i].rotation});
+
+    glBindVertexArray(particle_vao_);
+    stream(particle_instance_vbo_, particle_capacity_, data.data(), data.size() * sizeof(ParticleInstance));
+    const GLsizei stride = sizeof(ParticleInstance);
+
+    particle_program_.use();
+    particle_program_.set("u_view_proj", view_proj);
+    particle_program_.set("u_cam_right", view.camera.right());
+    particle_program_.set("u_cam_up", view.camera.up());
+    particle_program_.set("u_cam_pos", eye);
+    particle_program_.set("u_fog_colour_gamma", view.fog.colour);
+    particle_program_.set("u_fog_range", glm::vec2(view.fog.start, std::max(view.fog.end, view.fog.start + 1e-3f)));
+    particle_program_.set("u_fog_on", view.fog.enabled ? 1 : 0);
+    particle_program_.set("u_tex", 0);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    const TextureId dot = textures.builtin(BuiltinSprite::SoftDot);
+
+    std::size_t start = 0;
+    while (start < order.size()) {
+        const auto& first = ps[order[start]];
+        std::size_t end = start + 1;
+        while (end < order.size() && ps[order[end]].blend == first.blend && ps[order[end]].texture == first.texture)
+            ++end;
+        const bool additive = first.blend == ParticleBlend::Additive;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        particle_program_.set("u_additive", additive ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, textures.gl_name(first.texture ? first.texture : dot));
+        const std::size_t base = start * sizeof(ParticleInstance);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(ParticleInstance, pos_size)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(ParticleInstance, colour)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, (void*)(base + offsetof(ParticleInstance, rotation)));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(end - start));
+        ++stats.draw_calls;
+        start = end;
+    }
+    stats.particles += static_cast<int>(ps.size());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace ef

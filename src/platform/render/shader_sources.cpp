@@ -1,0 +1,261 @@
+#include "platform/render/shader_sources.h"
+
+namespace ef::shaders {
+
+// Shared by the sky and by fog so distant geometry melts into the gradient.
+// Colours arrive linear; outputs are encoded with gamma 2.2 at the end.
+#define EF_SKY_GLSL                                                                    \
+    "uniform vec3 u_sky_zenith;\n"                                                     \
+    "uniform vec3 u_sky_horizon;\n"                                                    \
+    "uniform vec3 u_fog_colour;\n"                                                     \
+    "uniform vec3 u_to_sun;\n"                                                         \
+    "uniform vec3 u_sun_colour;\n"                                                     \
+    "uniform float u_sun_glow;\n"                                                      \
+    "uniform int u_sky_gradient;\n"                                                    \
+    "vec3 sky_colour(vec3 d, float disc) {\n"                                          \
+    "  if (u_sky_gradient == 0) return u_sky_horizon;\n"                               \
+    "  vec3 c;\n"                                                                      \
+    "  if (d.y >= 0.0) c = mix(u_sky_horizon, u_sky_zenith, pow(clamp(d.y, 0.0, 1.0), 0.55));\n" \
+    "  else c = mix(u_sky_horizon, u_fog_colour, smoothstep(0.0, 0.2, -d.y));\n"      \
+    "  float s = max(dot(d, u_to_sun), 0.0);\n"                                        \
+    "  c += u_sun_colour * u_sun_glow * (0.35 * pow(s, 6.0) + disc * 4.0 * smoothstep(0.9985, 0.9992, s));\n" \
+    "  return c;\n"                                                                    \
+    "}\n"
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec3 i_n0;
+layout(location = 8) in vec3 i_n1;
+layout(location = 9) in vec3 i_n2;
+layout(location = 10) in vec4 i_colour;
+layout(location = 11) in float i_unlit;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_view_proj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_colour;
+out float v_unlit;
+out vec4 v_light_clip;
+void main() {
+  vec4 w = mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0);
+  v_world = w.xyz;
+  v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+  v_uv = a_uv;
+  v_colour = i_colour;
+  v_unlit = i_unlit;
+  v_light_clip = u_light_view_proj * w;
+  gl_Position = u_view_proj * w;
+}
+)";
+
+const char* const kMeshFragment = EF_SKY_GLSL R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_colour;
+in float v_unlit;
+in vec4 v_light_clip;
+uniform sampler2D u_tex;
+uniform int u_has_tex;
+uniform sampler2DShadow u_shadow_map;
+uniform int u_shadows;
+uniform float u_shadow_texel;
+uniform vec3 u_amb_sky;
+uniform vec3 u_amb_ground;
+uniform vec3 u_cam_pos;
+uniform vec2 u_fog_range;
+uniform int u_fog_on;
+out vec4 o_colour;
+
+vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
+
+float shadow_factor(vec3 n) {
+  vec3 p = v_light_clip.xyz / v_light_clip.w * 0.5 + 0.5;
+  vec2 edge = abs(p.xy - 0.5) * 2.0;
+  float fade = smoothstep(0.85, 1.0, max(edge.x, edge.y));
+  if (fade >= 1.0 || p.z > 1.0) return 1.0;
+  float slope = 1.0 - clamp(dot(n, u_to_sun), 0.0, 1.0);
+  p.z -= u_shadow_texel * (0.6 + 2.0 * slope);
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z));
+  return mix(lit / 9.0, 1.0, fade);
+}
+
+void main() {
+  vec3 base = to_linear(v_colour.rgb);
+  if (u_has_tex != 0) base *= to_linear(texture(u_tex, v_uv).rgb);
+  vec3 c = base;
+  if (v_unlit < 0.5) {
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, u_to_sun), 0.0);
+    float sh = (u_shadows != 0 && ndl > 0.0) ? shadow_factor(n) : 1.0;
+    vec3 hemi = mix(u_amb_ground, u_amb_sky, n.y * 0.5 + 0.5);
+    c = base * (hemi + u_sun_colour * ndl * sh);
+  }
+  if (u_fog_on != 0) {
+    vec3 to_frag = v_world - u_cam_pos;
+    float d = length(to_frag);
+    float f = smoothstep(u_fog_range.x, u_fog_range.y, d);
+    c = mix(c, sky_colour(to_frag / max(d, 1e-4), 0.0), f);
+  }
+  o_colour = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+const char* const kShadowVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+uniform mat4 u_light_view_proj;
+void main() { gl_Position = u_light_view_proj * mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(
+out vec4 o_colour;
+void main() { o_colour = vec4(1.0); }
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  v_ndc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = EF_SKY_GLSL R"(
+in vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+uniform vec3 u_cam_pos;
+out vec4 o_colour;
+void main() {
+  vec4 far_point = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
+  vec3 d = normalize(far_point.xyz / far_point.w - u_cam_pos);
+  vec3 c = sky_colour(d, 1.0);
+  o_colour = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 1) in vec4 i_pos_size;
+layout(location = 2) in vec4 i_colour;
+layout(location = 3) in float i_rotation;
+uniform mat4 u_view_proj;
+uniform vec3 u_cam_right;
+uniform vec3 u_cam_up;
+uniform vec3 u_cam_pos;
+out vec2 v_uv;
+out vec4 v_colour;
+out float v_dist;
+void main() {
+  float c = cos(i_rotation), s = sin(i_rotation);
+  vec2 r = vec2(c * a_corner.x - s * a_corner.y, s * a_corner.x + c * a_corner.y) * i_pos_size.w;
+  vec3 w = i_pos_size.xyz + u_cam_right * r.x + u_cam_up * r.y;
+  v_uv = a_corner + 0.5;
+  v_colour = i_colour;
+  v_dist = distance(w, u_cam_pos);
+  gl_Position = u_view_proj * vec4(w, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(
+in vec2 v_uv;
+in vec4 v_colour;
+in float v_dist;
+uniform sampler2D u_tex;
+uniform vec3 u_fog_colour_gamma;
+uniform vec2 u_fog_range;
+uniform int u_fog_on;
+uniform int u_additive;
+out vec4 o_colour;
+void main() {
+  vec4 c = v_colour * texture(u_tex, v_uv);
+  if (u_fog_on != 0) {
+    float f = smoothstep(u_fog_range.x, u_fog_range.y, v_dist);
+    if (u_additive != 0) c.a *= 1.0 - f;
+    else c.rgb = mix(c.rgb, u_fog_colour_gamma, f);
+  }
+  o_colour = c;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_colour;
+layout(location = 3) in vec2 a_local;
+layout(location = 4) in vec4 a_fill;
+layout(location = 5) in vec3 a_shape;
+uniform vec2 u_viewport;
+out vec2 v_uv;
+out vec4 v_colour;
+out vec2 v_local;
+out vec4 v_fill;
+out vec3 v_shape;
+void main() {
+  v_uv = a_uv;
+  v_colour = a_colour;
+  v_local = a_local;
+  v_fill = a_fill;
+  v_shape = a_shape;
+  gl_Position = vec4(a_pos / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// v_fill: mode (0 none, 1 horizontal, 2 vertical, 3 radial), amount, reversed, alpha-only texture.
+// v_shape: rect width, height and corner radius in pixels.
+const char* const kUiFragment = R"(
+in vec2 v_uv;
+in vec4 v_colour;
+in vec2 v_local;
+in vec4 v_fill;
+in vec3 v_shape;
+uniform sampler2D u_tex;
+out vec4 o_colour;
+void main() {
+  vec4 t = texture(u_tex, v_uv);
+  if (v_fill.w > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  vec4 c = v_colour * t;
+  int mode = int(v_fill.x + 0.5);
+  bool rev = v_fill.z > 0.5;
+  float amount = v_fill.y;
+  if (mode == 1) {
+    if ((rev ? 1.0 - v_local.x : v_local.x) > amount) discard;
+  } else if (mode == 2) {
+    if ((rev ? 1.0 - v_local.y : v_local.y) > amount) discard;
+  } else if (mode == 3) {
+    vec2 d = v_local - 0.5;
+    float a = atan(d.x, d.y);
+    if (a < 0.0) a += 6.28318530718;
+    float f = a / 6.28318530718;
+    if (rev) f = 1.0 - f;
+    if (amount <= 0.0 || f > amount) discard;
+  }
+  float r = v_shape.z;
+  if (r > 0.0) {
+    vec2 half_size = v_shape.xy * 0.5;
+    vec2 q = abs((v_local - 0.5) * v_shape.xy) - (half_size - r);
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    c.a *= clamp(0.5 - dist, 0.0, 1.0);
+  }
+  o_colour = c;
+}
+)";
+
+#undef EF_SKY_GLSL
+
+}  // namespace ef::shaders

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/font_atlas.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/texture_registry.h"
+#include "platform/render/ui_types.h"
+
+namespace ef {
+
+// Batches a UiDrawList into one vertex stream drawn in runs of equal texture,
+// keeping painter's order.
+class UiPass {
+public:
+    UiPass() = default;
+    ~UiPass();
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+
+    bool init(GlApi api, std::string& error);
+    void draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& textures,
+              const FontAtlas& regular, const FontAtlas& bold, FrameStats& stats);
+
+private:
+    struct Vertex {
+        glm::vec2 pos, uv;
+        glm::vec4 colour;
+        glm::vec2 local;
+        glm::vec4 fill;
+        glm::vec3 shape;
+    };
+    struct Run {
+        unsigned texture;
+        int first, count;
+    };
+    void push_quad(const UiQuad& q, unsigned texture, bool alpha_texture);
+    unsigned font_texture(const FontAtlas& font, int face, int bake_size);
+
+    GlProgram program_;
+    unsigned vao_ = 0, vbo_ = 0;
+    std::size_t capacity_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
+    std::map<std::pair<int, int>, unsigned> font_textures_;  // (face, bake size) -> GL texture
+};
+
+}  // namespace ef

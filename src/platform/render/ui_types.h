@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/render_types.h"
+
+namespace ef {
+
+// Rects are in window pixels, origin bottom-left, y up: {x, y, w, h}.
+enum class UiFill : std::uint8_t { None, Horizontal, Vertical, Radial360 };
+
+struct UiQuad {
+    glm::vec4 rect{0.0f};
+    glm::vec4 colour{1.0f};
+    TextureId texture = 0;
+    glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // u0, v0, u1, v1
+    UiFill fill = UiFill::None;
+    float fill_amount = 1.0f;
+    // Horizontal fills from the left, vertical from the bottom, radial clockwise
+    // from 12 o'clock; reversed flips to right / top / anticlockwise.
+    bool fill_reversed = false;
+    float corner_radius = 0.0f;  // pixels, antialiased rounded corners
+};
+
+enum class HAlign : std::uint8_t { Left, Centre, Right };
+enum class VAlign : std::uint8_t { Top, Middle, Bottom };
+
+struct UiText {
+    std::string text;  // UTF-8, '\n' breaks lines
+    glm::vec4 rect{0.0f};
+    float pixel_size = 24.0f;
+    glm::vec4 colour{1.0f};
+    HAlign halign = HAlign::Left;
+    VAlign valign = VAlign::Top;
+    bool bold = false;
+};
+
+// Drawn in insertion order (painter's order).
+struct UiDrawList {
+    std::vector<std::variant<UiQuad, UiText>> commands;
+
+    void add(const UiQuad& q) { commands.emplace_back(q); }
+    void add(UiText t) { commands.emplace_back(std::move(t)); }
+    void clear() { commands.clear(); }
+};
+
+}  // namespace ef

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include <stb_image.h>
+
+#include "platform/render/renderer.h"
+
+namespace ef {
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;  // top-down RGBA
+    // y counts up from the bottom, like UI rects.
+    glm::ivec3 at(int x, int y) const {
+        const std::uint8_t* p = &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    bool operator==(const Image& o) const { return px == o.px; }
+};
+
+int luminance(glm::ivec3 c) { return (c.r * 3 + c.g * 6 + c.b) / 10; }
+
+// One hidden window and renderer per suite; skipped without a display.
+class GlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        WindowConfig wc;
+        wc.width = kW;
+        wc.height = kH;
+        wc.hidden = true;
+        wc.vsync = false;
+        wc.resizable = false;
+        window_ = Window::create(wc, error).release();
+        if (!window_) {
+            skip_reason_ = new std::string(error);
+            return;
+        }
+        RendererConfig rc;
+        rc.font_regular = std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans.ttf";
+        rc.font_bold = std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+        renderer_ = Renderer::create(*window_, rc, error).release();
+        if (!renderer_) skip_reason_ = new std::string("renderer: " + error);
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        delete skip_reason_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        skip_reason_ = nullptr;
+    }
+    void SetUp() override {
+        if (skip_reason_) GTEST_SKIP() << *skip_reason_;
+        size_ = window_->drawable_size();
+    }
+
+    Image frame(const SceneView* view, const UiDrawList* ui, RenderSettings settings = {}) {
+        Renderer& r = *renderer_;
+        r.begin_frame(size_.x, size_.y, settings);
+        if (view) r.draw_scene(*view);
+        if (ui) r.draw_ui(*ui);
+        r.end_frame();
+        Image img;
+        img.px = r.read_pixels(img.w, img.h);
+        window_->swap();
+        return img;
+    }
+
+    glm::ivec2 project(const SceneView& v, const glm::vec3& world) const {
+        glm::vec4 clip = v.camera.projection(float(size_.x) / size_.y) * v.camera.view() * glm::vec4(world, 1);
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return glm::ivec2((ndc * 0.5f + 0.5f) * glm::vec2(size_));
+    }
+
+    static Window* window_;
+    static Renderer* renderer_;
+    static std::string* skip_reason_;
+    glm::ivec2 size_{kW, kH};
+};
+Window* GlTest::window_ = nullptr;
+Renderer* GlTest::renderer_ = nullptr;
+std::string* GlTest::skip_reason_ = nullptr;
+
+// ---- 3D -------------------------------------------------------------------
+
+class SceneTest : public GlTest {
+protected:
+    static SceneView lit_box_view(bool with_floor) {
+        SceneView v;
+        v.camera = Camera::look_at({0, 7, 6}, {0.5f, 0, 0});
+        v.fog.enabled = false;
+        v.sun.direction = glm::normalize(glm::vec3(1, -1, 0));  // travels toward +x: shadow on x 0.5..1.5
+        v.sun.intensity = 1.2f;
+        if (with_floor) v.items.push_back({MeshKind::Plane, glm::mat4(1), {0.6f, 0.6f, 0.6f, 1}});
+        v.items.push_back({MeshKind::Box, glm::translate(glm::mat4(1), {0, 0.5f, 0}), {0.8f, 0.3f, 0.2f, 1}});
+        return v;
+    }
+};
+
+TEST_F(SceneTest, LitBoxStandsOutFromSkyAndCastsShadow) {
+    SceneView box = lit_box_view(false);
+    SceneView empty = box;
+    empty.items.clear();
+    Image with_box = frame(&box, nullptr), sky = frame(&empty, nullptr);
+    glm::ivec2 centre = project(box, {0, 0.5f, 0});
+    EXPECT_NE(with_box.at(centre.x, centre.y), sky.at(centre.x, centre.y));
+    EXPECT_EQ(with_box.at(2, 2), sky.at(2, 2)) << "box must not cover the whole frame";
+
+    SceneView floor = lit_box_view(true);
+    Image lit = frame(&floor, nullptr);
+    glm::ivec2 shadowed = project(floor, {1.1f, 0, 0});
+    glm::ivec2 open = project(floor, {-1.5f, 0, 0});
+    int dark = luminance(lit.at(shadowed.x, shadowed.y)), bright = luminance(lit.at(open.x, open.y));
+    EXPECT_LT(dark, bright * 0.8) << "shadow " << dark << " vs lit " << bright;
+
+    floor.sun.shadows = false;
+    Image unshadowed = frame(&floor, nullptr);
+    EXPECT_NEAR(luminance(unshadowed.at(shadowed.x, shadowed.y)), bright, 6);
+}
+
+TEST_F(SceneTest, FogPullsDistantFloorTowardSky) {
+    SceneView v = lit_box_view(true);
+    v.sky.gradient = false;
+    v.sky.horizon = {0.2f, 0.4f, 0.9f};
+    v.fog.colour = v.sky.horizon;
+    glm::ivec2 p = project(v, {-2.5f, 0, 0});
+    v.fog.enabled = false;
+    Image clear_air = frame(&v, nullptr);
+    v.fog.enabled = true;
+    v.fog.start = 0.0f;
+    v.fog.end = 1.0f;  // everything past a metre is fully fogged
+    Image foggy = frame(&v, nullptr);
+    EXPECT_NE(clear_air.at(p.x, p.y), foggy.at(p.x, p.y));
+    EXPECT_NEAR(foggy.at(p.x, p.y).b, 0.9 * 255 + 0.5, 2);
+}
+
+// A slanted unlit white box on black: only two colours unless the edge is smoothed.
+class EdgeTest : public GlTest {
+protected:
+    static SceneView slanted_edge() {
+        SceneView v;
+        v.camera = Camera::look_at({0, 0, 3}, {0, 0, 0});
+        v.sky.gradient = false;
+        v.sky.horizon = {0, 0, 0};
+        v.fog.enabled = false;
+        v.sun.shadows = false;
+        glm::mat4 m = glm::rotate(glm::mat4(1), glm::radians(17.0f), {0, 0, 1});
+        v.items.push_back({MeshKind::Box, m, {1, 1, 1, 1}, 0, false, true});
+        return v;
+    }
+    static int intermediate_pixels(const Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) {
+                int l = luminance(img.at(x, y));
+                if (l > 12 && l < 243) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(EdgeTest, RenderScaleSizesTargetAndChangesPicture) {
+    SceneView v = slanted_edge();
+    Image native = frame(&v, nullptr, {1.0f, 0});
+    EXPECT_EQ(renderer_->offscreen_size(), size_);
+    EXPECT_EQ(intermediate_pixels(native), 0);
+
+    struct Case {
+        float requested, used;
+    } cases[] = {{0.5f, 0.5f}, {2.0f, 2.0f}, {0.01f, 0.1f}, {5.0f, 2.0f}};
+    for (const auto& c : cases) {
+        Image img = frame(&v, nullptr, {c.requested, 0});
+        EXPECT_FLOAT_EQ(renderer_->render_scale_in_use(), c.used);
+        glm::ivec2 expected(std::lround(size_.x * c.used), std::lround(size_.y * c.used));
+        EXPECT_EQ(renderer_->offscreen_size(), expected) << c.requested;
+        EXPECT_EQ(img.w, size_.x) << "the window picture stays at full size";
+        EXPECT_FALSE(img == native) << c.requested;
+        // Downsampling from 2x averages edge texels; upscaling from less blurs them.
+        EXPECT_GT(intermediate_pixels(img), 50) << c.requested;
+    }
+}
+
+TEST_F(EdgeTest, MsaaSamplesAreRealAndSwitchable) {
+    SceneView v = slanted_edge();
+    for (int samples : {4, 2, 0, 4, 0}) {
+        Image img = frame(&v, nullptr, {1.0f, samples});
+        // Drivers may round a request up to the next count they support (llvmpipe: 2 -> 4).
+        if (samples == 2) {
+            EXPECT_GE(renderer_->samples_in_use(), 2);
+            EXPECT_LE(renderer_->samples_in_use(), 4);
+        } else {
+            EXPECT_EQ(renderer_->samples_in_use(), samples);
+        }
+        if (samples == 0) {
+            EXPECT_EQ(intermediate_pixels(img), 0);
+        } else {
+            EXPECT_GT(intermediate_pixels(img), 100) << samples;
+        }
+    }
+    frame(&v, nullptr, {1.0f, 8});
+    EXPECT_EQ(renderer_->samples_in_use(), 4) << "requests above 4 are capped";
+}
+
+TEST(RenderSettingsRules, ClampAndRound) {
+    EXPECT_FLOAT_EQ(Renderer::clamp_render_scale(0.01f), 0.1f);
+    EXPECT_FLOAT_EQ(Renderer::clamp_render_scale(5.0f), 2.0f);
+    EXPECT_FLOAT_EQ(Renderer::clamp_render_scale(0.75f), 0.75f);
+    EXPECT_FLOAT_EQ(Renderer::clamp_render_scale(std::nanf("")), 1.0f);
+    const int in[] = {-3, 0, 1, 2, 3, 4, 8, 16}, out[] = {0, 0, 0, 2, 2, 4, 4, 4};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Renderer::normalise_samples(in[i]), out[i]) << in[i];
+}
+
+// ---- UI -------------------------------------------------------------------
+
+class UiTest : public GlTest {
+protected:
+    static int lit_in(const Image& img, glm::ivec4 r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.w; ++y)
+            for (int x = r.x; x < r.x + r.z; ++x) n += luminance(img.at(x, y)) > 128;
+        return n;
+    }
+    static int lit_total(const Image& img) { return lit_in(img, {0, 0, img.w, img.h}); }
+};
+
+TEST_F(UiTest, FillModesCoverTheirShare) {
+    struct Case {
+        const char* name;
+        UiFill fill;
+        float amount;
+        bool reversed;
+        float share;
+        glm::ivec2 lit, unlit;  // offsets from the rect's bottom-left
+    } cases[] = {
+        {"none", UiFill::None, 0.3f, false, 1.0f, {95, 95}, {-5, -5}},
+        {"horizontal half", UiFill::Horizontal, 0.5f, false, 0.5f, {10, 50}, {90, 50}},
+        {"horizontal reversed", UiFill::Horizontal, 0.5f, true, 0.5f, {90, 50}, {10, 50}},
+        {"vertical quarter", UiFill::Vertical, 0.25f, false, 0.25f, {50, 10}, {50, 40}},
+        {"vertical reversed", UiFill::Vertical, 0.25f, true, 0.25f, {50, 90}, {50, 10}},
+        {"radial quarter", UiFill::Radial360, 0.25f, false, 0.25f, {75, 75}, {25, 75}},
+        {"radial anticlockwise", UiFill::Radial360, 0.25f, true, 0.25f, {25, 75}, {75, 75}},
+        {"radial three quarters", UiFill::Radial360, 0.75f, false, 0.75f, {25, 25}, {25, 75}},
+        {"empty", UiFill::Horizontal, 0.0f, false, 0.0f, {-5, -5}, {50, 50}},
+        {"radial empty", UiFill::Radial360, 0.0f, false, 0.0f, {-5, -5}, {50, 55}},
+    };
+    const glm::ivec4 rect(60, 40, 100, 100);
+    for (const auto& c : cases) {
+        UiDrawList ui;
+        UiQuad q;
+        q.rect = rect;
+        q.fill = c.fill;
+        q.fill_amount = c.amount;
+        q.fill_reversed = c.reversed;
+        ui.add(q);
+        Image img = frame(nullptr, &ui);
+        EXPECT_NEAR(lit_total(img), c.share * 100 * 100, 150) << c.name;
+        EXPECT_EQ(lit_in(img, {rect.x, rect.y, rect.z, rect.w}), lit_total(img)) << c.name;
+        if (c.share > 0) EXPECT_GT(luminance(img.at(rect.x + c.lit.x, rect.y + c.lit.y)), 128) << c.name;
+        EXPECT_LT(luminance(img.at(rect.x + c.unlit.x, rect.y + c.unlit.y)), 128) << c.name;
+    }
+}
+
+TEST_F(UiTest, PainterOrderHoldsAcrossTextures) {
+    UiDrawList ui;
+    UiQuad red;
+    red.rect = {50, 50, 100, 60};
+    red.colour = {1, 0, 0, 1};
+    ui.add(red);
+    UiText t;
+    t.text = "EMBER";
+    t.rect = {50, 50, 100, 60};
+    t.pixel_size = 28;
+    t.halign = HAlign::Centre;
+    t.valign = VAlign::Middle;
+    ui.add(t);
+    UiQuad blue = red;
+    blue.rect = {100, 50, 50, 60};  // covers the right half of the text
+    blue.colour = {0, 0, 1, 1};
+    ui.add(blue);
+    Image img = frame(nullptr, &ui);
+    int white_left = 0, white_right = 0;
+    for (int y = 50; y < 110; ++y)
+        for (int x = 50; x < 150; ++x) {
+            glm::ivec3 c = img.at(x, y);
+            if (c.g > 128) (x < 100 ? white_left : white_right)++;
+        }
+    EXPECT_GT(white_left, 40);
+    EXPECT_EQ(white_right, 0);
+    EXPECT_EQ(img.at(140, 55), glm::ivec3(0, 0, 255));
+    EXPECT_EQ(img.at(52, 52), glm::ivec3(255, 0, 0));
+}
+
+TEST_F(UiTest, TextDrawsInsideItsRectAndMeasureGrows) {
+    const glm::vec4 rect(20, 100, 280, 50);
+    UiText t;
+    t.text = "Wave 3 — 12 left";
+    t.rect = rect;
+    t.pixel_size = 32;
+    UiDrawList ui;
+    ui.add(t);
+    Image img = frame(nullptr, &ui);
+    int inside = lit_in(img, glm::ivec4(rect)), total = lit_total(img);
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(inside, total);
+
+    glm::vec2 a = renderer_->measure_text("Wave", 32), b = renderer_->measure_text("Wave 3", 32);
+    EXPECT_GT(b.x, a.x);
+    EXPECT_GT(renderer_->measure_text("Wave", 48).x, a.x);
+    EXPECT_GT(renderer_->measure_text("Wave", 32, true).x, a.x) << "bold is wider";
+}
+
+TEST_F(UiTest, ScreenshotIsAWindowSizedPngRightSideUp) {
+    UiDrawList ui;
+    UiQuad q;
+    q.rect = {0, 0, 40, 30};  // bottom-left corner
+    q.colour = {0, 1, 0, 1};
+    ui.add(q);
+    Renderer& r = *renderer_;
+    r.begin_frame(size_.x, size_.y, {});
+    r.draw_ui(ui);
+    r.end_frame();
+    const auto path = std::filesystem::temp_directory_path() / "ef_render_screenshot_test.png";
+    ASSERT_TRUE(r.screenshot(path));
+    window_->swap();
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr) << "not a readable PNG";
+    EXPECT_EQ(w, size_.x);
+    EXPECT_EQ(h, size_.y);
+    auto pixel = [&](int x, int row_from_top) {
+        const unsigned char* p = px + (static_cast<size_t>(row_from_top) * w + x) * 4;
+        return glm::ivec3(p[0], p[1], p[2]);
+    };
+    EXPECT_EQ(pixel(5, h - 5), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(pixel(5, 5), glm::ivec3(0, 0, 0));
+    stbi_image_free(px);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace ef
