@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace ef::test {
+namespace {
+
+using Lifecycle = EngineTest;
+
+TEST_F(Lifecycle, CallbacksRunInOrderAndStartPrecedesFirstUpdate) {
+  GameObject* o = engine().create_object("A");
+  auto* p = engine().add_component<Probe>(*o, "Probe");
+  EXPECT_EQ(p->created, 1);
+  EXPECT_EQ(p->enabled_count, 1);
+  EXPECT_EQ(p->started, 0);
+  frames(1);
+  EXPECT_EQ(p->started, 1);
+  EXPECT_EQ(p->updates, 1);
+  o->set_active(false);
+  frames(2);
+  EXPECT_EQ(p->disabled, 1);
+  EXPECT_EQ(p->updates, 1) << "a hidden object gets no updates";
+  o->set_active(true);
+  frames(1);
+  EXPECT_EQ(p->enabled_count, 2);
+  EXPECT_EQ(p->started, 1) << "start runs once";
+  EXPECT_EQ(p->updates, 2);
+}
+
+TEST_F(Lifecycle, ComponentOnHiddenParentIsCreatedWhenFirstShown) {
+  GameObject* parent = engine().create_object("P");
+  parent->set_active(false);
+  GameObject* child = engine().create_object("C", parent);
+  auto* p = engine().add_component<Probe>(*child, "Probe");
+  EXPECT_EQ(p->created, 0);
+  EXPECT_FALSE(child->active_in_hierarchy());
+  parent->set_active(true);
+  EXPECT_EQ(p->created, 1);
+  EXPECT_EQ(p->enabled_count, 1);
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
+  GameObject* parent = engine().create_object("P");
+  GameObject* child = engine().create_object("C", parent);
+  int destroyed = 0;
+  engine().add_component<Probe>(*child, "Probe")->destroyed_sink = &destroyed;
+  Ref<GameObject> pref(parent), cref(child);
+  engine().destroy(parent);
+  EXPECT_TRUE(pref) << "still there until the frame ends";
+  frames(1);
+  EXPECT_FALSE(pref);
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(engine().object_count(), 0u);
+}
+
+TEST_F(Lifecycle, RefStaysEmptyWhenItsSlotIsReused) {
+  GameObject* a = engine().create_object("A");
+  Ref<GameObject> old(a);
+  engine().destroy(a);
+  frames(1);
+  GameObject* b = engine().create_object("B");
+  EXPECT_EQ(b->handle.index, old.handle().index) << "slot reused";
+  EXPECT_FALSE(old) << "a new generation does not revive the old reference";
+  EXPECT_TRUE(Ref<GameObject>(b));
+}
+
+TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
+  GameObject* a = engine().create_object("A");
+  Ref<GameObject> ref(a);
+  engine().destroy(a, 0.5f);
+  frames(29);
+  EXPECT_TRUE(ref);
+  engine().set_time_scale(0.0f);
+  frames(100);
+  EXPECT_TRUE(ref) << "stalls at time scale 0";
+  engine().set_time_scale(1.0f);
+  frames(2);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, ComponentRefEmptiesWithItsObject) {
+  GameObject* a = engine().create_object("A");
+  Ref<Probe> p = engine().add_component<Probe>(*a, "Probe");
+  ASSERT_TRUE(p);
+  engine().destroy(a);
+  frames(1);
+  EXPECT_FALSE(p);
+}
+
+using Sequences = EngineTest;
+
+// Steps of a sequence started between frames: (frames run, expected log size).
+TEST_F(Sequences, WaitsCountScaledFramesExactly) {
+  GameObject* a = engine().create_object("A");
+  auto* p = engine().add_component<Probe>(*a, "Probe");
+  p->start_sequence(p->steps(1.0f, 0.25f));
+  EXPECT_EQ(p->log.size(), 1u) << "the first part runs at once";
+  frames(59);
+  EXPECT_EQ(p->log.size(), 1u);
+  frames(1);
+  EXPECT_EQ(p->log.size(), 2u) << "1 s is 60 frames of 1/60 s";
+  frames(14);
+  EXPECT_EQ(p->log.size(), 2u);
+  frames(1);
+  EXPECT_EQ(p->log.size(), 3u) << "0.25 s is 15 frames despite float sums";
+  EXPECT_EQ(engine().scheduler().running(), 0u);
+}
+
+TEST_F(Sequences, StallAtTimeScaleZeroAndRunAtHalfSpeed) {
+  GameObject* a = engine().create_object("A");
+  auto* p = engine().add_component<Probe>(*a, "Probe");
+  p->start_sequence(p->steps(0.5f, 0.0f));
+  engine().set_time_scale(0.0f);
+  frames(300);
+  EXPECT_EQ(p->log.size(), 1u);
+  engine().set_time_scale(0.5f);
+  frames(59);
+  EXPECT_EQ(p->log.size(), 1u);
+  frames(1);
+  EXPECT_EQ(p->log.size(), 2u);
+  frames(1);
+  EXPECT_EQ(p->log.size(), 3u) << "a zero wait resumes on the next frame";
+}
+
+TEST_F(Sequences, StopAllAndDestroyEndTheirSequences) {
+  GameObject* a = engine().create_object("A");
+  auto* p = engine().add_component<Probe>(*a, "Probe");
+  p->start_sequence(p->steps(0.1f, 0.1f));
+  p->start_sequence(p->steps(0.1f, 0.1f));
+  p->invoke_after(0.05f, [p] { p->value = 99; });
+  p->stop_all_sequences();
+  frames(30);
+  EXPECT_EQ(p->log.size(), 2u);
+  EXPECT_EQ(p->value, 0);
+
+  GameObject* b = engine().create_object("B");
+  auto* q = engine().add_component<Probe>(*b, "Probe");
+  q->start_sequence(q->steps(0.1f, 0.1f));
+  engine().destroy(b);
+  frames(30);
+  EXPECT_EQ(engine().scheduler().running(), 0u);
+}
+
+TEST_F(Sequences, HidingTheObjectStopsItsSequences) {
+  GameObject* a = engine().create_object("A");
+  auto* p = engine().add_component<Probe>(*a, "Probe");
+  p->start_sequence(p->steps(0.1f, 0.1f));
+  a->set_active(false);
+  a->set_active(true);
+  frames(30);
+  EXPECT_EQ(p->log.size(), 1u);
+}
+
+TEST_F(Sequences, DelayedCallRunsOnceAfterItsTime) {
+  GameObject* a = engine().create_object("A");
+  auto* p = engine().add_component<Probe>(*a, "Probe");
+  p->invoke_after(0.5f, [p] { ++p->value; });
+  frames(29);
+  EXPECT_EQ(p->value, 0);
+  frames(1);
+  EXPECT_EQ(p->value, 1);
+  frames(60);
+  EXPECT_EQ(p->value, 1);
+}
+
+using Transforms = EngineTest;
+
+TEST_F(Transforms, WorldPoseComposesThroughParentsAndEulerRoundTrips) {
+  GameObject* p = engine().create_object("P");
+  GameObject* c = engine().create_object("C", p);
+  p->set_local_position({1, 0, 0});
+  p->set_local_euler_angles({0, 90, 0});  // turns left: local -z becomes world -x
+  c->set_local_position({0, 0, -2});
+  glm::vec3 w = c->position();
+  EXPECT_NEAR(w.x, -1.0f, 1e-5);
+  EXPECT_NEAR(w.z, 0.0f, 1e-5);
+  c->set_position({5, 1, 5});
+  EXPECT_NEAR(glm::length(c->position() - glm::vec3(5, 1, 5)), 0.0f, 1e-4);
+  c->set_local_euler_angles({30, 45, 0});
+  glm::vec3 e = c->local_euler_angles();
+  EXPECT_NEAR(e.x, 30.0f, 1e-3);
+  EXPECT_NEAR(e.y, 45.0f, 1e-3);
+  // Positive pitch looks up.
+  GameObject* cam = engine().create_object("Cam");
+  cam->set_local_euler_angles({20, 0, 0});
+  EXPECT_GT(cam->forward().y, 0.3f);
+}
+
+}  // namespace
+}  // namespace ef::test
