@@ -41,6 +41,24 @@ CharacterId character_of(const WorldState& state, ColliderId id)
     return c ? c->character : CharacterId{};
 }
 
+// Colliders on the far side of a pair test that really overlap the trigger.
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+    OverlapCollector(const WorldState& s, const btCollisionObject& t) : state(s), trigger(t) {}
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override
+    {
+        if (cp.getDistance() > 0.0f) return 0;
+        const ColliderId id = state.collider_of(w0->getCollisionObject() == &trigger ? w1 : w0);
+        if (id.valid() && std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);
+        return 0;
+    }
+
+    const WorldState& state;
+    const btCollisionObject& trigger;
+    std::vector<ColliderId> found;
+};
+
 }  // namespace
 
 template <class T>
@@ -80,6 +98,7 @@ void ContactTracker::collect(WorldState& state)
     };
     std::vector<Touch> touches;
     std::vector<TriggerPair> overlaps;
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> candidates;  // trigger, other
 
     btCollisionDispatcher& dispatcher = state.dispatcher();
     const int count = dispatcher.getNumManifolds();
@@ -98,17 +117,7 @@ void ContactTracker::collect(WorldState& state)
         const bool t0 = !o0->hasContactResponse();
         const bool t1 = !o1->hasContactResponse();
         if (t0 || t1) {
-            if (t0 && t1) continue;
-            // The manifold keeps points up to the breaking distance: a trigger
-            // needs a real overlap.
-            bool overlap = false;
-            for (int p = 0; p < points && !overlap; ++p) overlap = m->getContactPoint(p).getDistance() <= 0.0f;
-            if (!overlap) continue;
-            const ColliderId trigger = t0 ? c0 : c1;
-            const ColliderId other = t0 ? c1 : c0;
-            TriggerEvent e{trigger, body_of(state, trigger), other, body_of(state, other),
-                           character_of(state, other)};
-            overlaps.push_back({PairKey{pack(trigger), pack(other)}, e});
+            if (!(t0 && t1)) candidates.push_back(t0 ? std::pair{o0, o1} : std::pair{o1, o0});
             continue;
         }
         const bool swapped = pack(c1) < pack(c0);
@@ -147,6 +156,20 @@ void ContactTracker::collect(WorldState& state)
     }
     touching_ = std::move(now);
 
+    // Manifold points lag and keep near misses: confirm each trigger pair
+    // with a fresh narrowphase test at the current poses.
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const auto& [trigger_object, other_object] : candidates) {
+        const ColliderId trigger = state.collider_of(trigger_object, -1);
+        OverlapCollector cb(state, *trigger_object);
+        state.world().contactPairTest(const_cast<btCollisionObject*>(trigger_object),
+                                      const_cast<btCollisionObject*>(other_object), cb);
+        for (ColliderId other : cb.found) {
+            TriggerEvent e{trigger, body_of(state, trigger), other, body_of(state, other), character_of(state, other)};
+            overlaps.push_back({PairKey{pack(trigger), pack(other)}, e});
+        }
+    }
     std::sort(overlaps.begin(), overlaps.end(),
               [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; });
     overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
