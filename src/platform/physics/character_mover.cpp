@@ -16,6 +16,8 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr int kDepenetrationIterations = 4;
 const btVector3 kUp(0, 1, 0);
+// cos(75 deg): edge contacts further up the hemisphere cannot be stood on.
+constexpr float kMinFootingNormalY = 0.26f;
 
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     SweepCallback(const WorldState& s, const btCollisionObject& self, LayerMask m, const btVector3& d)
@@ -132,7 +134,8 @@ void CharacterMover::record(const Sweep& s, const btVector3& dir, float length, 
 bool CharacterMover::walkable(const Sweep& s) const
 {
     if (s.normal.y() >= cos_slope_) return true;
-    if (s.normal.y() <= 0.01f) return false;
+    // Contacts near the capsule's equator are sides, never footing.
+    if (s.normal.y() <= kMinFootingNormalY) return false;
     // Resting on an edge tilts the sweep normal; the surface under the
     // contact point decides.
     btVector3 away(s.normal.x(), 0, s.normal.z());
@@ -149,12 +152,13 @@ btVector3 CharacterMover::slide(btVector3 pos, btVector3 motion, bool steep_as_w
         const float length = motion.length();
         if (length < 1e-6f) break;
         const btVector3 dir = motion / length;
-        const Sweep s = sweep(pos, motion);
+        // Sweep a skin further so short moves still stop a skin away.
+        const Sweep s = sweep(pos, dir * (length + skin_));
         if (!s.hit) {
             pos += motion;
             break;
         }
-        const float travel = std::max(0.0f, s.distance - skin_);
+        const float travel = std::clamp(s.distance - skin_, 0.0f, length);
         pos += dir * travel;
         record(s, dir, length, out);
 
@@ -188,12 +192,12 @@ CharacterMover::Attempt CharacterMover::attempt(const btVector3& start, const bt
     const float v = dy - lift;
     if (std::abs(v) > 1e-7f) {
         const btVector3 motion(0, v, 0);
-        const Sweep s = sweep(pos, motion);
+        const btVector3 dir = motion / std::abs(v);
+        const Sweep s = sweep(pos, dir * (std::abs(v) + skin_));
         if (!s.hit) {
             pos += motion;
         } else {
-            const btVector3 dir = motion / std::abs(v);
-            const float travel = std::max(0.0f, s.distance - skin_);
+            const float travel = std::clamp(s.distance - skin_, 0.0f, std::abs(v));
             pos += dir * travel;
             record(s, dir, std::abs(v), a.result);
             if (v < 0) {
@@ -236,8 +240,8 @@ MoveResult CharacterMover::move(const btVector3& delta)
     float lift = 0.0f;
     // Step up only from the ground, never while rising.
     if (character_.grounded && step > 0.0f && dy <= 0.0f && horizontal.length2() > 1e-12f) {
-        const Sweep up = sweep(pos, kUp * step);
-        lift = up.hit ? std::max(0.0f, up.distance - skin_) : step;
+        const Sweep up = sweep(pos, kUp * (step + skin_));
+        lift = up.hit ? std::clamp(up.distance - skin_, 0.0f, step) : step;
     }
     Attempt a = attempt(pos, horizontal, dy, lift);
     // Stepping up must end on walkable ground, or steep slopes get climbed.
