@@ -24,8 +24,8 @@ inline constexpr glm::vec3 sky_zenith{0.20f, 0.22f, 0.42f};
 inline constexpr glm::vec3 sky_horizon{0.96f, 0.62f, 0.42f};
 inline constexpr glm::vec3 sky_ground{0.42f, 0.30f, 0.30f};
 inline constexpr glm::vec3 sun_warm{1.00f, 0.80f, 0.60f};
-inline constexpr glm::vec3 ambient_sky{0.46f, 0.46f, 0.62f};
-inline constexpr glm::vec3 ambient_ground{0.42f, 0.30f, 0.24f};
+inline constexpr glm::vec3 ambient_sky{0.56f, 0.54f, 0.70f};
+inline constexpr glm::vec3 ambient_ground{0.52f, 0.38f, 0.30f};
 inline constexpr glm::vec3 fog_dusk{0.86f, 0.58f, 0.46f};
 
 // Interface.

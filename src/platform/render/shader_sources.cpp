@@ -83,11 +83,13 @@ float shadow_factor(vec3 n) {
   if (fade >= 1.0 || p.z > 1.0) return 1.0;
   float slope = 1.0 - clamp(dot(n, u_to_sun), 0.0, 1.0);
   p.z -= u_shadow_texel * (0.6 + 2.0 * slope);
+  // Four bilinear compare taps cover a 3x3 texel footprint: soft PCF at half the cost of nine.
   float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * u_shadow_texel, p.z));
-  return mix(lit / 9.0, 1.0, fade);
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(-0.75, -0.75) * u_shadow_texel, p.z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, -0.75) * u_shadow_texel, p.z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(-0.75, 0.75) * u_shadow_texel, p.z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, 0.75) * u_shadow_texel, p.z));
+  return mix(lit * 0.25, 1.0, fade);
 }
 
 void main() {

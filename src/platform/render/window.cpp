@@ -1,5 +1,7 @@
 #include "platform/render/window.h"
 
+#include <cstring>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -38,6 +40,14 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+    // SDL falls back to invisible drivers without a display; fine for hidden
+    // captures, but a visible game window there would silently show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!config.hidden && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        error = std::string("no display available (video driver '") + driver +
+                "'); run under xvfb-run or pass --headless";
+        return nullptr;
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;

@@ -262,7 +262,9 @@ TEST_F(UiTest, FillModesCoverTheirShare) {
         Image img = frame(nullptr, &ui);
         EXPECT_NEAR(lit_total(img), c.share * 100 * 100, 150) << c.name;
         EXPECT_EQ(lit_in(img, {rect.x, rect.y, rect.z, rect.w}), lit_total(img)) << c.name;
-        if (c.share > 0) EXPECT_GT(luminance(img.at(rect.x + c.lit.x, rect.y + c.lit.y)), 128) << c.name;
+        if (c.share > 0) {
+            EXPECT_GT(luminance(img.at(rect.x + c.lit.x, rect.y + c.lit.y)), 128) << c.name;
+        }
         EXPECT_LT(luminance(img.at(rect.x + c.unlit.x, rect.y + c.unlit.y)), 128) << c.name;
     }
 }

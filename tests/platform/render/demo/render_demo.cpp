@@ -22,7 +22,7 @@ glm::mat4 trs(glm::vec3 t, glm::vec3 s, float yaw_deg = 0.0f) {
 }
 
 float hash(int x, int y) {
-    unsigned h = static_cast<unsigned>(x * 374761393 + y * 668265263);
+    unsigned h = static_cast<unsigned>(x) * 374761393u + static_cast<unsigned>(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>(h & 0xFFFF) / 65535.0f;
 }
@@ -81,12 +81,12 @@ void build_courtyard(SceneView& v) {
     add(v, MeshKind::Cylinder, trs({3.2f, 0.7f, -5.0f}, {0.8f, 0.7f, 0.8f}), palette::rust);
     add(v, MeshKind::Sphere, trs({4.4f, 0.35f, -4.2f}, {0.7f, 0.7f, 0.7f}), palette::steel);
     // Lava channel crossing the far end, glowing (unlit) with ember rims.
-    add(v, MeshKind::Plane, trs({0, 0.03f, -24.0f}, {2.4f, 1, 0.32f}), palette::lava, true);
-    add(v, MeshKind::Box, trs({0, 0.1f, -25.7f}, {24.0f, 0.2f, 0.25f}), palette::stone_dark);
-    add(v, MeshKind::Box, trs({0, 0.1f, -22.3f}, {24.0f, 0.2f, 0.25f}), palette::stone_dark);
+    add(v, MeshKind::Plane, trs({0, 0.03f, -15.0f}, {1.1f, 1, 0.5f}), palette::lava, true);
+    add(v, MeshKind::Box, trs({0, 0.1f, -17.6f}, {11.5f, 0.2f, 0.3f}), palette::stone_dark);
+    add(v, MeshKind::Box, trs({0, 0.1f, -12.4f}, {11.5f, 0.2f, 0.3f}), palette::stone_dark);
     // An enemy: capsule body with a glowing visor, plus a mossy boulder.
-    add(v, MeshKind::Capsule, trs({1.5f, 1.0f, -12.0f}, {0.9f, 1.0f, 0.9f}), palette::night_blue * 1.6f);
-    add(v, MeshKind::Box, trs({1.5f, 1.55f, -11.55f}, {0.5f, 0.12f, 0.1f}), palette::ember_orange, true);
+    add(v, MeshKind::Capsule, trs({1.5f, 1.0f, -10.0f}, {0.9f, 1.0f, 0.9f}), palette::night_blue * 1.6f);
+    add(v, MeshKind::Box, trs({1.5f, 1.55f, -9.55f}, {0.5f, 0.12f, 0.1f}), palette::ember_orange, true);
     add(v, MeshKind::Sphere, trs({-10.0f, 0.6f, -14.0f}, {2.2f, 1.6f, 2.0f}), palette::moss);
     add(v, MeshKind::Sphere, trs({-11.3f, 0.4f, -12.8f}, {1.2f, 0.9f, 1.1f}), palette::moss * 0.9f);
     // Distant ridge so fog has something to swallow.
@@ -207,9 +207,9 @@ int main(int argc, char** argv) {
     std::printf("GL: %s\n", window->gl_version().c_str());
 
     SceneView view;
-    view.camera = Camera::look_at({-1.0f, 1.7f, 6.0f}, {0.5f, 1.4f, -12.0f});
+    view.camera = Camera::look_at({-1.0f, 1.9f, 6.0f}, {0.5f, 1.0f, -12.0f});
     view.camera.fov_y_degrees = 65.0f;
-    view.sun.direction = glm::normalize(glm::vec3(0.65f, -0.32f, 0.55f));
+    view.sun.direction = glm::normalize(glm::vec3(0.5f, -0.22f, 0.84f));
     view.sun.intensity = 1.5f;
     view.fog.start = 12.0f;
     view.fog.end = 95.0f;
@@ -230,12 +230,12 @@ int main(int argc, char** argv) {
     double total_ms = 0.0;
     for (int f = 0; f < std::max(frames, 1); ++f) {
         if (f % 10 == 0) {
-            particles.emit(ParticlePreset::Fire, {-6.0f, 0.0f, -24.0f}, {0, 1, 0});
-            particles.emit(ParticlePreset::Fire, {5.0f, 0.0f, -24.0f}, {0, 1, 0});
-            particles.emit(ParticlePreset::Smoke, {5.0f, 0.8f, -24.0f}, {0, 1, 0}, 0.3f);
+            particles.emit(ParticlePreset::Fire, {-4.0f, 0.0f, -15.0f}, {0, 1, 0});
+            particles.emit(ParticlePreset::Fire, {3.5f, 0.0f, -15.0f}, {0, 1, 0});
+            particles.emit(ParticlePreset::Smoke, {3.5f, 0.8f, -15.0f}, {0, 1, 0}, 0.3f);
         }
         if (f % 30 == 0) particles.emit(ParticlePreset::Sparks, {3.2f, 1.2f, -4.6f}, {0, 0.4f, 1});
-        if (f == std::max(frames, 1) - 8) particles.emit(ParticlePreset::Blood, {1.5f, 1.3f, -11.5f}, {0, 0.3f, 1});
+        if (f == std::max(frames, 1) - 8) particles.emit(ParticlePreset::Blood, {1.5f, 1.3f, -9.5f}, {0, 0.3f, 1});
         if (f == std::max(frames, 1) - 12) particles.emit(ParticlePreset::Dust, {-2.0f, 0.1f, -2.0f}, {0, 1, 0});
         particles.update(1.0f / 60.0f);
         view.particles.clear();
