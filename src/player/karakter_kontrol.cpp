@@ -139,7 +139,7 @@ void karakter_kontrol::hasar_al(int32_t d) {
   if (hasar_alma_sayisi < 4.0f) renk.a = hasar_alma_sayisi * 0.075f + 0.05f;
   if (siyah) renk.r = renk.g = renk.b = 0.1f;
   if (auto* img = hasar_menu->get_component<Image>()) img->color = renk;
-  can_bari->fill_amount = can / 100.0f;
+  can_bari->set_fill_amount(can / 100.0f);
   if (can_alma_butonu) can_alma_butonu->interactable = true;
 }
 
@@ -175,7 +175,7 @@ void karakter_kontrol::respawn(int32_t sfr) {
   can = 100.0f;
   hasar_alma_sayisi = 0.0f;
   hasar_menu->set_active(false);
-  can_bari->fill_amount = can / 100.0f;
+  can_bari->set_fill_amount(can / 100.0f);
   vec = glm::vec3(0.0f);
   respawn_protection = true;
   reklam_info->set_active(true);
@@ -225,7 +225,7 @@ void karakter_kontrol::can_doldur() {
   hasar_alma_sayisi = 0.0f;
   hasar_menu->set_active(false);
   full = false;
-  can_bari->fill_amount = can / 100.0f;
+  can_bari->set_fill_amount(can / 100.0f);
   if (can_alma_butonu) can_alma_butonu->interactable = false;
 }
 

@@ -3,9 +3,11 @@
 #include "platform/anim/animator.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/core/scene_switch.h"
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -32,7 +34,7 @@ void register_engine_components(TypeRegistry& r) {
   r.add<Image>("Image")
       .field("sprite", &Image::sprite)
       .field("color", &Image::color)
-      .field("fill_amount", &Image::fill_amount)
+      .property("fill_amount", &Image::fill_amount, &Image::set_fill_amount)
       .field("fill_method", &Image::fill_method)
       .field("raycast_target", &Image::raycast_target);
   r.add<RawImage>("RawImage").field("color", &RawImage::color).field("raycast_target", &RawImage::raycast_target);
@@ -64,6 +66,8 @@ void register_engine_components(TypeRegistry& r) {
       .property("last_trigger", &Animator::last_trigger)
       .property("trigger_count", &Animator::trigger_count)
       .operation("set_trigger", &Animator::set_trigger);
+  r.add<Joystick>("Joystick").field("dead_zone", &Joystick::dead_zone).field("travel", &Joystick::travel);
+  r.add<SceneSwitch>("SceneSwitch").operation("load_index", &SceneSwitch::load_index);
   r.add<Camera>("Camera")
       .field("field_of_view", &Camera::field_of_view)
       .field("near_clip", &Camera::near_clip)

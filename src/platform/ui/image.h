@@ -12,9 +12,15 @@ class Image : public Component {
  public:
   std::string sprite;                   // built-in sprite name, empty for a plain rectangle
   glm::vec4 color{1.0f};
-  float fill_amount = 1.0f;
   std::string fill_method = "none";     // none, horizontal, vertical, radial360
   bool raycast_target = true;           // takes touches (a panel background blocks fingers)
+
+  // Kept within 0..1, as the renderer can only show that much.
+  float fill_amount() const { return fill_amount_; }
+  void set_fill_amount(float f) { fill_amount_ = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
+
+ private:
+  float fill_amount_ = 1.0f;
 };
 
 // A plain coloured rectangle.

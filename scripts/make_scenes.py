@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Writes the scene and template files under assets/ from one description, so every
+level scene shares the same player rig and HUD templates and stays short."""
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+STONE = [0.47, 0.43, 0.40, 1]
+STONE_DARK = [0.30, 0.27, 0.26, 1]
+ASH = [0.62, 0.59, 0.56, 1]
+EMBER = [0.95, 0.45, 0.14, 1]
+MOSS = [0.36, 0.45, 0.24, 1]
+BONE = [0.89, 0.84, 0.72, 1]
+WOOD = [0.48, 0.33, 0.22, 1]
+RUST = [0.58, 0.30, 0.18, 1]
+STEEL = [0.55, 0.60, 0.65, 1]
+PANEL = [0.08, 0.07, 0.09, 0.78]
+TEXT = [0.96, 0.92, 0.85, 1]
+ACCENT = [0.98, 0.55, 0.18, 1]
+RED = [0.75, 0.10, 0.08, 1]
+
+
+def rect(anchor, pos, size, pivot=None, anchor_max=None):
+    r = {"type": "UiRect", "anchor_min": anchor, "anchor_max": anchor_max or anchor,
+         "anchored_position": pos, "size": size}
+    r["pivot"] = pivot or anchor
+    return r
+
+
+def stretch():
+    return {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
+            "anchored_position": [0, 0], "size": [0, 0]}
+
+
+def node(name, comps=None, children=None, active=None, **kw):
+    n = {"name": name}
+    n.update(kw)
+    if active is not None:
+        n["active"] = active
+    if comps:
+        n["components"] = comps
+    if children:
+        n["children"] = children
+    return n
+
+
+def text(name, s, anchor, pos, size, font=32, color=TEXT, active=None, align="center", bold=False):
+    return node(name, [rect(anchor, pos, size), {"type": "Text", "text": s, "font_size": font, "color": color,
+                                                  "alignment": align, "bold": bold}], active=active)
+
+
+def button(name, label, anchor, pos, size, target, comp, op, arg=None, color=PANEL, font=30, active=None, sprite="rounded"):
+    b = {"target": target, "component": comp, "op": op}
+    if arg is not None:
+        b["arg"] = arg
+    return node(name, [rect(anchor, pos, size), {"type": "Image", "sprite": sprite, "color": color},
+                       {"type": "Button", "on_click": [b] if op else []}],
+                [text("Label", label, [0.5, 0.5], [0, 0], size, font=font, bold=True)], active=active)
+
+
+def panel(name, children, active=False, color=PANEL, size=(560, 520)):
+    return node(name, [rect([0.5, 0.5], [0, 0], list(size)), {"type": "Image", "sprite": "rounded", "color": color}],
+                children, active=active)
+
+
+def player_menu_button(name, label, y, op, comp="oyun_ici_kontrol", color=PANEL):
+    return button(name, label, [0.5, 0.5], [0, y], [360, 72], "#Player", comp, op, color=color)
+
+
+def hud_template():
+    pause = panel("PauseMenu", [
+        text("Title", "PAUSED", [0.5, 0.5], [0, 170], [500, 80], font=54, bold=True),
+        player_menu_button("Resume", "RESUME", 60, "oyun_devam_ettir", color=[0.85, 0.42, 0.13, 0.95]),
+        player_menu_button("Restart", "RESTART", -30, "sahne_yenile"),
+        player_menu_button("MainMenu", "MAIN MENU", -120, "ana_menuye_don"),
+    ])
+    pause["components"].append({"type": "Animator", "controller": "menu_open"})
+    complete = panel("LevelCompleteMenu", [
+        text("Title", "LEVEL COMPLETE", [0.5, 0.5], [0, 170], [520, 80], font=50, bold=True, color=ACCENT),
+        player_menu_button("Next", "NEXT LEVEL", 60, "sonraki_level_oyna", color=[0.85, 0.42, 0.13, 0.95]),
+        player_menu_button("Restart", "RESTART", -30, "sahne_yenile"),
+        player_menu_button("MainMenu", "MAIN MENU", -120, "ana_menuye_don"),
+    ])
+    revive = node("Revive", [rect([0.5, 0.5], [0, -190], [480, 120])], [
+        button("WatchAdvert", "WATCH AN ADVERT TO REVIVE", [0.5, 0.5], [0, 20], [460, 64], "#Player",
+               "oyun_ici_kontrol", "takas_reklami_al", color=[0.20, 0.45, 0.25, 0.95], font=24),
+        text("Message", "The advert could not be shown", [0.5, 0.5], [0, -40], [460, 40], font=22, active=False),
+    ])
+    death = panel("DeathMenu", [
+        text("Title", "YOU DIED", [0.5, 0.5], [0, 190], [500, 80], font=56, bold=True, color=[0.9, 0.2, 0.15, 1]),
+        player_menu_button("Restart", "RESTART", 80, "sahne_yenile"),
+        player_menu_button("MainMenu", "MAIN MENU", -10, "ana_menuye_don"),
+        text("BlastDeath", "Caught in a blast", [0.5, 0.5], [0, 130], [500, 40], font=26, active=False),
+        text("LavaDeath", "Burned in the lava", [0.5, 0.5], [0, 130], [500, 40], font=26, active=False),
+        revive,
+        text("ReviveHint", "One revive per level", [0.5, 0.5], [0, -100], [500, 36], font=20),
+    ], size=(600, 560))
+    revive_info = panel("ReviveInfo", [
+        text("Title", "YOU ARE BACK", [0.5, 0.5], [0, 80], [500, 70], font=46, bold=True, color=ACCENT),
+        text("Body", "Three seconds of damage protection start when you continue.", [0.5, 0.5], [0, 10], [520, 60],
+             font=22),
+        button("Continue", "CONTINUE", [0.5, 0.5], [0, -80], [360, 72], "#Player", "karakter_kontrol", "dewamke",
+               color=[0.85, 0.42, 0.13, 0.95]),
+    ], size=(580, 300))
+    health = node("HealthBar", [rect([0, 1], [30, -30], [320, 28]),
+                                {"type": "Image", "sprite": "rounded", "color": [0.1, 0.08, 0.08, 0.7]}], [
+        node("Fill", [rect([0, 0.5], [4, 0], [312, 20]),
+                      {"type": "Image", "sprite": "rounded", "color": [0.80, 0.16, 0.12, 1],
+                       "fill_method": "horizontal"}]),
+        node("Protection", [rect([0, 0.5], [0, -40], [320, 34]),
+                            {"type": "Image", "sprite": "rounded", "color": [0.25, 0.55, 0.85, 0.6]}], [
+            text("Timer", "", [0.5, 0.5], [0, 0], [320, 34], font=18),
+        ], active=False),
+    ])
+    attack = node("AttackButtons", [rect([1, 0], [-60, 60], [300, 260])], [
+        node("Attack", [rect([1, 0], [0, 0], [170, 170]), {"type": "Image", "sprite": "circle", "color": [0.85, 0.25, 0.12, 0.75]},
+                        {"type": "Button"}], [text("Label", "FIRE", [0.5, 0.5], [0, 0], [170, 60], font=30, bold=True)]),
+        node("Reload", [rect([1, 0], [-190, 20], [100, 100]), {"type": "Image", "sprite": "circle", "color": [0.2, 0.2, 0.25, 0.7]},
+                        {"type": "Button"}], [text("Label", "R", [0.5, 0.5], [0, 0], [100, 50], font=30, bold=True)]),
+    ])
+    return node("HUD", [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 0.5}, stretch()], [
+        node("DamageOverlay", [stretch(), {"type": "Image", "color": [1, 1, 1, 0.0], "raycast_target": False}], active=False),
+        node("Joystick", [rect([0, 0], [70, 70], [240, 240]), {"type": "Joystick"}], [
+            node("Base", [rect([0.5, 0.5], [0, 0], [240, 240]), {"type": "Image", "sprite": "ring", "color": [1, 1, 1, 0.35]}]),
+            node("Knob", [rect([0.5, 0.5], [0, 0], [110, 110]), {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.55]}]),
+        ]),
+        button("PauseButton", "II", [1, 1], [-30, -30], [84, 84], "#Player", "oyun_ici_kontrol", "oyun_durdur", font=34),
+        text("EnemiesLeft", "", [0.5, 1], [0, -30], [520, 50], font=34, bold=True),
+        text("HitText", "", [0.5, 0.5], [0, 120], [520, 60], font=40, bold=True, color=ACCENT),
+        text("Instruction", "Defeat every enemy", [0.5, 1], [0, -84], [700, 40], font=24),
+        health,
+        attack,
+        node("TutorialUI", [stretch()], active=False),
+        pause, complete, death, revive_info,
+    ])
+
+
+def player_rig_template():
+    return node("Player", [
+        {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8, "step_offset": 0.35,
+         "slope_limit": 45},
+        {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.6},
+        {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70, "m_layer": 1, "kamera": "Camera",
+         "hasar_menu": "HUD/DamageOverlay", "geberme_menu": "HUD/DeathMenu", "reklam_arayuz": "HUD/DeathMenu/Revive",
+         "reklam_info": "HUD/ReviveInfo", "can_bari": "HUD/HealthBar/Fill",
+         "protection_timer": "HUD/HealthBar/Protection/Timer"},
+        {"type": "oyun_ici_kontrol", "duraklama_menu": "HUD/PauseMenu", "oyun_bitti_menu": "HUD/LevelCompleteMenu",
+         "attack_butonlari": "HUD/AttackButtons", "instruction": "HUD/Instruction", "tutorial_ui": "HUD/TutorialUI",
+         "kapatilacak_ui": ["HUD/Joystick", "HUD/PauseButton", "HUD/EnemiesLeft", "HUD/HealthBar", "HUD/Instruction"],
+         "ayarlar_anim": "HUD/PauseMenu", "dusman_sayac": "HUD/EnemiesLeft", "hit_text": "HUD/HitText"},
+        {"type": "head_bobbing", "m_camera": "Camera", "m_character_control": ".", "midpoint": 1.6,
+         "bobbingAmount": 0.05},
+    ], [
+        node("Camera", [{"type": "Camera", "field_of_view": 62}], [
+            node("Held"),
+            node("Gun", position=[0.32, -0.28, -0.55], children=[
+                node("Body", [{"type": "MeshRenderer", "mesh": "box", "color": STEEL, "cast_shadows": False}],
+                     scale=[0.09, 0.12, 0.42]),
+                node("Grip", [{"type": "MeshRenderer", "mesh": "box", "color": WOOD, "cast_shadows": False}],
+                     position=[0, -0.1, 0.12], rotation=[-15, 0, 0], scale=[0.07, 0.18, 0.09]),
+            ]),
+            node("ThrowPoints"),
+        ], position=[0, 1.6, 0]),
+        {"template": "hud", "name": "HUD"},
+    ], tag="Player", layer=10)
+
+
+def box(name, pos, size, color, rot=None, collide=True):
+    comps = [{"type": "MeshRenderer", "mesh": "box", "color": color}]
+    if collide:
+        comps.append({"type": "BoxCollider"})
+    n = node(name, comps, position=pos, scale=size)
+    if rot:
+        n["rotation"] = rot
+    return n
+
+
+def arena_template(variant):
+    """A walled yard with a raised terrace (a ledge to fall from), a step, pillars and crates."""
+    floor_col = [STONE, MOSS, STONE_DARK, RUST][variant % 4]
+    props = [
+        box("Floor", [0, -0.5, 0], [44, 1, 44], floor_col),
+        box("WallN", [0, 2, -22.5], [46, 5, 1], STONE_DARK),
+        box("WallS", [0, 2, 22.5], [46, 5, 1], STONE_DARK),
+        box("WallE", [22.5, 2, 0], [1, 5, 46], STONE_DARK),
+        box("WallW", [-22.5, 2, 0], [1, 5, 46], STONE_DARK),
+        box("Terrace", [-12, 1.25, -12], [14, 2.5, 14], ASH),
+        box("Step1", [-12, 0.15, -3.8], [4, 0.3, 1.0], BONE),
+        box("Step2", [-12, 0.45, -4.6], [4, 0.3, 0.8], BONE),
+    ]
+    for i, (x, z) in enumerate([(9, -9), (14, 6), (-6, 12), (6, 14)]):
+        props.append(box("Pillar%d" % i, [x, 2.5, z], [1.4, 5, 1.4], STONE))
+        props.append(box("PillarCap%d" % i, [x, 5.1, z], [2.0, 0.3, 2.0], BONE))
+    for i, (x, z, s) in enumerate([(4, -4, 1.2), (5.4, -4.3, 0.8), (-15, 8, 1.5), (12, -15, 1.0), (17, 17, 1.6)]):
+        props.append(box("Crate%d" % i, [x, s / 2, z], [s, s, s], WOOD, rot=[0, 17 * i, 0]))
+    props.append(box("Brazier", [0, 0.4, -6], [0.8, 0.8, 0.8], EMBER, collide=True))
+    return node("Arena", None, props)
+
+
+def environment_nodes():
+    return [
+        node("Environment", [{"type": "Environment"}]),
+        node("Sun", [{"type": "Light", "intensity": 1.1}], rotation=[-38, 35, 0]),
+    ]
+
+
+def finish_gate():
+    return node("FinishGate", None, [
+        box("PostL", [-1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
+        box("PostR", [1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
+        box("Lintel", [0, 3.3, 0], [3.0, 0.4, 0.5], STONE_DARK, collide=False),
+        node("Glow", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.55, 0.2, 1], "unlit": True,
+                       "cast_shadows": False}], position=[0, 1.55, 0], scale=[2.2, 3.1, 0.1]),
+    ], position=[16, 0, -16], active=False)
+
+
+# Enemy counts per level until enemies exist: the controller counts deaths against these.
+def level_scene(index, name, title, enemy_count, portal, variant):
+    player = {"template": "player_rig", "name": "Player", "position": [0, 0, 10], "overrides": {
+        "": {"oyun_ici_kontrol": {"enemy_count": enemy_count, "trigger_level": portal, "son_trigger": "FinishGate"}},
+        "HUD/Instruction": {"Text": {"text": title}},
+    }}
+    objs = environment_nodes() + [{"template": "arena_%d" % variant, "name": "Arena"}, finish_gate(), player]
+    return {"name": name, "objects": objs}
+
+
+def menu_scene(levels):
+    buttons = []
+    for i, (idx, label) in enumerate(levels):
+        col, row = i % 7, i // 7
+        buttons.append(button("Level%d" % idx, label, [0.5, 0.5], [-405 + col * 135, 60 - row * 90], [120, 72],
+                               "Menu", "SceneSwitch", "load_index", arg=idx, font=22))
+    return {"name": "main_menu", "objects": environment_nodes() + [
+        {"template": "arena_0", "name": "Arena"},
+        node("MenuCamera", [{"type": "Camera", "field_of_view": 60}], position=[0, 6, 18], rotation=[-12, 0, 0]),
+        node("Menu", [{"type": "SceneSwitch"}, {"type": "Canvas", "reference_resolution": [1280, 720]}, stretch()], [
+            text("Title", "EMBERFALL", [0.5, 1], [0, -60], [900, 110], font=96, bold=True, color=ACCENT),
+            text("Subtitle", "Choose a level", [0.5, 1], [0, -150], [700, 50], font=30),
+            node("Levels", [rect([0.5, 0.5], [0, -30], [1000, 360])], buttons),
+        ]),
+    ]}
+
+
+def write(rel, doc):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write("templates/hud.json", hud_template())
+    write("templates/player_rig.json", player_rig_template())
+    for v in range(4):
+        write("templates/arena_%d.json" % v, arena_template(v))
+
+    table = [{"name": "main_menu", "file": "scenes/main_menu.json"}]
+    menu_levels = []
+
+    def add(index, name, title, count, portal, variant, label):
+        write("scenes/%s.json" % name, level_scene(index, name, title, count, portal, variant))
+        table.append({"name": name, "file": "scenes/%s.json" % name})
+        menu_levels.append((index, label))
+
+    add(1, "tutorial", "Learn to move, look and fight", 1, False, 0, "T")
+    stage_of = lambda i: 0 if i <= 6 else 1 if i <= 9 else 2 if i <= 14 else 3
+    for i in range(2, 20):
+        portal = i in (4, 8, 12, 17)
+        title = "Defeat every enemy, then walk into the gate" if portal else "Defeat every enemy"
+        add(i, "level_%02d" % i, title, 2 + i // 3, portal, stage_of(i), str(i))
+    add(20, "arcade", "Survive the waves", 999, False, 2, "A")
+    for k in range(1, 6):
+        add(20 + k, "gun_level_%d" % k, "Gun level %d: defeat every enemy" % k, 3 + k, False, (k + 1) % 4, "G%d" % k)
+    write("scenes/main_menu.json", menu_scene(menu_levels))
+    write("build.json", {"scenes": table})
+    write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False})
+
+
+if __name__ == "__main__":
+    sys.exit(main())

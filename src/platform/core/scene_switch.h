@@ -1,0 +1,12 @@
+#pragma once
+// Loads a scene by build index from a control; used by front-end screens.
+#include "platform/core/component.h"
+
+namespace ef {
+
+class SceneSwitch : public Component {
+ public:
+  void load_index(int32_t build_index);
+};
+
+}  // namespace ef
