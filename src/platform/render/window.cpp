@@ -55,6 +55,7 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config, std::string& 
 
     std::string last_error;
     for (GlApi api : {GlApi::Core33, GlApi::Es30}) {
+        if (api == GlApi::Core33 && config.force_es) continue;
         set_context_attributes(api);
         SDL_Window* sw = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);

@@ -17,6 +17,7 @@ struct WindowConfig {
     bool fullscreen = false;  // desktop-sized borderless
     bool vsync = true;
     bool hidden = false;  // for tests and offline captures
+    bool force_es = false;  // skip desktop GL; checks the phone path on desktop
 };
 
 // SDL window with an OpenGL 3.3 core (or ES 3.0) context. Does not poll
