@@ -1,11 +1,16 @@
 #pragma once
 // Collision shapes. A collider belongs to the Rigidbody on its own object or its nearest
-// ancestor; with none it is static. Enabling, disabling and switching trigger take effect at once.
+// ancestor; with none it is static. Enabling, disabling and switching trigger take effect at once;
+// other fields written directly are applied at the next fixed step. `center` is in the object's
+// local space, and sizes are scaled by the object's scale (box: per axis, sphere: the largest
+// axis, capsule: radius by the larger of x and z, height by y). A MeshCollider never moves with
+// a body: under one it stays static, with a log line.
 #include <string>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/core/physics_types.h"
 
 namespace ef {
@@ -28,8 +33,8 @@ class Collider : public Component {
 
  protected:
   friend class PhysicsSystem;
-  PhysicsSystem* system_ = nullptr;
-  uint32_t collider_index_ = 0, collider_generation_ = 0;
+  PhysicsSystem* system_ = nullptr;  // set while the collider is in the world
+  Ref<Rigidbody> body_;
 };
 
 class BoxCollider : public Collider {

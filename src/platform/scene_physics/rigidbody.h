@@ -1,10 +1,14 @@
 #pragma once
 // A physics body on an object; colliders on it and on its descendants (without a body of
-// their own) form one compound body.
+// their own) form one compound body. The body origin is the object's position. Dynamic bodies
+// write their pose back to the object after each fixed step; kinematic ones follow the object.
+// Setters act at once; fields written directly are applied at the next fixed step. Velocity,
+// forces and sleep do nothing while the body is not in the world.
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
 #include "platform/core/physics_types.h"
+#include "platform/physics/physics_ids.h"
 
 namespace ef {
 
@@ -43,7 +47,8 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsSystem;
-  PhysicsSystem* system_ = nullptr;
+  BodyId id() const;
+  PhysicsSystem* system_ = nullptr;  // set while the body is in the world
   uint32_t body_index_ = 0, body_generation_ = 0;  // the body in the physics world
 };
 

@@ -1,0 +1,20 @@
+#include "platform/scene_physics/character_controller.h"
+
+#include "platform/core/engine.h"
+#include "platform/scene_physics/physics_system.h"
+
+namespace ef {
+
+bool CharacterController::move(glm::vec3 delta) { return system_ ? system_->move_character(*this, delta) : false; }
+
+void CharacterController::on_enable() {
+  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_character(*this);
+}
+
+void CharacterController::on_disable() {
+  if (system_) system_->remove_character(*this);
+}
+
+void CharacterController::on_destroy() { on_disable(); }
+
+}  // namespace ef

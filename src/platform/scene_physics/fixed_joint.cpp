@@ -1,0 +1,18 @@
+#include "platform/scene_physics/fixed_joint.h"
+
+#include "platform/core/engine.h"
+#include "platform/scene_physics/physics_system.h"
+
+namespace ef {
+
+void FixedJoint::on_enable() {
+  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_joint(*this);
+}
+
+void FixedJoint::on_disable() {
+  if (system_) system_->remove_joint(*this);
+}
+
+void FixedJoint::on_destroy() { on_disable(); }
+
+}  // namespace ef

@@ -1,0 +1,530 @@
+#include "platform/scene_physics/physics_system.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/scene_physics/character_controller.h"
+#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/fixed_joint.h"
+#include "platform/scene_physics/physics_settings_file.h"
+#include "platform/scene_physics/rigidbody.h"
+
+namespace ef {
+
+namespace {
+
+constexpr float kPoseEpsilon = 1e-5f;
+
+bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(kPoseEpsilon))); }
+bool near(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < kPoseEpsilon; }
+
+bool under(const GameObject& obj, const GameObject& root) { return &obj == &root || obj.is_descendant_of(root); }
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {
+  engine_.add_system(this);
+  engine_.set_physics(this);
+  // Parents first, so colliders find their bodies.
+  for (auto* rb : engine_.find_components<Rigidbody>())
+    if (rb->is_active_and_enabled()) add_body(*rb);
+  for (auto* c : engine_.find_components<Collider>())
+    if (c->is_active_and_enabled()) {
+      if (auto* cc = dynamic_cast<CharacterController*>(c)) add_character(*cc);
+      else add_collider(*c);
+    }
+  for (auto* j : engine_.find_components<FixedJoint>())
+    if (j->is_active_and_enabled()) add_joint(*j);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  // Components outlive us: they must not call back into a dead system.
+  for (auto& [k, r] : colliders_)
+    if (Collider* c = r.component.get()) c->system_ = nullptr, c->body_ = nullptr;
+  for (auto& [k, r] : characters_)
+    if (CharacterController* c = r.component.get()) c->system_ = nullptr;
+  for (auto& [k, r] : bodies_)
+    if (Rigidbody* b = r.component.get()) b->system_ = nullptr;
+  for (auto& [k, r] : joints_)
+    if (FixedJoint* j = r.component.get()) j->system_ = nullptr;
+  if (engine_.physics() == this) engine_.set_physics(nullptr);
+  engine_.remove_system(this);
+}
+
+bool PhysicsSystem::load_settings(const std::filesystem::path& path) {
+  PhysicsFileSettings s;
+  std::string error;
+  if (!read_physics_settings(path, s, error)) {
+    engine_.log().write("physics settings not loaded, keeping defaults: " + error);
+    return false;
+  }
+  world_->set_gravity(s.gravity);
+  world_->set_queries_hit_triggers(s.queries_hit_triggers);
+  for (auto [a, b] : ignored_pairs_) world_->set_layers_collide(uint32_t(a), uint32_t(b), true);
+  for (auto [a, b] : s.ignore_layer_pairs) world_->set_layers_collide(uint32_t(a), uint32_t(b), false);
+  ignored_pairs_ = s.ignore_layer_pairs;
+  return true;
+}
+
+Collider* PhysicsSystem::collider_from(uint64_t user) const {
+  if (!components_ || user == 0) return nullptr;
+  void* p = components_->get(Handle{uint32_t(user >> 32), uint32_t(user & 0xFFFFFFFFu)});
+  return p ? dynamic_cast<Collider*>(static_cast<Component*>(p)) : nullptr;
+}
+
+Ref<Collider> PhysicsSystem::collider_ref(uint64_t user) const { return Ref<Collider>(collider_from(user)); }
+
+bool PhysicsSystem::in_world(const Collider* c) const {
+  return c && c->system_ == this && c->is_active_and_enabled();
+}
+
+// --- colliders -----------------------------------------------------------
+
+PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
+  for (const GameObject* o = &obj; o; o = o->parent())
+    for (auto& c : o->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->system_ == this)
+        if (auto it = bodies_.find(key(*rb)); it != bodies_.end() && it->second.id.valid()) return &it->second;
+  return nullptr;
+}
+
+void PhysicsSystem::add_collider(Collider& c) {
+  components_ = c.handle_table;
+  auto [it, fresh] = colliders_.try_emplace(key(c));
+  if (!fresh) return;
+  it->second.component = &c;
+  c.system_ = this;
+  refresh(it->second);
+}
+
+void PhysicsSystem::remove_collider(Collider& c) {
+  auto it = colliders_.find(key(c));
+  if (it == colliders_.end()) return;
+  world_->remove_collider(it->second.id);
+  colliders_.erase(it);
+  c.system_ = nullptr;
+  c.body_ = nullptr;
+}
+
+void PhysicsSystem::refresh_collider(Collider& c) {
+  if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
+}
+
+void PhysicsSystem::refresh(ColliderRec& rec) {
+  Collider* c = rec.component.get();
+  if (!c) return;
+  BodyRec* owner = owner_for(c->object());
+  const bool mesh = dynamic_cast<MeshCollider*>(c) != nullptr;
+  if (owner && mesh) {
+    if (!rec.warned) engine_.log().write("MeshCollider on '" + c->object().name() + "' cannot move with a body; it stays static");
+    rec.warned = true;
+    owner = nullptr;
+  }
+  const Rigidbody* owner_rb = owner ? owner->component.get() : nullptr;
+  ColliderPlacement want = place_collider(*c, owner_rb ? &owner_rb->object() : nullptr);
+  want.def.user_data = key(*c);
+  const BodyId want_body = owner ? owner->id : BodyId{};
+  const ColliderPlacement& had = rec.applied;
+  const bool exists = rec.id.valid();
+  if (!exists || want_body != rec.owner_id || want.def.shape != had.def.shape || !near(want.dims, had.dims) ||
+      (mesh && want.valid != had.valid)) {
+    world_->remove_collider(rec.id);
+    rec.id = want.valid ? world_->add_collider(want_body, want.def, want.world_position, want.world_rotation) : ColliderId{};
+    if (!rec.id.valid() && !rec.warned) engine_.log().write("collider on '" + c->object().name() + "' has a bad shape");
+    rec.warned = rec.warned || !rec.id.valid();
+  } else {
+    if (want.def.is_trigger != had.def.is_trigger) world_->set_trigger(rec.id, want.def.is_trigger);
+    if (want.def.layer != had.def.layer) world_->set_layer(rec.id, want.def.layer);
+    if (want_body.valid()) {
+      if (!near(want.def.center, had.def.center) || !near(want.def.rotation, had.def.rotation))
+        world_->set_local_pose(rec.id, want.def.center, want.def.rotation);
+    } else if (!near(want.world_position, had.world_position) || !near(want.world_rotation, had.world_rotation)) {
+      world_->set_world_pose(rec.id, want.world_position, want.world_rotation);
+    }
+  }
+  want.def.vertices.clear();
+  want.def.indices.clear();
+  rec.applied = std::move(want);
+  rec.owner_id = want_body;
+  rec.owner = owner ? owner->component : Ref<Rigidbody>();
+  rec.seen_version = c->object().transform_version();
+  c->body_ = rec.owner;
+}
+
+void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
+  for (auto& [k, rec] : colliders_)
+    if (Collider* c = rec.component.get(); c && under(c->object(), root)) refresh(rec);
+}
+
+// --- bodies --------------------------------------------------------------
+
+LinkBodyDef PhysicsSystem::body_def(const Rigidbody& rb) const {
+  LinkBodyDef d;
+  d.type = rb.is_kinematic ? LinkBodyType::Kinematic : LinkBodyType::Dynamic;
+  d.position = rb.object().position();
+  d.rotation = rb.object().rotation();
+  d.mass = rb.mass > 0.0f ? rb.mass : 1.0f;
+  d.use_gravity = rb.use_gravity;
+  d.freeze_all = rb.freeze_all;
+  d.continuous = rb.continuous;
+  d.linear_damping = std::clamp(rb.drag, 0.0f, 1.0f);
+  d.angular_damping = std::clamp(rb.angular_drag, 0.0f, 1.0f);
+  d.user_data = key(rb);
+  return d;
+}
+
+void PhysicsSystem::add_body(Rigidbody& rb) {
+  if (auto* cc = rb.object().get_component<CharacterController>(); cc && cc->is_active_and_enabled()) {
+    engine_.log().write("'" + rb.object().name() + "': a Rigidbody next to a CharacterController is not supported; the Rigidbody is ignored");
+    return;
+  }
+  auto [it, fresh] = bodies_.try_emplace(key(rb));
+  if (!fresh) return;
+  BodyRec& rec = it->second;
+  rec.component = &rb;
+  rb.system_ = this;
+  rec.applied = body_def(rb);
+  rec.id = world_->create_body(rec.applied);
+  rec.seen_version = rb.object().transform_version();
+  rb.body_index_ = rec.id.index;
+  rb.body_generation_ = rec.id.generation;
+  refresh_colliders_under(rb.object());
+  refresh_joints();
+}
+
+void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
+  // The world drops a body's colliders with it; forget ours first so they get rebuilt.
+  for (auto& [k, c] : colliders_)
+    if (c.owner_id == rec.id && c.id.valid()) {
+      world_->remove_collider(c.id);
+      c.id = {};
+    }
+}
+
+void PhysicsSystem::remove_body(Rigidbody& rb) {
+  auto it = bodies_.find(key(rb));
+  if (it == bodies_.end()) return;
+  detach_colliders_of(it->second);
+  world_->destroy_body(it->second.id);
+  bodies_.erase(it);
+  rb.system_ = nullptr;
+  rb.body_index_ = rb.body_generation_ = 0;
+  refresh_colliders_under(rb.object());
+  refresh_joints();
+}
+
+void PhysicsSystem::refresh_body(Rigidbody& rb) {
+  if (auto it = bodies_.find(key(rb)); it != bodies_.end()) refresh(it->second);
+}
+
+void PhysicsSystem::rebuild_body(BodyRec& rec) {
+  Rigidbody& rb = *rec.component;
+  const glm::vec3 v = world_->velocity(rec.id), w = world_->angular_velocity(rec.id);
+  detach_colliders_of(rec);
+  world_->destroy_body(rec.id);
+  rec.applied = body_def(rb);
+  rec.id = world_->create_body(rec.applied);
+  rec.seen_version = rb.object().transform_version();
+  rb.body_index_ = rec.id.index;
+  rb.body_generation_ = rec.id.generation;
+  world_->set_velocity(rec.id, v);
+  world_->set_angular_velocity(rec.id, w);
+  refresh_colliders_under(rb.object());
+  refresh_joints();
+}
+
+void PhysicsSystem::refresh(BodyRec& rec) {
+  Rigidbody* rb = rec.component.get();
+  if (!rb) return;
+  LinkBodyDef want = body_def(*rb);
+  LinkBodyDef& had = rec.applied;
+  if (want.continuous != had.continuous || want.linear_damping != had.linear_damping ||
+      want.angular_damping != had.angular_damping) {
+    rebuild_body(rec);
+    return;
+  }
+  if (want.type != had.type) world_->set_kinematic(rec.id, want.type == LinkBodyType::Kinematic);
+  if (want.use_gravity != had.use_gravity) world_->set_use_gravity(rec.id, want.use_gravity);
+  if (want.freeze_all != had.freeze_all) world_->set_freeze_all(rec.id, want.freeze_all);
+  if (want.mass != had.mass) world_->set_mass(rec.id, want.mass);
+  const uint64_t v = rb->object().transform_version();
+  if (v != rec.seen_version) {
+    world_->set_pose(rec.id, want.position, want.rotation);
+    rec.seen_version = v;
+  }
+  want.position = had.position;
+  want.rotation = had.rotation;
+  had = want;
+}
+
+// --- characters ----------------------------------------------------------
+
+LinkCharacterDef PhysicsSystem::character_def(const CharacterController& cc) const {
+  LinkCharacterDef d;
+  d.position = cc.object().position() + cc.center;
+  d.radius = cc.radius;
+  d.height = cc.height;
+  d.step_height = cc.step_offset;
+  d.slope_limit_deg = cc.slope_limit;
+  d.skin = cc.skin_width;
+  d.layer = uint32_t(cc.object().layer());
+  d.user_data = key(cc);
+  return d;
+}
+
+void PhysicsSystem::add_character(CharacterController& cc) {
+  components_ = cc.handle_table;
+  auto [it, fresh] = characters_.try_emplace(key(cc));
+  if (!fresh) return;
+  if (auto* rb = cc.object().get_component<Rigidbody>(); rb && rb->system_ == this) {
+    engine_.log().write("'" + cc.object().name() + "': a Rigidbody next to a CharacterController is not supported; the Rigidbody is ignored");
+    remove_body(*rb);
+  }
+  CharacterRec& rec = it->second;
+  rec.component = &cc;
+  cc.system_ = this;
+  refresh(rec);
+}
+
+void PhysicsSystem::remove_character(CharacterController& cc) {
+  auto it = characters_.find(key(cc));
+  if (it == characters_.end()) return;
+  world_->destroy_character(it->second.id);
+  characters_.erase(it);
+  cc.system_ = nullptr;
+  cc.grounded_ = false;
+}
+
+void PhysicsSystem::refresh(CharacterRec& rec) {
+  CharacterController* cc = rec.component.get();
+  if (!cc) return;
+  LinkCharacterDef want = character_def(*cc);
+  const LinkCharacterDef& had = rec.applied;
+  if (!rec.id.valid() || want.radius != had.radius || want.height != had.height ||
+      want.step_height != had.step_height || want.slope_limit_deg != had.slope_limit_deg || want.skin != had.skin) {
+    world_->destroy_character(rec.id);
+    rec.id = world_->create_character(want);
+    if (!rec.id.valid()) engine_.log().write("CharacterController on '" + cc->object().name() + "' has a bad shape");
+  } else {
+    if (want.layer != had.layer) world_->set_character_layer(rec.id, want.layer);
+    if (cc->object().transform_version() != rec.seen_version || !near(cc->center, rec.applied_center))
+      world_->set_character_position(rec.id, want.position);
+  }
+  rec.applied = want;
+  rec.applied_center = cc->center;
+  rec.seen_version = cc->object().transform_version();
+}
+
+bool PhysicsSystem::move_character(CharacterController& cc, glm::vec3 delta) {
+  auto it = characters_.find(key(cc));
+  if (it == characters_.end() || !it->second.id.valid()) return false;
+  CharacterRec& rec = it->second;
+  refresh(rec);
+  GameObject& obj = cc.object();
+  const glm::vec3 before = obj.position();
+  LinkMove result = world_->move_character(rec.id, delta);
+  obj.set_position(world_->character_position(rec.id) - cc.center);
+  rec.seen_version = obj.transform_version();
+  cc.grounded_ = result.grounded;
+
+  if (rec.frame != engine_.frame_index()) {
+    rec.frame = engine_.frame_index();
+    rec.frame_motion = glm::vec3(0.0f);
+  }
+  rec.frame_motion += obj.position() - before;
+  const float dt = engine_.time().delta;
+  cc.velocity_ = dt > 0.0f ? rec.frame_motion / dt : glm::vec3(0.0f);
+
+  // Resolve every hit before any handler runs: handlers may remove colliders.
+  std::vector<std::pair<Ref<Collider>, LinkHit>> hits;
+  for (const LinkHit& h : result.hits) hits.emplace_back(collider_ref(h.user), h);
+  Ref<CharacterController> self(&cc);
+  for (auto& [ref, h] : hits) {
+    Collider* other = ref.get();
+    if (!in_world(other) || !self || !self->is_active_and_enabled()) continue;
+    ControllerHitInfo info;
+    info.collider = other;
+    info.rigidbody = other->attached_rigidbody();
+    info.object = &other->object();
+    info.point = h.point;
+    info.normal = h.normal;
+    info.move_direction = h.move_direction;
+    info.move_length = h.move_length;
+    engine_.for_each_component_of(obj, [&](Component& c) { c.on_controller_hit(info); });
+  }
+  return cc.grounded_;
+}
+
+// --- joints --------------------------------------------------------------
+
+void PhysicsSystem::add_joint(FixedJoint& j) {
+  auto [it, fresh] = joints_.try_emplace(key(j));
+  if (!fresh) return;
+  it->second.component = &j;
+  j.system_ = this;
+  refresh(it->second);
+}
+
+void PhysicsSystem::remove_joint(FixedJoint& j) {
+  auto it = joints_.find(key(j));
+  if (it == joints_.end()) return;
+  world_->destroy_joint(it->second.id);
+  joints_.erase(it);
+  j.system_ = nullptr;
+}
+
+void PhysicsSystem::refresh(JointRec& rec) {
+  FixedJoint* j = rec.component.get();
+  if (!j) return;
+  Rigidbody* own = j->object().get_component<Rigidbody>();
+  Rigidbody* other = j->connected_body.get();
+  const bool own_ok = own && own->system_ == this;
+  const bool other_ok = !other || other->system_ == this;
+  const BodyId a = own_ok ? own->id() : BodyId{};
+  const BodyId b = other && other_ok ? other->id() : BodyId{};
+  if (rec.id.valid() && world_->exists(rec.id) && a == rec.a && b == rec.b) return;
+  world_->destroy_joint(rec.id);
+  rec.id = {};
+  rec.a = a;
+  rec.b = b;
+  if (own_ok && other_ok) rec.id = world_->create_fixed_joint(a, b);
+}
+
+void PhysicsSystem::refresh_joints() {
+  for (auto& [k, rec] : joints_) refresh(rec);
+}
+
+// --- stepping ------------------------------------------------------------
+
+void PhysicsSystem::hierarchy_changed(GameObject& obj) {
+  for (auto& [k, rec] : bodies_)
+    if (Rigidbody* rb = rec.component.get(); rb && under(rb->object(), obj)) refresh(rec);
+  refresh_colliders_under(obj);
+  for (auto& [k, rec] : characters_)
+    if (CharacterController* cc = rec.component.get(); cc && under(cc->object(), obj)) refresh(rec);
+}
+
+void PhysicsSystem::sync_before_step() {
+  for (auto& [k, rec] : bodies_) refresh(rec);
+  for (auto& [k, rec] : colliders_) refresh(rec);
+  for (auto& [k, rec] : characters_) refresh(rec);
+  refresh_joints();
+}
+
+void PhysicsSystem::write_back() {
+  for (auto& [k, rec] : bodies_) {
+    Rigidbody* rb = rec.component.get();
+    if (!rb || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all || world_->is_sleeping(rec.id))
+      continue;
+    GameObject& obj = rb->object();
+    obj.set_rotation(world_->rotation(rec.id));
+    obj.set_position(world_->position(rec.id));
+    rec.seen_version = obj.transform_version();
+  }
+}
+
+void PhysicsSystem::fixed_step(float dt) {
+  sync_before_step();
+  world_->step(dt);
+  write_back();
+  dispatch_events();
+}
+
+// --- events --------------------------------------------------------------
+
+template <class F>
+void PhysicsSystem::for_each_receiver(const Ref<Collider>& own, F&& f) {
+  Collider* c = own.get();
+  if (!in_world(c)) return;
+  GameObject* first = &c->object();
+  Rigidbody* rb = c->attached_rigidbody();
+  GameObject* second = rb && &rb->object() != first ? &rb->object() : nullptr;
+  f(*first);
+  // An earlier handler may have taken the collider out of the world.
+  if (second && in_world(own.get())) f(*second);
+}
+
+void PhysicsSystem::deliver_collision(const Ref<Collider>& own, const Ref<Collider>& other, const LinkCollision& e,
+                                      bool flip) {
+  if (!in_world(own.get()) || !in_world(other.get())) return;
+  for_each_receiver(own, [&](GameObject& receiver) {
+    Collider* o = other.get();
+    if (!in_world(o)) return;
+    CollisionInfo info;
+    info.collider = o;
+    info.rigidbody = o->attached_rigidbody();
+    info.object = info.rigidbody ? &info.rigidbody->object() : &o->object();
+    info.own_collider = own.get();
+    for (const LinkContact& p : e.contacts) info.contacts.push_back({p.point, flip ? -p.normal : p.normal, p.separation});
+    info.relative_velocity = flip ? -e.relative_velocity : e.relative_velocity;
+    engine_.for_each_component_of(receiver, [&](Component& comp) { comp.on_collision_enter(info); });
+  });
+}
+
+void PhysicsSystem::deliver_trigger(const Ref<Collider>& own, const Ref<Collider>& other, bool stay) {
+  if (!in_world(own.get()) || !in_world(other.get())) return;
+  for_each_receiver(own, [&](GameObject& receiver) {
+    if (!in_world(other.get())) return;
+    TriggerInfo info{other.get(), own.get()};
+    engine_.for_each_component_of(receiver, [&](Component& comp) {
+      if (stay) comp.on_trigger_stay(info);
+      else comp.on_trigger_enter(info);
+    });
+  });
+}
+
+void PhysicsSystem::dispatch_events() {
+  struct Pair {
+    Ref<Collider> a, b;
+  };
+  // Copy and resolve everything first: handlers may change the world.
+  std::vector<LinkCollision> hits = world_->collision_enters();
+  std::vector<Pair> hit_pairs, enters, stays;
+  for (const auto& e : hits) hit_pairs.push_back({collider_ref(e.user_a), collider_ref(e.user_b)});
+  for (const auto& e : world_->trigger_enters()) enters.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+  for (const auto& e : world_->trigger_stays()) stays.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+
+  for (size_t i = 0; i < hits.size(); ++i) {
+    deliver_collision(hit_pairs[i].a, hit_pairs[i].b, hits[i], false);
+    deliver_collision(hit_pairs[i].b, hit_pairs[i].a, hits[i], true);
+  }
+  for (const Pair& p : enters) {
+    deliver_trigger(p.a, p.b, false);
+    deliver_trigger(p.b, p.a, false);
+  }
+  for (const Pair& p : stays) {
+    deliver_trigger(p.a, p.b, true);
+    deliver_trigger(p.b, p.a, true);
+  }
+}
+
+// --- queries -------------------------------------------------------------
+
+std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                                 uint32_t layer_mask) {
+  std::optional<LinkRayHit> hit = world_->raycast(origin, direction, max_distance, layer_mask);
+  if (!hit) return std::nullopt;
+  Collider* c = collider_from(hit->user);
+  if (!c) return std::nullopt;
+  RaycastHit out;
+  out.collider = c;
+  out.rigidbody = c->attached_rigidbody();
+  out.object = out.rigidbody ? &out.rigidbody->object() : &c->object();
+  out.point = hit->point;
+  out.normal = hit->normal;
+  out.distance = hit->distance;
+  return out;
+}
+
+std::vector<Collider*> PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {
+  std::vector<Collider*> out;
+  for (uint64_t user : world_->overlap_sphere(center, radius, layer_mask))
+    if (Collider* c = collider_from(user); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  return out;
+}
+
+bool PhysicsSystem::check_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {
+  return world_->check_sphere(center, radius, layer_mask);
+}
+
+}  // namespace ef

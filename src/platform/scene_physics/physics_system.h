@@ -1,0 +1,139 @@
+#pragma once
+// Binds the physics world to the scene: owns the world, steps it at each fixed step, keeps
+// bodies and objects in sync, hands contact events to components and answers scene queries.
+//
+// Sync: before each step, anything whose object transform changed since the last sync (by game
+// code) is teleported there; kinematic bodies follow their objects this way. After the step,
+// dynamic bodies that are awake write their pose back to their objects.
+//
+// Fields: setters (Collider::set_trigger, Rigidbody::set_*) take effect at once; fields written
+// directly (e.g. `size`, `drag`) are picked up at the next fixed step.
+//
+// Events of each step are delivered right after it: to the collider's object and, if different,
+// to the object of its body. An event is skipped for a side whose collider has left the world
+// (disabled, hidden) in an earlier handler.
+//
+// Create the system before loading a scene; components enabled earlier are picked up by the
+// constructor.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/core/engine_system.h"
+#include "platform/core/handle.h"
+#include "platform/core/physics_types.h"
+#include "platform/scene_physics/collider_geometry.h"
+#include "platform/scene_physics/world_link.h"
+
+namespace ef {
+
+class Engine;
+class Collider;
+class Rigidbody;
+class CharacterController;
+class FixedJoint;
+
+class PhysicsSystem : public EngineSystem, public PhysicsQueries {
+ public:
+  explicit PhysicsSystem(Engine& engine);
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  // See physics_settings_file.h. A bad file logs one line and changes nothing.
+  bool load_settings(const std::filesystem::path& path);
+
+  Engine& engine() const { return engine_; }
+  WorldLink& world() { return *world_; }
+
+  // EngineSystem
+  void fixed_step(float dt) override;
+  void hierarchy_changed(GameObject& obj) override;
+
+  // PhysicsQueries. The struck object is the body's object, else the collider's.
+  std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
+                                    uint32_t layer_mask = kDefaultQueryMask) override;
+  std::vector<Collider*> overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
+  bool check_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
+
+  // Called by the components.
+  void add_collider(Collider& c);
+  void remove_collider(Collider& c);
+  void refresh_collider(Collider& c);
+  void add_body(Rigidbody& rb);
+  void remove_body(Rigidbody& rb);
+  void refresh_body(Rigidbody& rb);
+  void add_character(CharacterController& cc);
+  void remove_character(CharacterController& cc);
+  bool move_character(CharacterController& cc, glm::vec3 delta);
+  void add_joint(FixedJoint& j);
+  void remove_joint(FixedJoint& j);
+
+ private:
+  struct ColliderRec {
+    Ref<Collider> component;
+    ColliderId id;
+    Ref<Rigidbody> owner;
+    BodyId owner_id;
+    ColliderPlacement applied;
+    uint64_t seen_version = ~0ull;
+    bool warned = false;
+  };
+  struct BodyRec {
+    Ref<Rigidbody> component;
+    BodyId id;
+    LinkBodyDef applied;
+    uint64_t seen_version = ~0ull;
+  };
+  struct CharacterRec {
+    Ref<CharacterController> component;
+    CharacterId id;
+    LinkCharacterDef applied;
+    glm::vec3 applied_center{0.0f};
+    uint64_t seen_version = ~0ull;
+    uint64_t frame = 0;
+    glm::vec3 frame_motion{0.0f};
+  };
+  struct JointRec {
+    Ref<FixedJoint> component;
+    JointId id;
+    BodyId a, b;
+  };
+
+  static uint64_t key(const HandleOwner& c) { return (uint64_t(c.handle.index) << 32) | c.handle.generation; }
+  Collider* collider_from(uint64_t user) const;
+  Ref<Collider> collider_ref(uint64_t user) const;
+  BodyRec* owner_for(const GameObject& obj);
+  void refresh(ColliderRec& rec);
+  void refresh(BodyRec& rec);
+  void refresh(CharacterRec& rec);
+  void refresh(JointRec& rec);
+  void rebuild_body(BodyRec& rec);
+  void detach_colliders_of(BodyRec& rec);
+  void refresh_colliders_under(const GameObject& root);
+  void refresh_joints();
+  void sync_before_step();
+  void write_back();
+  void dispatch_events();
+  void deliver_collision(const Ref<Collider>& own, const Ref<Collider>& other, const LinkCollision& e, bool flip);
+  void deliver_trigger(const Ref<Collider>& own, const Ref<Collider>& other, bool stay);
+  bool in_world(const Collider* c) const;
+  template <class F>
+  void for_each_receiver(const Ref<Collider>& own, F&& f);
+  LinkBodyDef body_def(const Rigidbody& rb) const;
+  LinkCharacterDef character_def(const CharacterController& cc) const;
+
+  Engine& engine_;
+  std::unique_ptr<WorldLink> world_;
+  const HandleTable* components_ = nullptr;  // the engine's component handles, for user data
+  std::map<uint64_t, ColliderRec> colliders_;
+  std::map<uint64_t, BodyRec> bodies_;
+  std::map<uint64_t, CharacterRec> characters_;
+  std::map<uint64_t, JointRec> joints_;
+  std::vector<std::pair<int, int>> ignored_pairs_;
+};
+
+}  // namespace ef

@@ -1,0 +1,75 @@
+#pragma once
+// The PhysicsWorld seen through types the engine core can include alongside its own.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/scene_physics/world_link_types.h"
+
+namespace ef {
+
+class PhysicsWorld;
+
+class WorldLink {
+ public:
+  explicit WorldLink(const LinkSettings& settings);
+  ~WorldLink();
+  WorldLink(const WorldLink&) = delete;
+  WorldLink& operator=(const WorldLink&) = delete;
+
+  void step(float dt);
+  void set_gravity(glm::vec3 g);
+  void set_queries_hit_triggers(bool on);
+  void set_layers_collide(uint32_t a, uint32_t b, bool collide);
+
+  BodyId create_body(const LinkBodyDef& def);
+  void destroy_body(BodyId id);
+  bool exists(BodyId id) const;
+  glm::vec3 position(BodyId id) const;
+  glm::quat rotation(BodyId id) const;
+  void set_pose(BodyId id, glm::vec3 p, glm::quat q);
+  void set_kinematic(BodyId id, bool on);
+  void set_use_gravity(BodyId id, bool on);
+  void set_freeze_all(BodyId id, bool on);
+  glm::vec3 velocity(BodyId id) const;
+  void set_velocity(BodyId id, glm::vec3 v);
+  glm::vec3 angular_velocity(BodyId id) const;
+  void set_angular_velocity(BodyId id, glm::vec3 w);
+  void set_mass(BodyId id, float m);
+  void add_force(BodyId id, glm::vec3 f, LinkForce mode);
+  void add_explosion_force(BodyId id, float force, glm::vec3 center, float radius, float upwards, LinkForce mode);
+  bool is_sleeping(BodyId id) const;
+  void wake(BodyId id);
+
+  // An invalid body makes a static collider at the given world pose.
+  ColliderId add_collider(BodyId body, const LinkColliderDef& def, glm::vec3 world_pos, glm::quat world_rot);
+  void remove_collider(ColliderId id);
+  void set_trigger(ColliderId id, bool on);
+  void set_layer(ColliderId id, uint32_t layer);
+  void set_local_pose(ColliderId id, glm::vec3 center, glm::quat rot);
+  void set_world_pose(ColliderId id, glm::vec3 p, glm::quat q);
+
+  JointId create_fixed_joint(BodyId a, BodyId b);
+  void destroy_joint(JointId id);
+  bool exists(JointId id) const;
+
+  CharacterId create_character(const LinkCharacterDef& def);
+  void destroy_character(CharacterId id);
+  glm::vec3 character_position(CharacterId id) const;
+  void set_character_position(CharacterId id, glm::vec3 p);
+  void set_character_layer(CharacterId id, uint32_t layer);
+  LinkMove move_character(CharacterId id, glm::vec3 delta);
+
+  std::optional<LinkRayHit> raycast(glm::vec3 origin, glm::vec3 dir, float max_distance, uint32_t mask) const;
+  std::vector<uint64_t> overlap_sphere(glm::vec3 c, float r, uint32_t mask) const;
+  bool check_sphere(glm::vec3 c, float r, uint32_t mask) const;
+
+  std::vector<LinkCollision> collision_enters() const;
+  std::vector<LinkTrigger> trigger_enters() const;
+  std::vector<LinkTrigger> trigger_stays() const;
+
+ private:
+  std::unique_ptr<PhysicsWorld> world_;
+};
+
+}  // namespace ef
