@@ -5,12 +5,14 @@
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "platform/console/input_commands.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_components.h"
 #include "platform/prefs/pref_path.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 namespace ef {
 
@@ -83,7 +85,9 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     std::fprintf(stderr, "emberfall: %s\n", error.c_str());
     return 1;
   }
+  UiSystem ui(engine);
   Console console(engine, [&engine] { engine.frame(1.0f / 60.0f); });
+  add_input_commands(console, engine);
 
   int code = 0;
   if (!opts->headless && hooks.run_windowed) {

@@ -369,6 +369,7 @@ void Engine::frame(float unscaled_dt) {
 
   // 1. input
   input_.begin_frame();
+  for (auto* s : systems_) s->input_ready();
 
   // 2. physics in fixed steps of scaled time; systems dispatch their buffered events.
   physics_accumulator_ += time_.delta;

@@ -56,6 +56,12 @@ class Engine {
   float master_volume() const { return master_volume_; }
   void set_master_volume(float v) { master_volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+  // Render pipeline settings for this run (not stored). The scale is kept within 0.1..2.
+  float render_scale() const { return render_scale_; }
+  void set_render_scale(float s) { render_scale_ = s < 0.1f ? 0.1f : (s > 2.0f ? 2.0f : s); }
+  int msaa_samples() const { return msaa_samples_; }
+  void set_msaa_samples(int n) { msaa_samples_ = n; }
+
   // Length of a named sound clip in seconds (filled by the audio layer at start).
   float clip_length(const std::string& clip) const;
   void set_clip_length(const std::string& clip, float seconds) { clip_lengths_[clip] = seconds; }
@@ -165,6 +171,8 @@ class Engine {
   std::map<std::string, float> clip_lengths_;
   PhysicsQueries* physics_ = nullptr;
   float master_volume_ = 1.0f;
+  float render_scale_ = 1.0f;
+  int msaa_samples_ = 4;
   float physics_accumulator_ = 0.0f;
   bool in_frame_ = false;
 };

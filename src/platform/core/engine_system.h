@@ -7,6 +7,8 @@ class GameObject;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // After this frame's touch list is built, before physics.
+  virtual void input_ready() {}
   // Once per fixed step of scaled time, before the per-frame updates.
   virtual void fixed_step(float dt) {}
   // After updates, sequences and late updates.
