@@ -4,6 +4,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/audio/mixer.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/console/console.h"
 #include "platform/console/input_commands.h"
 #include "platform/core/engine.h"
@@ -80,7 +82,14 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   Engine engine(cfg, prefs);
   log_sink = &engine.log();
   register_engine_components(engine.registry());
+  if (hooks.register_presentation) hooks.register_presentation(engine.registry());
   if (hooks.register_components) hooks.register_components(engine.registry());
+
+  // Clips are made at start in every mode: one-shot sounds end after their real length.
+  Mixer mixer;
+  SoundBank sounds = SoundBank::load_all(mixer);
+  for (Sound s : kAllSounds)
+    engine.set_clip_length(std::string(sound_name(s)), static_cast<float>(mixer.clip_frames(sounds.id(s))) / Mixer::kSampleRate);
   if (!engine.scenes().load_build_table(assets / "build.json", error)) {
     std::fprintf(stderr, "emberfall: %s\n", error.c_str());
     return 1;
@@ -91,7 +100,8 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
 
   int code = 0;
   if (!opts->headless && hooks.run_windowed) {
-    code = hooks.run_windowed(engine, console, *opts);
+    AppContext ctx{engine, console, mixer, sounds, *opts};
+    code = hooks.run_windowed(ctx);
   } else {
     if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");
     code = run_headless(engine, console, *opts);

@@ -10,11 +10,26 @@ class Engine;
 class Console;
 class TypeRegistry;
 
+class Mixer;
+class SoundBank;
+
+// What the windowed loop gets from the process: the engine with its systems, the console, and
+// the sound clips already made (headless runs use their lengths too).
+struct AppContext {
+  Engine& engine;
+  Console& console;
+  Mixer& mixer;
+  const SoundBank& sounds;
+  const AppOptions& options;
+};
+
 struct AppHooks {
   // Registers the game's component types.
   std::function<void(TypeRegistry&)> register_components;
+  // Registers the presentation layer's component types (particles...), headless too.
+  std::function<void(TypeRegistry&)> register_presentation;
   // Runs the windowed game; empty where no window layer is linked. Returns the exit code.
-  std::function<int(Engine&, Console&, const AppOptions&)> run_windowed;
+  std::function<int(AppContext&)> run_windowed;
 };
 
 int run_app(int argc, char** argv, const AppHooks& hooks);

@@ -26,6 +26,8 @@ class Console {
     std::string output;      // what the command printed or why it failed
   };
   Result execute(const std::string& line);
+  // The windowed loop draws and presents each scripted frame too.
+  void set_step_frame(std::function<void()> step) { step_frame_ = std::move(step); }
 
   // Runs a script: prints each failure with its line, then "N passed, N failed".
   // Returns 0 when nothing failed. An error stops the script and counts as a failure.
