@@ -1,0 +1,182 @@
+// Bodies and objects kept in step: falling, resting, kinematic following, time scale 0,
+// bodies added and removed at run time, fields written directly, joints and settings.
+#include <fstream>
+
+#include "scene_physics_fixture.h"
+
+namespace ef::test {
+namespace {
+
+TEST_F(ScenePhysics, DynamicBoxFallsAndRestsOnFloor) {
+  floor();
+  GameObject* crate = object("Crate", {0, 3, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate);
+  frames(120);
+  EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(crate->position().x, 0.0f, 0.01f);
+  EXPECT_LT(glm::length(crate->get_component<Rigidbody>()->velocity()), 0.1f);
+  EXPECT_NEAR(engine_.find("Floor")->position().y, -0.5f, 1e-6f);
+}
+
+TEST_F(ScenePhysics, NothingMovesAtTimeScaleZero) {
+  GameObject* crate = object("Crate", {0, 3, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate);
+  engine_.set_time_scale(0.0f);
+  frames(30);
+  EXPECT_EQ(crate->position(), glm::vec3(0, 3, 0));
+  engine_.set_time_scale(1.0f);
+  frames(30);
+  EXPECT_LT(crate->position().y, 2.5f);
+}
+
+TEST_F(ScenePhysics, KinematicBodyFollowsItsObjectAndPushesDynamicBox) {
+  floor();
+  GameObject* pusher = object("Pusher", {-2, 0.5f, 0});
+  add<Rigidbody>(pusher, "Rigidbody")->set_kinematic(true);
+  box(pusher);
+  GameObject* crate = object("Crate", {0, 0.5f, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate);
+  frames(30);  // settle
+  for (int i = 0; i < 60; ++i) {
+    pusher->set_position(pusher->position() + glm::vec3(0.05f, 0, 0));
+    frames(1);
+  }
+  EXPECT_NEAR(pusher->position().x, 1.0f, 1e-4f);  // game code's pose is never overwritten
+  EXPECT_GT(crate->position().x, 1.7f);
+  auto hit = physics_->raycast({1.0f, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, pusher);
+}
+
+TEST_F(ScenePhysics, RigidbodyAddedAndRemovedAtRunTime) {
+  GameObject* crate = object("Crate", {0, 3, 0});
+  BoxCollider* col = box(crate);
+  frames(10);
+  EXPECT_EQ(crate->position().y, 3.0f);
+  auto* rb = add<Rigidbody>(crate, "Rigidbody");
+  EXPECT_EQ(col->attached_rigidbody(), rb);
+  frames(20);
+  const float fell_to = crate->position().y;
+  EXPECT_LT(fell_to, 2.8f);
+  engine_.destroy_component(rb);
+  EXPECT_EQ(col->attached_rigidbody(), nullptr);
+  frames(20);
+  EXPECT_EQ(crate->position().y, fell_to);
+  // Static again, where the body left it.
+  auto hit = physics_->raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, col);
+  EXPECT_NEAR(hit->point.y, fell_to + 0.5f, 1e-3f);
+}
+
+TEST_F(ScenePhysics, StaticColliderMovedByGameCodeIsTeleported) {
+  GameObject* wall = object("Wall", {0, 0, 0});
+  box(wall);
+  wall->set_position({5, 0, 0});
+  frames(1);
+  auto hit = physics_->raycast({5, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, wall);
+  EXPECT_FALSE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
+}
+
+TEST_F(ScenePhysics, FieldWrittenDirectlyAppliesAtNextStep) {
+  BoxCollider* ground = floor();
+  GameObject* crate = object("Crate", {0, 0.5f, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate);
+  frames(20);
+  EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);
+  ground->is_trigger = true;
+  frames(30);
+  EXPECT_LT(crate->position().y, -0.5f);
+}
+
+TEST_F(ScenePhysics, FixedJointHoldsBodyToWorldUntilDisabled) {
+  GameObject* lamp = object("Lamp", {0, 3, 0});
+  add<Rigidbody>(lamp, "Rigidbody");
+  box(lamp);
+  auto* joint = add<FixedJoint>(lamp, "FixedJoint");
+  frames(60);
+  EXPECT_NEAR(lamp->position().y, 3.0f, 0.01f);
+  joint->set_enabled(false);
+  frames(30);
+  EXPECT_LT(lamp->position().y, 2.5f);
+}
+
+TEST_F(ScenePhysics, FixedJointCarriesConnectedBody) {
+  GameObject* a = object("A", {0, 3, 0});
+  auto* ra = add<Rigidbody>(a, "Rigidbody");
+  ra->set_kinematic(true);
+  box(a);
+  GameObject* b = object("B", {2, 3, 0});
+  add<Rigidbody>(b, "Rigidbody");
+  box(b);
+  auto* joint = add<FixedJoint>(b, "FixedJoint");
+  joint->set_enabled(false);
+  joint->connected_body = ra;
+  joint->set_enabled(true);
+  for (int i = 0; i < 30; ++i) {
+    a->set_position(a->position() + glm::vec3(0, 0, 0.02f));
+    frames(1);
+  }
+  EXPECT_NEAR(b->position().y, 3.0f, 0.05f);
+  EXPECT_NEAR(b->position().z, a->position().z, 0.05f);
+}
+
+class SettingsFile : public ScenePhysics {
+ protected:
+  std::filesystem::path write(const std::string& text) {
+    auto p = dir_ / "physics.json";
+    std::ofstream(p) << text;
+    return p;
+  }
+};
+
+TEST_F(SettingsFile, IgnoredLayerPairLetsBodiesPass) {
+  ASSERT_TRUE(physics_->load_settings(write(R"({"gravity": [0, -9.81, 0], "ignore_layer_pairs": [[8, 9]]})")));
+  floor()->object().set_layer(9);
+  GameObject* ghost = object("Ghost", {-2, 1, 0});
+  ghost->set_layer(8);
+  add<Rigidbody>(ghost, "Rigidbody");
+  box(ghost);
+  GameObject* crate = object("Crate", {2, 1, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate);
+  frames(60);
+  EXPECT_LT(ghost->position().y, -1.0f);
+  EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);
+}
+
+TEST_F(SettingsFile, GravityAndTriggerQueriesAreRead) {
+  ASSERT_TRUE(physics_->load_settings(write(R"({"gravity": [0, 0, 0], "queries_hit_triggers": true})")));
+  GameObject* crate = object("Crate", {0, 3, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate)->set_trigger(true);
+  frames(30);
+  EXPECT_NEAR(crate->position().y, 3.0f, 1e-4f);
+  EXPECT_TRUE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
+}
+
+TEST_F(SettingsFile, BadFileLogsOneLineAndKeepsDefaults) {
+  for (const char* text : {"{not json", R"({"gravity": [0, 0]})", R"({"queries_hit_triggers": 1})",
+                           R"({"gravity": [0, 0, 0], "ignore_layer_pairs": [[8, 40]]})"}) {
+    SCOPED_TRACE(text);
+    const size_t lines = engine_.log().lines().size();
+    EXPECT_FALSE(physics_->load_settings(write(text)));
+    EXPECT_EQ(engine_.log().lines().size(), lines + 1);
+  }
+  EXPECT_FALSE(physics_->load_settings(dir_ / "missing.json"));
+  // Gravity of the last bad file was not half-applied.
+  GameObject* crate = object("Crate", {0, 3, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate);
+  frames(30);
+  EXPECT_LT(crate->position().y, 2.5f);
+}
+
+}  // namespace
+}  // namespace ef::test

@@ -1,0 +1,100 @@
+#pragma once
+// An engine with the physics system on real Bullet, plus a probe component that records what
+// the physics layer hands to components.
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/engine_components.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene_physics/character_controller.h"
+#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/fixed_joint.h"
+#include "platform/scene_physics/physics_components.h"
+#include "platform/scene_physics/physics_system.h"
+#include "platform/scene_physics/rigidbody.h"
+
+namespace ef::test {
+
+struct Probe : Component {
+  std::vector<CollisionInfo> hits;
+  std::vector<TriggerInfo> enters, stays;
+  std::vector<ControllerHitInfo> controller_hits;
+  std::function<void(Probe&, const CollisionInfo&)> on_hit;
+
+  void on_collision_enter(const CollisionInfo& i) override {
+    hits.push_back(i);
+    if (on_hit) on_hit(*this, i);
+  }
+  void on_trigger_enter(const TriggerInfo& i) override { enters.push_back(i); }
+  void on_trigger_stay(const TriggerInfo& i) override { stays.push_back(i); }
+  void on_controller_hit(const ControllerHitInfo& i) override { controller_hits.push_back(i); }
+};
+
+class ScenePhysics : public ::testing::Test {
+ protected:
+  static std::filesystem::path temp_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "ef_scene_physics_" + std::to_string(::getpid()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+
+  ScenePhysics()
+      : dir_(temp_dir()), prefs_(dir_ / "prefs.txt", [](const std::string&) {}), engine_(EngineConfig{dir_}, prefs_) {
+    engine_.log().set_echo(false);
+    register_engine_components(engine_.registry());
+    register_physics_components(engine_.registry());
+    engine_.registry().add<Probe>("Probe");
+    physics_ = std::make_unique<PhysicsSystem>(engine_);
+  }
+  ~ScenePhysics() override {
+    physics_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  GameObject* object(const std::string& name, glm::vec3 pos, GameObject* parent = nullptr) {
+    GameObject* o = engine_.create_object(name, parent);
+    o->set_position(pos);
+    return o;
+  }
+  template <class T>
+  T* add(GameObject* o, const std::string& type) {
+    T* c = engine_.add_component<T>(*o, type);
+    EXPECT_NE(c, nullptr) << type;
+    return c;
+  }
+  BoxCollider* box(GameObject* o, glm::vec3 size = glm::vec3(1.0f)) {
+    // Fields first, then enable, as the scene loader does.
+    auto* c = add<BoxCollider>(o, "BoxCollider");
+    c->set_enabled(false);
+    c->size = size;
+    c->set_enabled(true);
+    return c;
+  }
+  // A static floor whose top is at y = 0.
+  BoxCollider* floor(const std::string& name = "Floor") {
+    return box(object(name, {0, -0.5f, 0}), {20, 1, 20});
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f);
+  }
+
+  std::filesystem::path dir_;
+  PrefsStore prefs_;
+  Engine engine_;
+  std::unique_ptr<PhysicsSystem> physics_;
+};
+
+}  // namespace ef::test
