@@ -1,0 +1,107 @@
+// Rays and sphere overlaps mapped back to components.
+#include "scene_physics_fixture.h"
+
+namespace ef::test {
+namespace {
+
+TEST_F(ScenePhysics, RayHitsChildColliderAndReportsBodyObject) {
+  GameObject* ship = object("Ship", {0, 0, 0});
+  auto* rb = add<Rigidbody>(ship, "Rigidbody");
+  rb->set_use_gravity(false);
+  GameObject* wing = object("Wing", {3, 0, 0}, ship);
+  BoxCollider* wing_col = box(wing);
+  auto hit = physics_->raycast({3, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, wing_col);
+  EXPECT_EQ(hit->rigidbody, rb);
+  EXPECT_EQ(hit->object, ship);
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
+  EXPECT_GT(hit->normal.y, 0.99f);
+  EXPECT_FALSE(physics_->raycast({3, 10, 0}, {0, -1, 0}, 9.0f));
+}
+
+TEST_F(ScenePhysics, RaySkipsIgnoreLayerAndTriggersByDefault) {
+  GameObject* target = object("Target", {0, 0, 0});
+  box(target);
+  GameObject* glass = object("Glass", {0, 3, 0});
+  box(glass);
+  glass->set_layer(kIgnoreRaycastLayer);
+  GameObject* zone = object("Zone", {0, 6, 0});
+  BoxCollider* zone_col = box(zone);
+  zone_col->set_trigger(true);
+
+  struct Case {
+    uint32_t mask;
+    GameObject* expected;
+  };
+  for (const Case& c : {Case{kDefaultQueryMask, target}, Case{kAllLayers, glass}, Case{1u << 5, nullptr}}) {
+    SCOPED_TRACE(c.mask);
+    auto hit = physics_->raycast({0, 10, 0}, {0, -1, 0}, 20, c.mask);
+    EXPECT_EQ(hit ? hit->object : nullptr, c.expected);
+  }
+  zone_col->set_trigger(false);  // at once, no step needed
+  auto hit = physics_->raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, zone);
+  zone->set_active(false);
+  hit = physics_->raycast({0, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, target);
+}
+
+TEST_F(ScenePhysics, LayerChangeTakesEffectForQueries) {
+  GameObject* target = object("Target", {0, 0, 0});
+  box(target);
+  target->set_layer(kIgnoreRaycastLayer);
+  EXPECT_FALSE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
+  target->set_layer(0);
+  EXPECT_TRUE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
+}
+
+TEST_F(ScenePhysics, OverlapSphereReturnsExactlyTheTouchingColliders) {
+  SphereCollider* near_ball = add<SphereCollider>(object("Ball", {0, 0, 0}), "SphereCollider");
+  BoxCollider* side = box(object("Side", {1.5f, 0, 0}));      // face at x = 1
+  box(object("Far", {5, 0, 0}));
+  GameObject* cart = object("Cart", {0, 0, -1.5f});
+  add<Rigidbody>(cart, "Rigidbody")->set_use_gravity(false);
+  BoxCollider* front = box(object("Front", {0, 0, -1.5f}, cart));
+  BoxCollider* back = box(object("Back", {0, 0, -2.5f}, cart));  // beyond the sphere
+  GameObject* hidden = object("Hidden", {0, 1, 0});
+  box(hidden);
+  hidden->set_active(false);
+
+  std::vector<Collider*> got = physics_->overlap_sphere({0, 0, 0}, 1.2f);
+  std::vector<Collider*> want{near_ball, side, front};
+  std::sort(want.begin(), want.end());
+  std::vector<Collider*> sorted = got;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, want);
+  EXPECT_EQ(physics_->overlap_sphere({0, 0, 0}, 1.2f), got);  // stable order
+  EXPECT_EQ(std::count(got.begin(), got.end(), back), 0);
+
+  side->object().set_layer(7);
+  EXPECT_EQ(physics_->overlap_sphere({0, 0, 0}, 1.2f, 1u << 7), std::vector<Collider*>{side});
+  EXPECT_TRUE(physics_->check_sphere({1.5f, 0, 0}, 0.1f));
+  EXPECT_FALSE(physics_->check_sphere({3, 0, 0}, 0.5f));
+}
+
+TEST_F(ScenePhysics, ScaledCollidersAndBuiltInMeshes) {
+  GameObject* big = object("Big", {0, 0, 0});
+  big->set_local_scale({4, 1, 1});
+  box(big);  // 4 wide
+  EXPECT_TRUE(physics_->raycast({1.9f, 10, 0}, {0, -1, 0}, 20));
+  EXPECT_FALSE(physics_->raycast({2.1f, 10, 0}, {0, -1, 0}, 20));
+
+  GameObject* ground = object("Ground", {20, 0, 0});
+  ground->set_local_scale({2, 1, 2});
+  auto* plane = add<MeshCollider>(ground, "MeshCollider");  // "plane": 10 x 10, here 20 x 20
+  auto hit = physics_->raycast({29, 5, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, plane);
+  EXPECT_NEAR(hit->distance, 5.0f, 1e-3f);
+  EXPECT_FALSE(physics_->raycast({31, 5, 0}, {0, -1, 0}, 20));
+}
+
+}  // namespace
+}  // namespace ef::test
