@@ -3,6 +3,7 @@
 level scene shares the same player rig and HUD templates and stays short."""
 import json
 import os
+import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -195,7 +196,7 @@ def arena_template(variant):
         props.append(box("PillarCap%d" % i, [x, 5.1, z], [2.0, 0.3, 2.0], BONE))
     for i, (x, z, s) in enumerate([(4, -4, 1.2), (5.4, -4.3, 0.8), (-15, 8, 1.5), (12, -15, 1.0), (17, 17, 1.6)]):
         props.append(box("Crate%d" % i, [x, s / 2, z], [s, s, s], WOOD, rot=[0, 17 * i, 0]))
-    props.append(box("Brazier", [0, 0.4, -6], [0.8, 0.8, 0.8], EMBER, collide=True))
+    props.append(box("Brazier", [-2.5, 0.4, -7], [0.8, 0.8, 0.8], EMBER, collide=True))
     return node("Arena", None, props)
 
 
@@ -243,12 +244,25 @@ def menu_scene(levels):
     ]}
 
 
+def compact(value, indent=0):
+    """JSON with anything short kept on one line, so the files read like a description."""
+    flat = json.dumps(value, ensure_ascii=False)
+    if len(flat) + indent <= 100 or not isinstance(value, (dict, list)):
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, dict):
+        items = ['%s%s: %s' % (pad, json.dumps(k), compact(v, indent + 2)) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + compact(v, indent + 2) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
 def write(rel, doc):
     path = os.path.join(ROOT, rel)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    text = compact(doc)
     with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(text + "\n")
 
 
 def main():
@@ -276,7 +290,7 @@ def main():
         add(20 + k, "gun_level_%d" % k, "Gun level %d: defeat every enemy" % k, 3 + k, False, (k + 1) % 4, "G%d" % k)
     write("scenes/main_menu.json", menu_scene(menu_levels))
     write("build.json", {"scenes": table})
-    write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False})
+    write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False, "ignore_layer_pairs": []})
 
 
 if __name__ == "__main__":

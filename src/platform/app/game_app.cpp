@@ -12,6 +12,8 @@
 #include "platform/core/engine_components.h"
 #include "platform/prefs/pref_path.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/scene_physics/physics_components.h"
+#include "platform/scene_physics/physics_system.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -82,6 +84,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   Engine engine(cfg, prefs);
   log_sink = &engine.log();
   register_engine_components(engine.registry());
+  register_physics_components(engine.registry());
   if (hooks.register_presentation) hooks.register_presentation(engine.registry());
   if (hooks.register_components) hooks.register_components(engine.registry());
 
@@ -94,6 +97,8 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     std::fprintf(stderr, "emberfall: %s\n", error.c_str());
     return 1;
   }
+  PhysicsSystem physics(engine);
+  physics.load_settings(assets / "physics.json");
   UiSystem ui(engine);
   Console console(engine, [&engine] { engine.frame(1.0f / 60.0f); });
   add_input_commands(console, engine);

@@ -153,6 +153,21 @@ GameObject* Console::resolve_object(const std::string& path, std::string& err) c
 bool Console::read_field(GameObject& obj, const std::string& cf, Value& out, std::string& err) const {
   size_t dot = cf.find('.');
   if (dot == std::string::npos) { err = "expected <Component>.<field>, got '" + cf + "'"; return false; }
+  // A trailing .x/.y/.z/.w picks one number out of a vector field.
+  if (size_t last = cf.rfind('.'); last != dot && last + 2 == cf.size()) {
+    const std::string axes = "xyzw";
+    size_t axis = axes.find(cf.back());
+    if (axis != std::string::npos) {
+      Value whole;
+      if (!read_field(obj, cf.substr(0, last), whole, err)) return false;
+      if (whole.kind != Value::Kind::Vector || static_cast<int>(axis) >= whole.dims) {
+        err = cf.substr(0, last) + " has no ." + cf.back();
+        return false;
+      }
+      out = Value::of(static_cast<double>(whole.v[static_cast<int>(axis)]));
+      return true;
+    }
+  }
   std::string comp = cf.substr(0, dot), field = cf.substr(dot + 1);
   if (comp == "Transform") {
     if (transform_field(obj, field, out)) return true;
@@ -259,6 +274,8 @@ bool compare_values(const Value& found, const std::string& op, const Value& expe
 Result Console::cmd_scene(const std::vector<std::string>& t) {
   if (t.size() != 2) return error("usage: scene <build-index|scene-name>");
   uint64_t before = engine_.scenes().loads_completed();
+  // As the game's own navigation does, a scene starts at normal speed.
+  engine_.set_time_scale(1.0f);
   Value v;
   std::string err;
   if (parse_value(t[1], v, err) && v.kind == Value::Kind::Int) {
