@@ -57,18 +57,25 @@ TEST_F(CompoundDrop, HandlerDestroyingOtherAndHidingSelfStopsLaterDelivery) {
   // that event, including a second probe on the same object, must not arrive.
   Probe* second_floor = add<Probe>(&ground->object(), "Probe");
   Probe* second_hull = add<Probe>(hull, "Probe");
-  auto act = [this](Probe& self, const CollisionInfo& info) {
+  // Counted outside the probes: the destroyed object's probes are gone afterwards.
+  int heard = 0;
+  bool floor_heard = false;
+  auto count = [&](Probe& self, const CollisionInfo&) {
+    ++heard;
+    floor_heard = floor_heard || &self.object() == &ground->object();
+  };
+  auto act = [&](Probe& self, const CollisionInfo& info) {
+    count(self, info);
     engine_.destroy(info.object);
     self.object().set_active(false);
   };
   floor_probe->on_hit = act;
   hull_probe->on_hit = act;
   crate_probe->on_hit = act;
+  second_floor->on_hit = count;
+  second_hull->on_hit = count;
   frames(60);
-  size_t total = 0;
-  for (Probe* p : {floor_probe, crate_probe, hull_probe, second_floor, second_hull}) total += p->hits.size();
-  EXPECT_EQ(total, 1u);
-  const bool floor_heard = floor_probe->hits.size() == 1;
+  EXPECT_EQ(heard, 1);
   // The floor destroyed the crate, or the crate side destroyed the floor.
   EXPECT_EQ(engine_.find("Crate") == nullptr, floor_heard);
   EXPECT_EQ(engine_.find("Floor") == nullptr, !floor_heard);
