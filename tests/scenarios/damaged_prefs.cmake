@@ -1,0 +1,16 @@
+# A garbled settings file: the game keeps it aside, says so once, and runs on defaults.
+file(REMOVE ${PREFS} ${PREFS}.bak ${PREFS}.bad-1)
+file(WRITE ${PREFS} "emberfall-settings v1\n\"en_son_level\" 7\nend 1 deadbeef\n")
+execute_process(COMMAND ${EXE} --headless --prefs ${PREFS} --script ${SCRIPT}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the run failed:\n${out}\n${err}")
+endif()
+if(NOT EXISTS ${PREFS}.bad-1)
+  message(FATAL_ERROR "the damaged file was not kept aside")
+endif()
+string(REGEX MATCHALL "[^\n]*settings[^\n]*" lines "${err}")
+list(LENGTH lines n)
+if(n LESS 1)
+  message(FATAL_ERROR "no log line about the damaged file:\n${err}")
+endif()
