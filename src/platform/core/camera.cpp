@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
 namespace ef {
@@ -14,6 +15,12 @@ glm::mat4 Camera::view_matrix() const {
 
 glm::mat4 Camera::projection_matrix(float aspect) const {
   return glm::perspective(glm::radians(field_of_view), aspect, near_clip, far_clip);
+}
+
+Camera* main_camera(Engine& engine) {
+  for (auto* c : engine.find_components<Camera>())
+    if (c->main && c->is_active_and_enabled()) return c;
+  return nullptr;
 }
 
 Ray Camera::screen_point_to_ray(glm::vec2 pixel, glm::vec2 screen) const {

@@ -5,6 +5,8 @@
 
 namespace ef {
 
+class Engine;
+
 struct Ray {
   glm::vec3 origin;
   glm::vec3 direction;  // unit length
@@ -23,6 +25,9 @@ class Camera : public Component {
   // Ray from the camera through a screen point (pixels, origin bottom-left).
   Ray screen_point_to_ray(glm::vec2 pixel, glm::vec2 screen) const;
 };
+
+// The first shown, enabled camera marked main; nullptr when there is none.
+Camera* main_camera(Engine& engine);
 
 // The sun: shines along its object's forward.
 class Light : public Component {

@@ -189,3 +189,28 @@ TEST_F(Transforms, WorldPoseComposesThroughParentsAndEulerRoundTrips) {
 
 }  // namespace
 }  // namespace ef::test
+
+#include "platform/core/camera.h"
+
+namespace ef::test {
+namespace {
+
+TEST_F(Transforms, MainCameraRayThroughScreenPoints) {
+  GameObject* cam_obj = engine().create_object("Cam");
+  auto* cam = engine().add_component<Camera>(*cam_obj, "Camera");
+  cam_obj->set_position({0, 2, 0});
+  cam_obj->set_local_euler_angles({0, 90, 0});  // looking along -x
+  EXPECT_EQ(main_camera(engine()), cam);
+  Ray centre = cam->screen_point_to_ray({640, 360}, {1280, 720});
+  EXPECT_NEAR(centre.direction.x, -1.0f, 1e-5);
+  EXPECT_NEAR(glm::length(centre.origin - glm::vec3(0, 2, 0)), 0.0f, 1e-5);
+  Ray top = cam->screen_point_to_ray({640, 720}, {1280, 720});
+  EXPECT_NEAR(glm::degrees(std::asin(top.direction.y)), cam->field_of_view * 0.5f, 1e-3) << "top edge is half the fov up";
+  Ray right = cam->screen_point_to_ray({1280, 360}, {1280, 720});
+  EXPECT_LT(right.direction.z, -0.1f) << "screen right is the camera's right (-x forward means -z right)";
+  cam_obj->set_active(false);
+  EXPECT_EQ(main_camera(engine()), nullptr);
+}
+
+}  // namespace
+}  // namespace ef::test
