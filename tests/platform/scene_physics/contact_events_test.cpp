@@ -53,8 +53,9 @@ TEST_F(CompoundDrop, CollisionEnterReachesEverySideOnceFromItsOwnView) {
 }
 
 TEST_F(CompoundDrop, HandlerDestroyingOtherAndHidingSelfStopsLaterDelivery) {
-  // Whichever side hears first destroys the other object and hides its own: the rest of
-  // that event, including a second probe on the same object, must not arrive.
+  // Whichever side hears first hides and destroys the other object and hides its own: the
+  // rest of that event, including a second probe on the same object, and the other pairs of
+  // the compound must not arrive. (Destroy alone is deferred to the end of the frame.)
   Probe* second_floor = add<Probe>(&ground->object(), "Probe");
   Probe* second_hull = add<Probe>(hull, "Probe");
   // Counted outside the probes: the destroyed object's probes are gone afterwards.
@@ -66,6 +67,7 @@ TEST_F(CompoundDrop, HandlerDestroyingOtherAndHidingSelfStopsLaterDelivery) {
   };
   auto act = [&](Probe& self, const CollisionInfo& info) {
     count(self, info);
+    info.object->set_active(false);
     engine_.destroy(info.object);
     self.object().set_active(false);
   };
