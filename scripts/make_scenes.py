@@ -2,7 +2,9 @@
 """Writes the scene and template files under assets/ from one description, so every
 level scene shares the same player rig and HUD templates and stays short."""
 import json
+import math
 import os
+import random
 import re
 import sys
 
@@ -178,31 +180,115 @@ def box(name, pos, size, color, rot=None, collide=True):
     return n
 
 
+STAGES = [
+    # floor tones, wall colour, accent colour, environment
+    {"floor": [STONE, [0.52, 0.47, 0.42, 1], [0.43, 0.41, 0.37, 1]], "wall": STONE_DARK, "accent": MOSS,
+     "env": {"ambient": [0.42, 0.38, 0.42, 1], "sky_top": [0.20, 0.22, 0.42, 1], "sky_horizon": [0.96, 0.62, 0.42, 1],
+             "fog_color": [0.86, 0.58, 0.46, 1], "fog_start": 30, "fog_end": 150}},
+    {"floor": [RUST, [0.50, 0.28, 0.18, 1], [0.40, 0.24, 0.17, 1]], "wall": [0.26, 0.20, 0.19, 1], "accent": EMBER,
+     "env": {"ambient": [0.46, 0.32, 0.30, 1], "sky_top": [0.22, 0.10, 0.14, 1], "sky_horizon": [0.98, 0.42, 0.20, 1],
+             "fog_color": [0.70, 0.32, 0.22, 1], "fog_start": 20, "fog_end": 120}},
+    {"floor": [ASH, [0.58, 0.56, 0.52, 1], [0.66, 0.63, 0.58, 1]], "wall": [0.45, 0.43, 0.40, 1], "accent": BONE,
+     "env": {"ambient": [0.50, 0.50, 0.52, 1], "sky_top": [0.40, 0.44, 0.52, 1], "sky_horizon": [0.80, 0.76, 0.70, 1],
+             "fog_color": [0.74, 0.72, 0.68, 1], "fog_start": 15, "fog_end": 100}},
+    {"floor": [STONE_DARK, [0.26, 0.25, 0.28, 1], [0.33, 0.31, 0.33, 1]], "wall": [0.18, 0.18, 0.24, 1], "accent": STEEL,
+     "env": {"ambient": [0.30, 0.32, 0.46, 1], "sky_top": [0.05, 0.06, 0.16, 1], "sky_horizon": [0.30, 0.28, 0.46, 1],
+             "fog_color": [0.20, 0.20, 0.32, 1], "fog_start": 20, "fog_end": 110}},
+]
+
+
+def visual(name, mesh, pos, scale, color, rot=None, shadows=True, unlit=False):
+    comps = [{"type": "MeshRenderer", "mesh": mesh, "color": color}]
+    if not shadows:
+        comps[0]["cast_shadows"] = False
+    if unlit:
+        comps[0]["unlit"] = True
+    n = node(name, comps, position=pos, scale=scale)
+    if rot:
+        n["rotation"] = rot
+    return n
+
+
+def jitter(rng, c, amount=0.04):
+    return [round(min(1, max(0, c[i] + rng.uniform(-amount, amount))), 3) for i in range(3)] + [1]
+
+
 def arena_template(variant):
-    """A walled yard with a raised terrace (a ledge to fall from), a step, pillars and crates."""
-    floor_col = [STONE, MOSS, STONE_DARK, RUST][variant % 4]
-    props = [
-        box("Floor", [0, -0.5, 0], [44, 1, 44], floor_col),
-        box("WallN", [0, 2, -22.5], [46, 5, 1], STONE_DARK),
-        box("WallS", [0, 2, 22.5], [46, 5, 1], STONE_DARK),
-        box("WallE", [22.5, 2, 0], [1, 5, 46], STONE_DARK),
-        box("WallW", [-22.5, 2, 0], [1, 5, 46], STONE_DARK),
-        box("Terrace", [-12, 1.25, -12], [14, 2.5, 14], ASH),
+    """A walled yard with a raised terrace (a ledge to fall from), a step, pillars and crates,
+    dressed per stage: tiled floor, battlements, boulders, trees and hills beyond the walls."""
+    rng = random.Random(1000 + variant)
+    st = STAGES[variant % 4]
+    wall = st["wall"]
+    # Gameplay geometry: one collider for the floor, walls, terrace, steps, pillars, crates.
+    solid = [
+        node("FloorCollider", [{"type": "BoxCollider"}], position=[0, -0.5, 0], scale=[44, 1, 44]),
+        box("WallN", [0, 2, -22.5], [46, 5, 1], wall),
+        box("WallS", [0, 2, 22.5], [46, 5, 1], wall),
+        box("WallE", [22.5, 2, 0], [1, 5, 46], wall),
+        box("WallW", [-22.5, 2, 0], [1, 5, 46], wall),
+        box("Terrace", [-12, 1.25, -12], [14, 2.5, 14], jitter(rng, st["floor"][2])),
         box("Step1", [-12, 0.15, -3.8], [4, 0.3, 1.0], BONE),
         box("Step2", [-12, 0.45, -4.6], [4, 0.3, 0.8], BONE),
     ]
     for i, (x, z) in enumerate([(9, -9), (14, 6), (-6, 12), (6, 14)]):
-        props.append(box("Pillar%d" % i, [x, 2.5, z], [1.4, 5, 1.4], STONE))
-        props.append(box("PillarCap%d" % i, [x, 5.1, z], [2.0, 0.3, 2.0], BONE))
-    for i, (x, z, s) in enumerate([(4, -4, 1.2), (5.4, -4.3, 0.8), (-15, 8, 1.5), (12, -15, 1.0), (17, 17, 1.6)]):
-        props.append(box("Crate%d" % i, [x, s / 2, z], [s, s, s], WOOD, rot=[0, 17 * i, 0]))
-    props.append(box("Brazier", [-2.5, 0.4, -7], [0.8, 0.8, 0.8], EMBER, collide=True))
-    return node("Arena", None, props)
+        solid.append(node("Pillar%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": jitter(rng, STONE)},
+                                           {"type": "CapsuleCollider", "radius": 0.5, "height": 2}],
+                          position=[x, 2.5, z], scale=[1.4, 2.5, 1.4]))
+        solid.append(box("PillarCap%d" % i, [x, 5.1, z], [2.0, 0.3, 2.0], BONE))
+        solid.append(box("PillarBase%d" % i, [x, 0.2, z], [1.9, 0.4, 1.9], jitter(rng, STONE_DARK)))
+    for i, (x, z, sz) in enumerate([(4, -4, 1.2), (5.4, -4.3, 0.8), (-15, 8, 1.5), (12, -15, 1.0), (17, 17, 1.6),
+                                    (16.2, 15.6, 0.9)]):
+        solid.append(box("Crate%d" % i, [x, sz / 2, z], [sz, sz, sz], jitter(rng, WOOD, 0.05), rot=[0, 17 * i, 0]))
+    solid.append(node("Brazier", [{"type": "MeshRenderer", "mesh": "cylinder", "color": STEEL},
+                                  {"type": "BoxCollider"}], position=[-2.5, 0.4, -7], scale=[0.8, 0.4, 0.8],
+                      children=[visual("Coals", "sphere", [0, 1.0, 0], [0.8, 0.5, 0.8], EMBER, unlit=True,
+                                       shadows=False)]))
+
+    # Dressing without colliders.
+    dress = []
+    tiles = []
+    for ix in range(11):
+        for iz in range(11):
+            c = jitter(rng, st["floor"][(ix * 7 + iz * 3) % 3], 0.025)
+            tiles.append(visual("T%d_%d" % (ix, iz), "box", [-20 + ix * 4, -0.05, -20 + iz * 4], [3.94, 0.1, 3.94], c,
+                                shadows=False))
+    dress.append(node("FloorTiles", None, tiles))
+    merlons = []
+    for k in range(23):
+        t = -22 + k * 2
+        for side, (x, z) in enumerate([(t, -22.5), (t, 22.5), (22.5, t), (-22.5, t)]):
+            merlons.append(visual("M%d_%d" % (side, k), "box", [x, 4.9, z], [1.0, 0.8, 1.0], jitter(rng, wall, 0.03)))
+    dress.append(node("Battlements", None, merlons))
+    rocks = []
+    for k in range(10):
+        x, z = rng.uniform(-20, 20), rng.uniform(-20, 20)
+        if abs(x) < 2.5 or (x < -4 and z < -4) or abs(z - 10) < 3:
+            continue  # keep the walking lanes and the terrace clear
+        r = rng.uniform(0.3, 0.7)
+        rocks.append(visual("Rock%d" % k, "sphere", [x, r * 0.35, z], [r * 2, r * 1.1, r * 1.6],
+                            jitter(rng, st["accent"] if k % 3 == 0 else STONE_DARK, 0.05), rot=[0, rng.uniform(0, 180), 0]))
+    dress.append(node("Rocks", None, rocks))
+    outside = []
+    for k in range(26):
+        ang = k / 26.0 * 6.2832 + rng.uniform(-0.1, 0.1)
+        dist = rng.uniform(30, 48)
+        x, z = dist * math.cos(ang), dist * math.sin(ang)
+        h = rng.uniform(3, 7)
+        outside.append(visual("Trunk%d" % k, "cylinder", [x, h / 2, z], [0.5, h / 2, 0.5], jitter(rng, WOOD)))
+        outside.append(visual("Crown%d" % k, "sphere", [x, h + 1.2, z], [3.2, 3.6, 3.2],
+                              jitter(rng, [0.28, 0.36, 0.20, 1] if variant != 1 else [0.36, 0.18, 0.12, 1], 0.05)))
+    for k in range(9):
+        ang = k / 9.0 * 6.2832
+        x, z = 95 * math.cos(ang), 95 * math.sin(ang)
+        outside.append(visual("Hill%d" % k, "sphere", [x, -6, z], [60, rng.uniform(22, 40), 50],
+                              jitter(rng, st["wall"], 0.04), rot=[0, rng.uniform(0, 180), 0], shadows=False))
+    dress.append(node("Beyond", None, outside))
+    return node("Arena", None, solid + dress)
 
 
-def environment_nodes():
+def environment_nodes(variant=0):
     return [
-        node("Environment", [{"type": "Environment"}]),
+        node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"])]),
         node("Sun", [{"type": "Light", "intensity": 1.1}], rotation=[-38, 35, 0]),
     ]
 
@@ -223,7 +309,7 @@ def level_scene(index, name, title, enemy_count, portal, variant):
         "": {"oyun_ici_kontrol": {"enemy_count": enemy_count, "trigger_level": portal, "son_trigger": "FinishGate"}},
         "HUD/Instruction": {"Text": {"text": title}},
     }}
-    objs = environment_nodes() + [{"template": "arena_%d" % variant, "name": "Arena"}, finish_gate(), player]
+    objs = environment_nodes(variant) + [{"template": "arena_%d" % variant, "name": "Arena"}, finish_gate(), player]
     return {"name": name, "objects": objs}
 
 
