@@ -109,6 +109,9 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     code = hooks.run_windowed(ctx);
   } else {
     if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");
+    console.add_command("screenshot", [](const std::vector<std::string>&) -> Console::Result {
+      return {false, false, "screenshot needs a window"};
+    });
     code = run_headless(engine, console, *opts);
   }
   prefs.flush();

@@ -1,0 +1,52 @@
+#include "platform/app/audio_bridge.h"
+
+#include "platform/audio/sound_bank.h"
+#include "platform/core/audio_source.h"
+#include "platform/core/engine.h"
+
+namespace ef {
+
+AudioBridge::~AudioBridge() {
+  for (auto& [key, link] : voices_) mixer_.stop(link.voice);
+}
+
+void AudioBridge::sync(Engine& engine) {
+  mixer_.set_master_volume(engine.master_volume());
+  std::map<std::pair<uint32_t, uint32_t>, Link> next;
+  for (AudioSource* src : engine.find_components<AudioSource>()) {
+    if (!src->is_playing()) continue;
+    auto key = std::make_pair(src->handle.index, src->handle.generation);
+    Link link;
+    if (auto it = voices_.find(key); it != voices_.end()) {
+      link = it->second;
+      voices_.erase(it);
+    }
+    if (link.voice.valid() && link.play_count != src->play_count()) {
+      mixer_.stop(link.voice);  // played again while playing: start over
+      link.voice = {};
+    }
+    if (!link.voice.valid() && link.play_count != src->play_count()) {
+      link.voice = mixer_.play(sounds_.find(src->clip), src->volume, src->loop);
+      link.play_count = src->play_count();
+    }
+    if (!link.voice.valid()) {
+      link.play_count = src->play_count();  // unknown clip or no free slot: don't retry every frame
+      next[key] = link;
+      continue;
+    }
+    mixer_.set_volume(link.voice, src->volume);
+    mixer_.set_muted(link.voice, src->mute);
+    next[key] = link;
+  }
+  // Whatever is left belongs to sources that stopped or are gone.
+  for (auto& [key, link] : voices_) mixer_.stop(link.voice);
+  voices_ = std::move(next);
+}
+
+std::size_t AudioBridge::voice_count() const {
+  std::size_t n = 0;
+  for (const auto& [key, link] : voices_) n += link.voice.valid() ? 1 : 0;
+  return n;
+}
+
+}  // namespace ef

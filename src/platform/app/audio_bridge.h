@@ -1,0 +1,37 @@
+#pragma once
+// Keeps one mixer voice per playing AudioSource: started on play (restarted on a new play),
+// stopped when the source stops or goes away; volume and mute follow the source.
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "platform/audio/mixer.h"
+
+namespace ef {
+
+class Engine;
+class SoundBank;
+
+class AudioBridge {
+ public:
+  AudioBridge(Mixer& mixer, const SoundBank& sounds) : mixer_(mixer), sounds_(sounds) {}
+  ~AudioBridge();
+  AudioBridge(const AudioBridge&) = delete;
+  AudioBridge& operator=(const AudioBridge&) = delete;
+
+  // Once a frame, after the engine's frame.
+  void sync(Engine& engine);
+  // Voices currently owned by sources.
+  std::size_t voice_count() const;
+
+ private:
+  struct Link {
+    VoiceId voice;
+    uint32_t play_count = 0;
+  };
+  Mixer& mixer_;
+  const SoundBank& sounds_;
+  std::map<std::pair<uint32_t, uint32_t>, Link> voices_;  // by component handle
+};
+
+}  // namespace ef

@@ -1,0 +1,24 @@
+#include "platform/app/frame_drawer.h"
+
+#include "platform/app/scene_view_builder.h"
+#include "platform/app/ui_draw_builder.h"
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+
+namespace ef {
+
+FrameDrawer::FrameDrawer(Renderer& renderer) : renderer_(renderer) {}
+
+void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles) {
+  SceneView view = SceneViewBuilder::build(engine);
+  view.particles = particles;
+  UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
+                    renderer_.builtin_sprite(BuiltinSprite::SoftDot)};
+  UiDrawList ui = UiDrawBuilder::build(engine, glm::vec2(drawable), sprites);
+  renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
+  renderer_.draw_scene(view);
+  renderer_.draw_ui(ui);
+  renderer_.end_frame();
+}
+
+}  // namespace ef

@@ -1,0 +1,25 @@
+#pragma once
+// Draws one frame of the engine's world and UI with the renderer (no swap).
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/render_types.h"
+
+namespace ef {
+
+class Engine;
+class Renderer;
+
+class FrameDrawer {
+ public:
+  explicit FrameDrawer(Renderer& renderer);
+
+  // Render scale and anti-aliasing are read from the engine each frame.
+  void draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles);
+
+ private:
+  Renderer& renderer_;
+};
+
+}  // namespace ef

@@ -1,0 +1,16 @@
+#include "platform/app/presentation_components.h"
+
+#include "platform/app/particle_emitter.h"
+#include "platform/core/type_registry.h"
+
+namespace ef {
+
+void register_presentation_components(TypeRegistry& r) {
+  r.add<ParticleEmitter>("ParticleEmitter")
+      .field("preset", &ParticleEmitter::preset)
+      .field("burst", &ParticleEmitter::burst)
+      .field("rate", &ParticleEmitter::rate)
+      .field("amount", &ParticleEmitter::amount);
+}
+
+}  // namespace ef

@@ -1,0 +1,40 @@
+#include "platform/app/scene_snapshot.h"
+
+#include "platform/core/camera.h"
+#include "platform/core/engine.h"
+
+namespace ef {
+
+namespace {
+
+glm::vec3 rgb(const glm::vec4& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+SceneSnapshot SceneSnapshot::read(Engine& engine) {
+  SceneSnapshot s;
+  const Environment fallback;
+  const Environment* env = &fallback;
+  for (auto* e : engine.find_components<Environment>())
+    if (e->is_active_and_enabled()) {
+      env = e;
+      break;
+    }
+  s.environment = {rgb(env->ambient), rgb(env->sky_top), rgb(env->sky_horizon), rgb(env->fog_color), env->fog_start,
+                   env->fog_end};
+  if (Camera* cam = main_camera(engine)) {
+    const GameObject& o = cam->object();
+    s.camera = CameraPose{o.position(), o.rotation(), cam->field_of_view, cam->near_clip, cam->far_clip};
+  }
+  for (auto* light : engine.find_components<Light>())
+    if (light->is_active_and_enabled()) {
+      s.sun = SunState{glm::normalize(light->object().forward()), rgb(light->color), light->intensity, light->shadows};
+      break;
+    }
+  for (auto* mr : engine.find_components<MeshRenderer>())
+    if (mr->is_active_and_enabled())
+      s.meshes.push_back({mr->mesh, mr->object().world_matrix(), mr->color, mr->cast_shadows, mr->unlit});
+  return s;
+}
+
+}  // namespace ef

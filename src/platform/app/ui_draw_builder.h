@@ -1,0 +1,28 @@
+#pragma once
+// The shown UI as a renderer draw list: images, plain rectangles and texts in drawing order.
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/ui_types.h"
+
+namespace ef {
+
+class Engine;
+
+// Texture ids of the renderer's built-in sprites; zeros draw plain rectangles (tests need no GL).
+struct UiSprites {
+  TextureId circle = 0;
+  TextureId ring = 0;
+  TextureId soft_dot = 0;
+};
+
+class UiDrawBuilder {
+ public:
+  // `screen` is the drawable size in pixels, the same the input layer lays widgets out with.
+  static UiDrawList build(Engine& engine, glm::vec2 screen, const UiSprites& sprites);
+  static UiFill fill_from_name(std::string_view name);
+  static HAlign align_from_name(std::string_view name);
+};
+
+}  // namespace ef

@@ -1,0 +1,171 @@
+#include "platform/app/window_app.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "platform/app/frame_drawer.h"
+#include "platform/app/game_app.h"
+#include "platform/audio/audio_device.h"
+#include "platform/console/console.h"
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace ef {
+
+namespace {
+constexpr float kScriptFrame = 1.0f / 60.0f;
+}
+
+WindowApp::WindowApp(AppContext& ctx)
+    : ctx_(ctx), input_(ctx.engine), audio_bridge_(ctx.mixer, ctx.sounds), particles_(ctx.options.seed) {}
+
+WindowApp::~WindowApp() {
+  // The console outlives this window: leave it nothing that points here.
+  ctx_.console.set_step_frame([&engine = ctx_.engine] { engine.frame(kScriptFrame); });
+  ctx_.console.add_command("screenshot", [](const std::vector<std::string>&) -> Console::Result {
+    return {false, false, "screenshot needs a window"};
+  });
+  drawer_.reset();
+  renderer_.reset();  // before its window
+  window_.reset();
+}
+
+bool WindowApp::open(bool interactive, std::string& error) {
+  WindowConfig wc;
+  wc.width = ctx_.options.width;
+  wc.height = ctx_.options.height;
+  wc.fullscreen = ctx_.options.fullscreen;
+  wc.resizable = true;
+  // Scripted and fixed-length runs go as fast as they can; play is paced by vsync.
+  wc.vsync = interactive;
+  window_ = Window::create(wc, error);
+  if (!window_) return false;
+  std::filesystem::path assets =
+      ctx_.options.assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(ctx_.options.assets_dir);
+  RendererConfig rc;
+  rc.font_regular = assets / "fonts" / "DejaVuSans.ttf";
+  rc.font_bold = assets / "fonts" / "DejaVuSans-Bold.ttf";
+  renderer_ = Renderer::create(*window_, rc, error);
+  if (!renderer_) return false;
+  drawer_ = std::make_unique<FrameDrawer>(*renderer_);
+  audio_ = std::make_unique<AudioDevice>(ctx_.mixer, [&log = ctx_.engine.log()](const std::string& l) { log.write(l); });
+  if (!audio_->open()) ctx_.engine.log().write("audio: no output device; the game runs silent");
+  glm::ivec2 d = window_->drawable_size();
+  ctx_.engine.input().set_screen(d.x, d.y);
+  return true;
+}
+
+void WindowApp::poll_events(bool apply) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    // Scripted runs keep their input deterministic: the desk's mouse and keys are ignored.
+    if (!apply) {
+      if (e.type == SDL_QUIT) quit_ = true;
+      continue;
+    }
+    switch (input_.handle(e, window_->window_size(), window_->drawable_size())) {
+      case SdlInput::Action::Quit: quit_ = true; break;
+      case SdlInput::Action::ToggleFullscreen: {
+        window_->toggle_fullscreen();
+        glm::ivec2 d = window_->drawable_size();
+        ctx_.engine.input().set_screen(d.x, d.y);
+        break;
+      }
+      case SdlInput::Action::MouseLookChanged:
+        SDL_SetRelativeMouseMode(input_.mouse_look() ? SDL_TRUE : SDL_FALSE);
+        break;
+      default: break;
+    }
+  }
+}
+
+void WindowApp::step(float dt) {
+  Engine& engine = ctx_.engine;
+  engine.frame(dt);
+  audio_bridge_.sync(engine);
+  const float scaled = engine.time().delta;
+  feeder_.feed(engine, particles_, scaled);
+  particles_.update(scaled);
+  sprites_.clear();
+  particles_.append_sprites(sprites_);
+}
+
+void WindowApp::present() {
+  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_);
+  window_->swap();
+}
+
+bool WindowApp::write_screenshot(const std::filesystem::path& file, std::string& error) {
+  // The picture is read back before the swap, so this frame is drawn again for it.
+  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_);
+  bool ok = renderer_->screenshot(file);
+  window_->swap();
+  if (!ok) error = "could not write " + file.string();
+  return ok;
+}
+
+int WindowApp::finish_with_screenshot(int code) {
+  if (ctx_.options.screenshot.empty()) return code;
+  std::string error;
+  if (!write_screenshot(ctx_.options.screenshot, error)) {
+    std::fprintf(stderr, "emberfall: %s\n", error.c_str());
+    return code ? code : 1;
+  }
+  return code;
+}
+
+int WindowApp::run_interactive() {
+  pacer_.measure();
+  while (!quit_) {
+    poll_events(true);
+    step(pacer_.measure());
+    bool minimised = (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_->native_handle())) & SDL_WINDOW_MINIMIZED) != 0;
+    if (!minimised) present();
+    pacer_.wait(ctx_.engine.time().target_frame_rate, window_->vsync() && !minimised);
+  }
+  return 0;
+}
+
+int WindowApp::run() {
+  const AppOptions& opt = ctx_.options;
+  const bool interactive = opt.script.empty() && opt.frames < 0;
+  std::string error;
+  if (!open(interactive, error)) {
+    std::fprintf(stderr, "emberfall: %s\n", error.c_str());
+    return 1;
+  }
+  ctx_.console.add_command("screenshot", [this](const std::vector<std::string>& a) -> Console::Result {
+    if (a.size() != 1) return {false, false, "usage: screenshot <file.png>"};
+    std::string err;
+    if (!write_screenshot(a[0], err)) return {false, false, err};
+    return {true, false, "wrote " + a[0]};
+  });
+  ctx_.console.set_step_frame([this] {
+    poll_events(false);
+    step(kScriptFrame);
+    present();
+  });
+  Console::Result r = ctx_.console.execute("scene " + std::to_string(opt.scene));
+  if (!r.ok) {
+    std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
+    return 1;
+  }
+  if (!opt.script.empty()) return finish_with_screenshot(ctx_.console.run_script(opt.script, std::cout));
+  if (opt.frames >= 0) {
+    for (int i = 0; i < opt.frames && !quit_; ++i) {
+      poll_events(false);
+      step(kScriptFrame);
+      present();
+    }
+    return finish_with_screenshot(0);
+  }
+  return run_interactive();
+}
+
+int run_windowed(AppContext& ctx) {
+  WindowApp app(ctx);
+  return app.run();
+}
+
+}  // namespace ef

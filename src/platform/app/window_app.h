@@ -1,0 +1,59 @@
+#pragma once
+// The windowed game: window, renderer, audio output, desktop input, and the frame loop for
+// scripted, fixed-length and interactive runs.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/app/audio_bridge.h"
+#include "platform/app/frame_pacer.h"
+#include "platform/app/particle_feeder.h"
+#include "platform/app/sdl_input.h"
+#include "platform/render/particle_system.h"
+
+namespace ef {
+
+struct AppContext;
+class AudioDevice;
+class Renderer;
+class Window;
+class FrameDrawer;
+
+class WindowApp {
+ public:
+  explicit WindowApp(AppContext& ctx);
+  ~WindowApp();
+  WindowApp(const WindowApp&) = delete;
+  WindowApp& operator=(const WindowApp&) = delete;
+
+  // Returns the process exit code.
+  int run();
+
+ private:
+  bool open(bool interactive, std::string& error);
+  void poll_events(bool apply);
+  void step(float dt);
+  void present();
+  bool write_screenshot(const std::filesystem::path& file, std::string& error);
+  int finish_with_screenshot(int code);
+  int run_interactive();
+
+  AppContext& ctx_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<FrameDrawer> drawer_;
+  std::unique_ptr<AudioDevice> audio_;
+  SdlInput input_;
+  AudioBridge audio_bridge_;
+  ParticleSystem particles_;
+  ParticleFeeder feeder_;
+  FramePacer pacer_;
+  std::vector<ParticleSprite> sprites_;
+  bool quit_ = false;
+};
+
+// The hook the process calls for a windowed run.
+int run_windowed(AppContext& ctx);
+
+}  // namespace ef
