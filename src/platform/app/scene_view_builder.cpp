@@ -1,6 +1,7 @@
 #include "platform/app/scene_view_builder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/app/scene_snapshot.h"
 #include "platform/core/engine.h"
@@ -12,8 +13,9 @@ namespace {
 void apply_environment(const EnvironmentState& env, SceneView& view) {
   // The hemisphere ambient keeps the palette's cool-above, warm-below split at the scene's strength.
   const glm::vec3 reference = EnvironmentState{}.ambient;
-  view.ambient_sky = glm::clamp(env.ambient * (palette::ambient_sky / reference), 0.0f, 1.5f);
-  view.ambient_ground = glm::clamp(env.ambient * (palette::ambient_ground / reference), 0.0f, 1.5f);
+  // Kept below the palette's full ambient so sunlit faces stand out from shaded ones.
+  view.ambient_sky = glm::clamp(env.ambient * (palette::ambient_sky / reference) * 0.8f, 0.0f, 1.5f);
+  view.ambient_ground = glm::clamp(env.ambient * (palette::ambient_ground / reference) * 0.8f, 0.0f, 1.5f);
   view.sky.zenith = env.sky_top;
   view.sky.horizon = env.sky_horizon;
   // Fog leans toward the horizon colour so far walls melt into the sky instead of showing a seam.
@@ -24,8 +26,19 @@ void apply_environment(const EnvironmentState& env, SceneView& view) {
   view.fog.enabled = env.fog_end > 0.0f;
 }
 
+// Dusk look: a sun higher than this is lowered (same heading) so shadows stay long.
+constexpr float kMaxSunElevation = glm::radians(26.0f);
+
+glm::vec3 dusk_direction(glm::vec3 d) {
+  glm::vec2 heading(d.x, d.z);
+  float elevation = std::asin(std::clamp(-d.y, -1.0f, 1.0f));
+  if (elevation <= kMaxSunElevation || glm::length(heading) < 1e-4f) return d;
+  heading = glm::normalize(heading) * std::cos(kMaxSunElevation);
+  return {heading.x, -std::sin(kMaxSunElevation), heading.y};
+}
+
 void apply_sun(const SunState& sun, SceneView& view) {
-  view.sun.direction = sun.direction;
+  view.sun.direction = dusk_direction(sun.direction);
   // A scene's light tints the warm dusk sun rather than replacing it, so white lights stay in palette.
   view.sun.colour = glm::mix(palette::sun_warm, sun.colour, 0.5f);
   view.sun.intensity = sun.intensity * 1.35f;

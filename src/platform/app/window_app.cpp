@@ -1,6 +1,7 @@
 #include "platform/app/window_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/app/frame_drawer.h"
@@ -32,6 +33,13 @@ WindowApp::~WindowApp() {
 }
 
 bool WindowApp::open(bool interactive, std::string& error) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Checked first so a shell without a display gets one clear line, not SDL's own chatter too.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "no display available (DISPLAY and WAYLAND_DISPLAY are unset); run under xvfb-run -a, or pass --headless";
+    return false;
+  }
+#endif
   WindowConfig wc;
   wc.width = ctx_.options.width;
   wc.height = ctx_.options.height;
