@@ -158,11 +158,13 @@ def player_rig_template():
     ], [
         node("Camera", [{"type": "Camera", "field_of_view": 62}], [
             node("Held"),
-            node("Gun", position=[0.32, -0.28, -0.55], children=[
-                node("Body", [{"type": "MeshRenderer", "mesh": "box", "color": STEEL, "cast_shadows": False}],
-                     scale=[0.09, 0.12, 0.42]),
-                node("Grip", [{"type": "MeshRenderer", "mesh": "box", "color": WOOD, "cast_shadows": False}],
-                     position=[0, -0.1, 0.12], rotation=[-15, 0, 0], scale=[0.07, 0.18, 0.09]),
+            node("Gun", position=[0.22, -0.24, -0.72], children=[
+                visual("Body", "box", [0, 0, 0], [0.07, 0.09, 0.32], [0.22, 0.23, 0.26, 1], shadows=False),
+                visual("Barrel", "cylinder", [0, 0.015, -0.26], [0.022, 0.11, 0.022], [0.35, 0.37, 0.40, 1],
+                       rot=[90, 0, 0], shadows=False),
+                visual("Sight", "box", [0, 0.058, 0.08], [0.018, 0.025, 0.04], [0.95, 0.45, 0.14, 1], shadows=False),
+                visual("Magazine", "box", [0, -0.085, -0.05], [0.045, 0.1, 0.06], [0.16, 0.16, 0.18, 1], shadows=False),
+                visual("Grip", "box", [0, -0.09, 0.1], [0.05, 0.13, 0.065], WOOD, rot=[-15, 0, 0], shadows=False),
             ]),
             node("ThrowPoints"),
         ], position=[0, 1.6, 0]),
