@@ -1,7 +1,6 @@
 #pragma once
-// What the renderer needs from the scene's camera, light, environment and meshes, as plain data.
-// Kept apart from the render types: the engine's Camera component and the renderer's Camera
-// share a name, so no file may see both.
+// What the renderer needs from the scene's camera, light, environment and meshes, as plain data,
+// so that turning it into a picture needs no scene types.
 #include <optional>
 #include <string>
 #include <vector>

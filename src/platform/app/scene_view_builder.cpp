@@ -78,7 +78,7 @@ SceneView SceneViewBuilder::build(Engine& engine) {
     view.camera.far_plane = snap.camera->far_clip;
   } else {
     // Without a camera the view still shows the sky over the origin rather than nothing.
-    view.camera = Camera::look_at({0.0f, 6.0f, 18.0f}, {0.0f, 1.0f, 0.0f});
+    view.camera = ViewCamera::look_at({0.0f, 6.0f, 18.0f}, {0.0f, 1.0f, 0.0f});
   }
   view.items.reserve(snap.meshes.size());
   for (const MeshState& m : snap.meshes) {

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/camera.h"
+#include "platform/render/view_camera.h"
 #include "platform/render/palette.h"
 
 namespace ef {
@@ -62,7 +62,7 @@ struct ParticleSprite {
 };
 
 struct SceneView {
-    Camera camera;
+    ViewCamera camera;
     DirectionalLight sun;
     glm::vec3 ambient_sky = palette::ambient_sky;  // hemisphere ambient, lit from above
     glm::vec3 ambient_ground = palette::ambient_ground;

@@ -41,7 +41,7 @@ void ShadowMap::begin() const {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-glm::mat4 ShadowMap::fit(const Camera& camera, const glm::vec3& light_direction, float distance) const {
+glm::mat4 ShadowMap::fit(const ViewCamera& camera, const glm::vec3& light_direction, float distance) const {
     const glm::vec3 dir = glm::normalize(light_direction);
     const float radius = distance * 0.6f;
     const glm::vec3 centre = camera.position + camera.forward() * (distance * 0.45f);

@@ -2,7 +2,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/camera.h"
+#include "platform/render/view_camera.h"
 
 namespace ef {
 
@@ -21,7 +21,7 @@ public:
 
     // Orthographic light matrix covering `distance` metres in front of the camera,
     // snapped to whole texels so shadows do not crawl as the camera moves.
-    glm::mat4 fit(const Camera& camera, const glm::vec3& light_direction, float distance) const;
+    glm::mat4 fit(const ViewCamera& camera, const glm::vec3& light_direction, float distance) const;
 
 private:
     unsigned fbo_ = 0, texture_ = 0;

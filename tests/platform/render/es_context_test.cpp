@@ -24,7 +24,7 @@ TEST(EsContext, ShadersBuildAndAFrameRenders) {
     ASSERT_NE(renderer, nullptr) << error;
 
     SceneView view;
-    view.camera = Camera::look_at({0, 3, 4}, {0, 0, 0});
+    view.camera = ViewCamera::look_at({0, 3, 4}, {0, 0, 0});
     view.items.push_back({MeshKind::Plane, glm::mat4(1), {0.6f, 0.6f, 0.6f, 1}});
     view.items.push_back({MeshKind::Box, glm::translate(glm::mat4(1), {0, 0.5f, 0}), {0.9f, 0.3f, 0.1f, 1}});
     view.particles.push_back({{0, 1.5f, 0}, 0.5f, {1, 0.6f, 0.2f, 1}, 0, ParticleBlend::Additive});

@@ -94,7 +94,7 @@ class SceneTest : public GlTest {
 protected:
     static SceneView lit_box_view(bool with_floor) {
         SceneView v;
-        v.camera = Camera::look_at({0, 7, 6}, {0.5f, 0, 0});
+        v.camera = ViewCamera::look_at({0, 7, 6}, {0.5f, 0, 0});
         v.fog.enabled = false;
         v.sun.direction = glm::normalize(glm::vec3(1, -1, 0));  // travels toward +x: shadow on x 0.5..1.5
         v.sun.intensity = 1.2f;
@@ -146,7 +146,7 @@ class EdgeTest : public GlTest {
 protected:
     static SceneView slanted_edge() {
         SceneView v;
-        v.camera = Camera::look_at({0, 0, 3}, {0, 0, 0});
+        v.camera = ViewCamera::look_at({0, 0, 3}, {0, 0, 0});
         v.sky.gradient = false;
         v.sky.horizon = {0, 0, 0};
         v.fog.enabled = false;

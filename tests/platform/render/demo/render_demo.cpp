@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     std::printf("GL: %s\n", window->gl_version().c_str());
 
     SceneView view;
-    view.camera = Camera::look_at({-1.0f, 1.9f, 6.0f}, {0.5f, 1.0f, -12.0f});
+    view.camera = ViewCamera::look_at({-1.0f, 1.9f, 6.0f}, {0.5f, 1.0f, -12.0f});
     view.camera.fov_y_degrees = 65.0f;
     view.sun.direction = glm::normalize(glm::vec3(0.5f, -0.22f, 0.84f));
     view.sun.intensity = 1.5f;

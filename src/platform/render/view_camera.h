@@ -7,7 +7,7 @@
 namespace ef {
 
 // Identity rotation looks down -z with +y up (right-handed, GL clip space).
-struct Camera {
+struct ViewCamera {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fov_y_degrees = 70.0f;
@@ -25,9 +25,9 @@ struct Camera {
         return glm::perspective(glm::radians(fov_y_degrees), aspect, near_plane, far_plane);
     }
 
-    static Camera look_at(const glm::vec3& eye, const glm::vec3& target,
+    static ViewCamera look_at(const glm::vec3& eye, const glm::vec3& target,
                           const glm::vec3& up_hint = {0.0f, 1.0f, 0.0f}) {
-        Camera c;
+        ViewCamera c;
         c.position = eye;
         c.rotation = glm::quatLookAt(glm::normalize(target - eye), up_hint);
         return c;
