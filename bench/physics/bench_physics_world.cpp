@@ -4,11 +4,11 @@
 
 namespace {
 
-constexpr float kDt = ef::PhysicsWorld::kDefaultTimeStep;
+constexpr float kDt = ef::phys::PhysicsWorld::kDefaultTimeStep;
 
-void add_floor(ef::PhysicsWorld& w)
+void add_floor(ef::phys::PhysicsWorld& w)
 {
-    ef::ColliderDef floor;
+    ef::phys::ColliderDef floor;
     floor.size = {200.0f, 1.0f, 200.0f};
     w.add_collider({}, floor, {0.0f, -0.5f, 0.0f});
 }
@@ -16,13 +16,13 @@ void add_floor(ef::PhysicsWorld& w)
 // A settling pile of boxes: broadphase, narrowphase, solver and event diffing.
 void BM_StepBoxes(benchmark::State& state)
 {
-    ef::PhysicsWorld w;
+    ef::phys::PhysicsWorld w;
     add_floor(w);
-    ef::ColliderDef box;
+    ef::phys::ColliderDef box;
     box.size = glm::vec3(0.8f);
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
-        ef::BodyDef def;
+        ef::phys::BodyDef def;
         def.position = {float(i % 10) * 1.2f - 6.0f, 0.5f + float(i / 100) * 1.0f, float((i / 10) % 10) * 1.2f - 6.0f};
         w.add_collider(w.create_body(def), box);
     }
@@ -35,9 +35,9 @@ BENCHMARK(BM_StepBoxes)->Arg(100)->Arg(500);
 
 void BM_Raycast(benchmark::State& state)
 {
-    ef::PhysicsWorld w;
+    ef::phys::PhysicsWorld w;
     add_floor(w);
-    ef::ColliderDef box;
+    ef::phys::ColliderDef box;
     for (int i = 0; i < 1000; ++i) w.add_collider({}, box, {float(i % 32) * 3.0f, 1.0f, float(i / 32) * 3.0f});
     float x = 0.0f;
     for (auto _ : state) {
@@ -49,14 +49,14 @@ BENCHMARK(BM_Raycast);
 
 void BM_MoveCharacter(benchmark::State& state)
 {
-    ef::PhysicsWorld w;
+    ef::phys::PhysicsWorld w;
     add_floor(w);
-    ef::ColliderDef wall;
+    ef::phys::ColliderDef wall;
     wall.size = {0.5f, 3.0f, 40.0f};
     w.add_collider({}, wall, {5.0f, 1.5f, 0.0f});
-    ef::CharacterDef def;
+    ef::phys::CharacterDef def;
     def.position = {0.0f, 0.92f, 0.0f};
-    const ef::CharacterId c = w.create_character(def);
+    const ef::phys::CharacterId c = w.create_character(def);
     for (auto _ : state) {
         // Pressing diagonally into the wall: step-up, slide and landing sweeps.
         benchmark::DoNotOptimize(w.move_character(c, glm::vec3(3.0f, -0.5f, 1.0f) * kDt));

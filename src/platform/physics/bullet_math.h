@@ -5,7 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-namespace ef::bullet {
+namespace ef::phys::bullet {
 
 inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -17,4 +17,4 @@ inline btTransform make_transform(const glm::vec3& p, const glm::quat& q)
     return btTransform(to_bt(glm::normalize(q)), to_bt(p));
 }
 
-}  // namespace ef::bullet
+}  // namespace ef::phys::bullet

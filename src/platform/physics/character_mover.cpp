@@ -7,7 +7,7 @@
 #include "platform/physics/scene_queries.h"
 #include "platform/physics/world_state.h"
 
-namespace ef {
+namespace ef::phys {
 
 using bullet::to_glm;
 
@@ -262,4 +262,4 @@ MoveResult CharacterMover::move(const btVector3& delta)
     return out;
 }
 
-}  // namespace ef
+}  // namespace ef::phys

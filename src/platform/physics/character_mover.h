@@ -6,7 +6,7 @@
 #include "platform/physics/physics_results.h"
 #include "platform/physics/world_records.h"
 
-namespace ef {
+namespace ef::phys {
 
 class WorldState;
 class SceneQueries;
@@ -51,4 +51,4 @@ private:
     float skin_;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -5,7 +5,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/world_state.h"
 
-namespace ef {
+namespace ef::phys {
 
 using bullet::to_glm;
 
@@ -187,4 +187,4 @@ void ContactTracker::collect(WorldState& state)
     overlapping_ = std::move(overlaps);
 }
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -7,7 +7,7 @@
 
 #include "platform/physics/physics_results.h"
 
-namespace ef {
+namespace ef::phys {
 
 class WorldState;
 
@@ -48,4 +48,4 @@ private:
     std::uint32_t dropped_ = 0;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

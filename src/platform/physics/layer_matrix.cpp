@@ -1,6 +1,6 @@
 #include "platform/physics/layer_matrix.h"
 
-namespace ef {
+namespace ef::phys {
 
 LayerMatrix::LayerMatrix() { rows_.fill(kAllLayers); }
 
@@ -35,4 +35,4 @@ LayerMask LayerMatrix::row_union(LayerMask layers) const
     return out;
 }
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -5,7 +5,7 @@
 
 #include "platform/physics/physics_defs.h"
 
-namespace ef {
+namespace ef::phys {
 
 // Symmetric 32x32 table of which layers collide. All pairs collide by default.
 class LayerMatrix {
@@ -23,4 +23,4 @@ private:
     std::array<LayerMask, kLayerCount> rows_;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -2,7 +2,7 @@
 
 #include "platform/physics/world_records.h"
 
-namespace ef {
+namespace ef::phys {
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
@@ -26,4 +26,4 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return t0->motion == MotionClass::Dynamic || t1->motion == MotionClass::Dynamic;
 }
 
-}  // namespace ef
+}  // namespace ef::phys

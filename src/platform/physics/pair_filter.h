@@ -3,7 +3,7 @@
 
 #include <btBulletCollisionCommon.h>
 
-namespace ef {
+namespace ef::phys {
 
 // Layer bits as group/mask, then: no pairs within one body, no trigger-trigger
 // pairs, trigger pairs need a non-static side, solid pairs need a dynamic side.
@@ -12,4 +12,4 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

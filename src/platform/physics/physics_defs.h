@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-namespace ef {
+namespace ef::phys {
 
 // Layers are 0..31; masks are bit sets over them.
 using LayerMask = std::uint32_t;
@@ -75,4 +75,4 @@ struct CharacterDef {
     std::uint64_t user_data = 0;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

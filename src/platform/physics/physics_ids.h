@@ -3,7 +3,7 @@
 #include <compare>
 #include <cstdint>
 
-namespace ef {
+namespace ef::phys {
 
 // Generational handle: a slot index plus the generation the slot had when the
 // handle was issued, so a handle to a destroyed object never aliases its
@@ -24,4 +24,12 @@ using ColliderId = PhysicsId<struct ColliderIdTag>;
 using JointId = PhysicsId<struct JointIdTag>;
 using CharacterId = PhysicsId<struct CharacterIdTag>;
 
+}  // namespace ef::phys
+
+namespace ef {
+// The ids name nothing else in the engine, so scene code may use them unqualified.
+using phys::BodyId;
+using phys::CharacterId;
+using phys::ColliderId;
+using phys::JointId;
 }  // namespace ef

@@ -8,7 +8,7 @@
 
 #include "platform/physics/physics_ids.h"
 
-namespace ef {
+namespace ef::phys {
 
 struct RayHit {
     ColliderId collider;
@@ -79,4 +79,4 @@ struct MoveResult {
     std::vector<ControllerHit> hits;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

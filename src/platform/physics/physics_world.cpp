@@ -8,7 +8,7 @@
 #include "platform/physics/scene_queries.h"
 #include "platform/physics/world_state.h"
 
-namespace ef {
+namespace ef::phys {
 
 using bullet::make_transform;
 using bullet::to_bt;
@@ -430,4 +430,4 @@ std::span<const TriggerEvent> PhysicsWorld::trigger_stays() const { return impl_
 std::span<const TriggerEvent> PhysicsWorld::trigger_exits() const { return impl_->tracker.trigger_exits(); }
 std::uint32_t PhysicsWorld::dropped_events() const { return impl_->tracker.dropped(); }
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -14,7 +14,7 @@
 #include "platform/physics/physics_ids.h"
 #include "platform/physics/physics_results.h"
 
-namespace ef {
+namespace ef::phys {
 
 struct PhysicsSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -188,4 +188,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

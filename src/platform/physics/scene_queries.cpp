@@ -5,7 +5,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/world_state.h"
 
-namespace ef {
+namespace ef::phys {
 
 using bullet::to_glm;
 
@@ -127,4 +127,4 @@ std::vector<ColliderId> SceneQueries::overlap_sphere(const btVector3& center, fl
     return std::move(cb.found);
 }
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -9,7 +9,7 @@
 #include "platform/physics/physics_results.h"
 #include "platform/physics/physics_defs.h"
 
-namespace ef {
+namespace ef::phys {
 
 class WorldState;
 
@@ -34,4 +34,4 @@ private:
     WorldState& state_;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -4,7 +4,7 @@
 
 #include "platform/physics/bullet_math.h"
 
-namespace ef {
+namespace ef::phys {
 
 namespace {
 
@@ -60,4 +60,4 @@ float smallest_half_extent(const ColliderDef& def)
     return 0.0f;
 }
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -7,7 +7,7 @@
 
 #include "platform/physics/physics_defs.h"
 
-namespace ef {
+namespace ef::phys {
 
 // Null on invalid input (non-positive sizes, empty or malformed mesh).
 // Mesh shapes keep their triangle data in `mesh_storage`.
@@ -17,4 +17,4 @@ std::unique_ptr<btCollisionShape> build_shape(const ColliderDef& def,
 // Smallest half extent, for continuous collision tuning.
 float smallest_half_extent(const ColliderDef& def);
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace ef {
+namespace ef::phys {
 
 // Records live on the heap so Bullet objects may keep pointers into them.
 template <class Id, class T>
@@ -59,4 +59,4 @@ private:
     std::vector<std::uint32_t> free_;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

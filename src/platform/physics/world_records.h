@@ -10,7 +10,7 @@
 #include "platform/physics/physics_defs.h"
 #include "platform/physics/physics_ids.h"
 
-namespace ef {
+namespace ef::phys {
 
 enum class MotionClass : std::uint8_t { Static, Dynamic, Kinematic, Character };
 
@@ -65,4 +65,4 @@ struct CharacterRecord {
     bool grounded = false;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

@@ -6,7 +6,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/shape_factory.h"
 
-namespace ef {
+namespace ef::phys {
 
 using bullet::make_transform;
 using bullet::to_bt;
@@ -595,4 +595,4 @@ LayerMask WorldState::layer_bit(ColliderId id) const
     return c ? bit(c->def.layer) : 0u;
 }
 
-}  // namespace ef
+}  // namespace ef::phys

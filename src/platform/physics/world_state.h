@@ -11,7 +11,7 @@
 #include "platform/physics/slot_pool.h"
 #include "platform/physics/world_records.h"
 
-namespace ef {
+namespace ef::phys {
 
 class WorldState {
 public:
@@ -85,4 +85,4 @@ private:
     PairFilter filter_;
 };
 
-}  // namespace ef
+}  // namespace ef::phys

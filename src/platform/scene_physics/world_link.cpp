@@ -5,6 +5,9 @@
 
 namespace ef {
 
+// The world's own types live in ef::phys; this file is the one place that speaks both.
+using namespace phys;
+
 namespace {
 
 BodyType body_type(LinkBodyType t) {

@@ -8,7 +8,9 @@
 
 namespace ef {
 
+namespace phys {
 class PhysicsWorld;
+}
 
 class WorldLink {
  public:
@@ -69,7 +71,7 @@ class WorldLink {
   std::vector<LinkTrigger> trigger_stays() const;
 
  private:
-  std::unique_ptr<PhysicsWorld> world_;
+  std::unique_ptr<phys::PhysicsWorld> world_;
 };
 
 }  // namespace ef

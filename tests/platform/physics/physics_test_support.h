@@ -6,7 +6,7 @@
 
 #include "platform/physics/physics_world.h"
 
-namespace ef::test {
+namespace ef::phys::test {
 
 inline constexpr float kDt = PhysicsWorld::kDefaultTimeStep;
 
@@ -63,4 +63,4 @@ inline void run(PhysicsWorld& w, float seconds)
     for (int i = 0; i < steps; ++i) w.step(kDt);
 }
 
-}  // namespace ef::test
+}  // namespace ef::phys::test

@@ -2,7 +2,7 @@
 
 #include "physics_test_support.h"
 
-namespace ef::test {
+namespace ef::phys::test {
 namespace {
 
 TEST(Bodies, BoxFallsAndRestsOnFloorWithOneCollisionEnter)
@@ -211,4 +211,4 @@ TEST(Bodies, ForceModesScaleWithMass)
 }
 
 }  // namespace
-}  // namespace ef::test
+}  // namespace ef::phys::test

@@ -5,7 +5,7 @@
 
 #include "physics_test_support.h"
 
-namespace ef::test {
+namespace ef::phys::test {
 namespace {
 
 constexpr float kRadius = 0.4f;
@@ -233,4 +233,4 @@ TEST_F(CharacterTest, DestroyedCharacterLeavesNoCollider)
 }
 
 }  // namespace
-}  // namespace ef::test
+}  // namespace ef::phys::test

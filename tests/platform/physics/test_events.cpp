@@ -4,7 +4,7 @@
 
 #include "physics_test_support.h"
 
-namespace ef::test {
+namespace ef::phys::test {
 namespace {
 
 struct TriggerCounts {
@@ -201,4 +201,4 @@ TEST(CollisionEvents, PerStepEventsAreCapped)
 }
 
 }  // namespace
-}  // namespace ef::test
+}  // namespace ef::phys::test

@@ -4,7 +4,7 @@
 
 #include "physics_test_support.h"
 
-namespace ef::test {
+namespace ef::phys::test {
 namespace {
 
 const glm::vec3 kForward(0.0f, 0.0f, -1.0f);
@@ -141,4 +141,4 @@ TEST(Colliders, RejectsBadInputAndMeshOnMovingBody)
 }
 
 }  // namespace
-}  // namespace ef::test
+}  // namespace ef::phys::test
