@@ -254,6 +254,7 @@ def arena_template(variant):
             c = jitter(rng, st["floor"][(ix * 7 + iz * 3) % 3], 0.025)
             tiles.append(visual("T%d_%d" % (ix, iz), "box", [-20 + ix * 4, -0.05, -20 + iz * 4], [3.94, 0.1, 3.94], c,
                                 shadows=False))
+    dress.append(visual("Grout", "box", [0, -0.56, 0], [44, 1, 44], [0.16, 0.13, 0.12, 1], shadows=False))
     dress.append(node("FloorTiles", None, tiles))
     merlons = []
     for k in range(23):
