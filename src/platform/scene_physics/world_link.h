@@ -1,5 +1,6 @@
 #pragma once
-// The PhysicsWorld seen through types the engine core can include alongside its own.
+// The physics world as the scene glue uses it: plain poses and flags, and each step's events copied
+// out with the user data of their colliders, so they stay readable while handlers remove colliders.
 #include <memory>
 #include <optional>
 #include <vector>

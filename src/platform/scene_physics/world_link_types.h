@@ -1,7 +1,5 @@
 #pragma once
-// Plain data crossing the WorldLink boundary. The physics module's own headers cannot share a
-// translation unit with the engine core (both define ForceMode, ContactPoint and the layer
-// constants), so the glue talks to the world through these instead.
+// Plain data crossing the WorldLink boundary; only world_link.cpp sees the world's own types.
 #include <cstdint>
 #include <vector>
 
