@@ -349,6 +349,18 @@ void Engine::invoke_after(Component& owner, float seconds, std::function<void()>
   scheduler_.invoke_after(owner.handle, seconds, std::move(fn), time_.frame);
 }
 
+void Engine::flush_prefs() {
+  if (!prefs_.dirty() || time_.unscaled_time < prefs_retry_at_) return;
+  if (prefs_.flush()) {
+    prefs_retry_delay_ = 0.0;
+    prefs_retry_at_ = 0.0;
+    return;
+  }
+  // A full or read-only disk: keep the values in memory and try again later, not every frame.
+  prefs_retry_delay_ = prefs_retry_delay_ == 0.0 ? 1.0 : std::min(prefs_retry_delay_ * 2.0, 60.0);
+  prefs_retry_at_ = time_.unscaled_time + prefs_retry_delay_;
+}
+
 void Engine::run_pending_starts() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
@@ -404,7 +416,7 @@ void Engine::frame(float unscaled_dt) {
   // 6. end of frame
   flush_destroys();
   scenes_->process_pending();
-  if (prefs_.dirty()) prefs_.flush();
+  flush_prefs();
   in_frame_ = false;
 }
 

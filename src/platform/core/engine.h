@@ -150,6 +150,7 @@ class Engine {
   void flush_destroys();
   void destroy_now(GameObject* obj);
   void collect_subtree(GameObject* obj, std::vector<GameObject*>& out);
+  void flush_prefs();
 
   EngineConfig config_;
   PrefsStore& prefs_;
@@ -174,6 +175,8 @@ class Engine {
   float render_scale_ = 1.0f;
   int msaa_samples_ = 4;
   float physics_accumulator_ = 0.0f;
+  double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
+  double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing
   bool in_frame_ = false;
 };
 

@@ -214,3 +214,43 @@ TEST_F(Transforms, MainCameraRayThroughScreenPoints) {
 
 }  // namespace
 }  // namespace ef::test
+
+namespace ef::test {
+namespace {
+
+TEST(EnginePrefs, WritesAreFlushedAtFrameEndAndAFailingDiskIsRetriedSparingly) {
+  auto dir = std::filesystem::temp_directory_path() / ("ef_prefs_flush_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  int log_lines = 0;
+  {
+    PrefsStore prefs(dir / "ok" / "settings.txt", [&](const std::string&) { ++log_lines; });
+    Engine engine(EngineConfig{dir}, prefs);
+    prefs.set("en_son_level", 4);
+    engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(prefs.dirty()) << "a frame that wrote flushes at its end";
+    PrefsStore again(dir / "ok" / "settings.txt", [](const std::string&) {});
+    again.load();
+    EXPECT_EQ(again.get("en_son_level", 0), 4);
+  }
+  {
+    // The settings folder is a plain file: every write fails.
+    std::ofstream(dir / "blocked") << "x";
+    PrefsStore prefs(dir / "blocked" / "settings.txt", [&](const std::string&) { ++log_lines; });
+    Engine engine(EngineConfig{dir}, prefs);
+    engine.log().set_echo(false);
+    prefs.set("en_son_level", 5);
+    for (int i = 0; i < 600; ++i) engine.frame(1.0f / 60.0f);  // ten seconds
+    EXPECT_TRUE(prefs.dirty()) << "the value waits in memory";
+    EXPECT_EQ(prefs.get("en_son_level", 0), 5);
+    EXPECT_GE(log_lines, 1);
+    EXPECT_LE(log_lines, 5) << "retries back off instead of failing every frame";
+    std::filesystem::remove(dir / "blocked");
+    for (int i = 0; i < 60 * 20; ++i) engine.frame(1.0f / 60.0f);
+    EXPECT_FALSE(prefs.dirty()) << "a later retry saves once the disk takes it";
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ef::test
