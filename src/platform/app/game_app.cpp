@@ -67,6 +67,10 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     std::fputs(app_usage(), stdout);
     return 0;
   }
+  if (opts->headless && !opts->screenshot.empty()) {
+    std::fprintf(stderr, "emberfall: --screenshot needs a window; run without --headless (under xvfb-run without a display)\n");
+    return 2;
+  }
   std::filesystem::path prefs_file = opts->prefs_path.empty() ? default_prefs_file() : std::filesystem::path(opts->prefs_path);
   std::filesystem::path assets = opts->assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(opts->assets_dir);
 
