@@ -1,5 +1,7 @@
 #include "platform/app/window_app.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -123,6 +125,14 @@ int WindowApp::finish_with_screenshot(int code) {
   return code;
 }
 
+int WindowApp::frame_rate_now(bool minimised) const {
+  int rate = ctx_.engine.time().target_frame_rate;
+  // Behind a pause or a minimised window nothing moves: a low rate keeps the menus live for less.
+  const int idle = minimised ? kMinimisedFrameRate : kPausedFrameRate;
+  if (minimised || ctx_.engine.time_scale() == 0.0f) rate = rate > 0 ? std::min(rate, idle) : idle;
+  return rate;
+}
+
 int WindowApp::run_interactive() {
   pacer_.measure();
   while (!quit_) {
@@ -130,7 +140,7 @@ int WindowApp::run_interactive() {
     step(pacer_.measure());
     bool minimised = (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_->native_handle())) & SDL_WINDOW_MINIMIZED) != 0;
     if (!minimised) present();
-    pacer_.wait(ctx_.engine.time().target_frame_rate, window_->vsync() && !minimised);
+    pacer_.wait(frame_rate_now(minimised), window_->vsync() && !minimised);
   }
   return 0;
 }

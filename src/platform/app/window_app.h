@@ -38,6 +38,10 @@ class WindowApp {
   bool write_screenshot(const std::filesystem::path& file, std::string& error);
   int finish_with_screenshot(int code);
   int run_interactive();
+  // Frame rate to pace to this frame: the target, or less while nothing in the world moves.
+  int frame_rate_now(bool minimised) const;
+  static constexpr int kPausedFrameRate = 30;
+  static constexpr int kMinimisedFrameRate = 10;
 
   AppContext& ctx_;
   std::unique_ptr<Window> window_;
