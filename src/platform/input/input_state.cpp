@@ -17,19 +17,13 @@ void InputState::touch_move(int finger, glm::vec2 pos) {
 
 void InputState::touch_up(int finger) {
   for (auto& f : fingers_)
-    if (f.id == finger) f.up = true;
+    if (f.id == finger && !f.up) f.up = true;
 }
 
 void InputState::begin_frame() {
-  // A finger reported as ended last frame leaves the list now.
-  std::vector<Finger> kept;
-  for (size_t i = 0; i < fingers_.size(); ++i) {
-    bool reported_ended = false;
-    for (auto& t : touches_)
-      if (t.finger_id == fingers_[i].id && t.phase == TouchPhase::Ended) reported_ended = true;
-    if (!reported_ended) kept.push_back(fingers_[i]);
-  }
-  fingers_ = std::move(kept);
+  // A finger reported as ended last frame leaves the list now; the same id may already be down
+  // again as a new finger.
+  std::erase_if(fingers_, [](const Finger& f) { return f.ended_reported; });
 
   touches_.clear();
   for (auto& f : fingers_) {
@@ -44,6 +38,7 @@ void InputState::begin_frame() {
     } else if (f.up) {
       t.phase = TouchPhase::Ended;
       t.delta = f.position - f.last_frame_position;
+      f.ended_reported = true;
     } else {
       t.delta = f.position - f.last_frame_position;
       t.phase = (t.delta.x != 0 || t.delta.y != 0) ? TouchPhase::Moved : TouchPhase::Stationary;

@@ -50,6 +50,7 @@ class InputState {
     glm::vec2 last_frame_position;
     bool down_event = true;  // not yet seen by a frame
     bool up = false;
+    bool ended_reported = false;  // its Ended phase was in the last frame's list
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;

@@ -53,3 +53,26 @@ TEST(InputState, TouchOrderIsOrderOfFingersDownAndAxesClamp) {
 
 }  // namespace
 }  // namespace ef
+
+namespace ef {
+namespace {
+
+TEST(InputState, SameFingerIdDownAgainRightAfterLiftingIsANewTouch) {
+  InputState in;
+  in.touch_down(1, {10, 10});
+  in.begin_frame();
+  in.touch_up(1);
+  in.begin_frame();
+  ASSERT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+  in.touch_down(1, {50, 50});  // before the ended finger has left the list
+  in.begin_frame();
+  ASSERT_EQ(in.touch_count(), 1);
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+  EXPECT_EQ(in.touches()[0].position, glm::vec2(50, 50));
+  in.begin_frame();
+  ASSERT_EQ(in.touch_count(), 1);
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Stationary);
+}
+
+}  // namespace
+}  // namespace ef
