@@ -1,0 +1,72 @@
+#pragma once
+// Builds the level's navigation mesh and runs the crowd that moves every NavMeshAgent.
+//
+// Mesh: built the first frame after the system is made and after each scene load, or at once by
+// rebuild(). Its geometry is every enabled, shown, non-trigger collider without a Rigidbody (static
+// geometry) on a layer of walkable_mask (default: all but layer 2). Boxes and meshes are used as
+// they are; spheres and capsules as their bounding boxes. Colliders that appear later count only
+// after rebuild().
+//
+// Frame: in input_ready, before physics and the per-frame updates, the system finds new agents,
+// places them, steps the crowd by the scaled frame time (a time scale of 0 moves nothing) and
+// writes the agents' objects. So update sees this frame's positions, and a destination set in
+// update is planned at the next frame.
+//
+// Make the system after the engine and before loading a scene; it adds itself to the engine.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine_system.h"
+#include "platform/core/handle.h"
+#include "platform/core/physics_types.h"
+#include "platform/nav/crowd.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_types.h"
+
+namespace ef {
+
+class Engine;
+class NavMeshAgent;
+
+class NavigationSystem : public EngineSystem {
+ public:
+  explicit NavigationSystem(Engine& engine, nav::NavBuildSettings settings = {});
+  ~NavigationSystem() override;
+  NavigationSystem(const NavigationSystem&) = delete;
+  NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+  uint32_t walkable_mask() const { return walkable_mask_; }
+  void set_walkable_mask(uint32_t mask) { walkable_mask_ = mask; }
+  const nav::NavBuildSettings& settings() const { return settings_; }
+  void set_settings(const nav::NavBuildSettings& s) { settings_ = s; }
+
+  // Builds from the current colliders now and places the agents again; false (with a log line)
+  // when nothing walkable was found.
+  bool rebuild();
+  const nav::NavMesh* mesh() const { return mesh_.get(); }
+  nav::Crowd* crowd() const { return crowd_.get(); }
+
+  // EngineSystem
+  void input_ready() override;
+  void scene_unloading() override { dirty_ = true; }
+
+  // Called by agents.
+  bool place(NavMeshAgent& a);
+  void take_off(NavMeshAgent& a);
+  void forget(NavMeshAgent& a);
+
+ private:
+  void find_new_agents();
+  void write_back(NavMeshAgent& a, float dt);
+
+  Engine& engine_;
+  nav::NavBuildSettings settings_;
+  uint32_t walkable_mask_ = kDefaultQueryMask;
+  std::unique_ptr<nav::NavMesh> mesh_;
+  std::unique_ptr<nav::Crowd> crowd_;  // after mesh_: goes first
+  std::vector<Ref<NavMeshAgent>> agents_;
+  bool dirty_ = true;
+};
+
+}  // namespace ef

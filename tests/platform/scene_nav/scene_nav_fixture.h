@@ -1,0 +1,97 @@
+#pragma once
+// An engine with real physics colliders and the navigation system: a 20 x 20 floor (top at y = 0)
+// and a wall across the middle (x in [-0.5, 0.5], z in [-6, 6]).
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/engine_components.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene_nav/nav_components.h"
+#include "platform/scene_nav/nav_mesh_agent.h"
+#include "platform/scene_nav/navigation_system.h"
+#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/physics_components.h"
+#include "platform/scene_physics/physics_system.h"
+#include "platform/scene_physics/rigidbody.h"
+
+namespace ef::test {
+
+inline bool inside_wall(glm::vec3 p) { return std::abs(p.x) < 0.5f && std::abs(p.z) < 6.0f; }
+
+class SceneNav : public ::testing::Test {
+ protected:
+  static std::filesystem::path temp_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "ef_scene_nav_" + std::to_string(::getpid()) + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+
+  SceneNav()
+      : dir_(temp_dir()), prefs_(dir_ / "prefs.txt", [](const std::string&) {}), engine_(EngineConfig{dir_}, prefs_) {
+    engine_.log().set_echo(false);
+    register_engine_components(engine_.registry());
+    register_physics_components(engine_.registry());
+    register_nav_components(engine_.registry());
+    physics_ = std::make_unique<PhysicsSystem>(engine_);
+    nav_ = std::make_unique<NavigationSystem>(engine_);
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    box("Wall", {0, 1, 0}, {1, 2, 12});
+  }
+  ~SceneNav() override {
+    nav_.reset();
+    physics_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  GameObject* object(const std::string& name, glm::vec3 pos) {
+    GameObject* o = engine_.create_object(name);
+    o->set_position(pos);
+    return o;
+  }
+  BoxCollider* box(const std::string& name, glm::vec3 pos, glm::vec3 size) {
+    auto* c = engine_.add_component<BoxCollider>(*object(name, pos), "BoxCollider");
+    c->set_enabled(false);
+    c->size = size;
+    c->set_enabled(true);
+    return c;
+  }
+  NavMeshAgent* agent(glm::vec3 pos, float base_offset = 0.0f) {
+    GameObject* o = object("Agent", pos + glm::vec3(0, base_offset, 0));
+    auto* a = engine_.add_component<NavMeshAgent>(*o, "NavMeshAgent");
+    a->base_offset = base_offset;
+    return a;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f);
+  }
+  // Frames until the agent is within `tolerance` of `goal`; false if it never gets there.
+  bool walk_to(NavMeshAgent* a, glm::vec3 goal, int max_frames, float tolerance = 0.15f) {
+    for (int i = 0; i < max_frames; ++i) {
+      frames(1);
+      const glm::vec3 p = a->object().position() - glm::vec3(0, a->base_offset, 0);
+      EXPECT_FALSE(inside_wall(p)) << "frame " << i;
+      EXPECT_NEAR(p.y, 0.0f, 0.1f) << "frame " << i;
+      if (glm::distance(p, goal) < tolerance && !a->has_path()) return true;
+    }
+    return false;
+  }
+
+  std::filesystem::path dir_;
+  PrefsStore prefs_;
+  Engine engine_;
+  std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<NavigationSystem> nav_;
+};
+
+}  // namespace ef::test
