@@ -12,6 +12,8 @@
 #include "platform/core/engine_components.h"
 #include "platform/prefs/pref_path.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/scene_nav/nav_components.h"
+#include "platform/scene_nav/navigation_system.h"
 #include "platform/scene_physics/physics_components.h"
 #include "platform/scene_physics/physics_system.h"
 #include "platform/ui/button.h"
@@ -89,6 +91,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   log_sink = &engine.log();
   register_engine_components(engine.registry());
   register_physics_components(engine.registry());
+  register_nav_components(engine.registry());
   if (hooks.register_presentation) hooks.register_presentation(engine.registry());
   if (hooks.register_components) hooks.register_components(engine.registry());
 
@@ -103,6 +106,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   }
   PhysicsSystem physics(engine);
   physics.load_settings(assets / "physics.json");
+  NavigationSystem navigation(engine);
   UiSystem ui(engine);
   Console console(engine, [&engine] { engine.frame(1.0f / 60.0f); });
   add_input_commands(console, engine);

@@ -146,8 +146,10 @@ void NavigationSystem::write_back(NavMeshAgent& a, float dt) {
 }
 
 void NavigationSystem::input_ready() {
-  if (dirty_) rebuild();
   find_new_agents();
+  std::erase_if(agents_, [](const Ref<NavMeshAgent>& r) { return !r; });
+  // A scene without agents needs no mesh: it is built when the first agent appears.
+  if (dirty_ && !agents_.empty()) rebuild();
   if (!crowd_) return;
   for (auto& r : agents_) {
     NavMeshAgent* a = r.get();

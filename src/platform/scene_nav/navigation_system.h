@@ -1,8 +1,8 @@
 #pragma once
 // Builds the level's navigation mesh and runs the crowd that moves every NavMeshAgent.
 //
-// Mesh: built the first frame after the system is made and after each scene load, or at once by
-// rebuild(). Its geometry is every enabled, shown, non-trigger collider without a Rigidbody (static
+// Mesh: built at the first frame that has an agent after the system is made or a scene loads
+// (a scene without agents costs nothing), or at once by rebuild(). Its geometry is every enabled, shown, non-trigger collider without a Rigidbody (static
 // geometry) on a layer of walkable_mask (default: all but layer 2). Boxes and meshes are used as
 // they are; spheres and capsules as their bounding boxes. Colliders that appear later count only
 // after rebuild().
