@@ -1,10 +1,11 @@
 #pragma once
-// Animation state: bool flags and triggers that the game sets. The renderer's animation
-// layer reads them; headless runs keep them exactly as set.
+// Animation state: bool flags and triggers that the game sets. The AnimationSystem reads them
+// to drive the controller named here; without that system they stay exactly as set.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/anim/animator_playback.h"
 #include "platform/core/component.h"
 
 namespace ef {
@@ -13,6 +14,7 @@ class Animator : public Component {
  public:
   std::string controller;       // animation data name
   bool always_animate = false;  // keep animating off screen
+  std::string update_mode;      // "scaled", "unscaled", or empty for the controller's own
 
   void set_trigger(const std::string& name);
   void reset_trigger(const std::string& name);
@@ -25,11 +27,18 @@ class Animator : public Component {
   // Consumes a pending trigger; the animation layer calls it when a transition fires.
   bool consume_trigger(const std::string& name);
 
+  // Playback, for scripts and tests: empty / 0 while no controller plays.
+  std::string state() const { return playback_.state_name(); }
+  float normalized_time() const { return playback_.normalized_time(); }
+  AnimatorPlayback& playback() { return playback_; }
+  const AnimatorPlayback& playback() const { return playback_; }
+
  private:
   std::map<std::string, bool> bools_;
   std::vector<std::string> triggers_;
   std::string last_trigger_;
   int32_t trigger_count_ = 0;
+  AnimatorPlayback playback_;
 };
 
 }  // namespace ef

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/anim/animation_system.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/console/console.h"
@@ -108,6 +109,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   physics.load_settings(assets / "physics.json");
   NavigationSystem navigation(engine);
   UiSystem ui(engine);
+  AnimationSystem animation(engine);
   Console console(engine, [&engine] { engine.frame(1.0f / 60.0f); });
   add_input_commands(console, engine);
 

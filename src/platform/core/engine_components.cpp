@@ -63,6 +63,9 @@ void register_engine_components(TypeRegistry& r) {
   r.add<Animator>("Animator")
       .field("controller", &Animator::controller)
       .field("always_animate", &Animator::always_animate)
+      .field("update_mode", &Animator::update_mode)
+      .property("state", &Animator::state)
+      .property("normalized_time", &Animator::normalized_time)
       .property("last_trigger", &Animator::last_trigger)
       .property("trigger_count", &Animator::trigger_count)
       .operation("set_trigger", &Animator::set_trigger);
