@@ -79,7 +79,8 @@ def hud_template():
         player_menu_button("Restart", "RESTART", -30, "sahne_yenile"),
         player_menu_button("MainMenu", "MAIN MENU", -120, "ana_menuye_don"),
     ])
-    pause["components"].append({"type": "Animator", "controller": "menu_open"})
+    # The whole panel, buttons and all, fades in as it pops.
+    pause["components"] += [{"type": "CanvasGroup"}, {"type": "Animator", "controller": "menu_open"}]
     complete = panel("LevelCompleteMenu", [
         text("Title", "LEVEL COMPLETE", [0.5, 0.5], [0, 170], [520, 80], font=50, bold=True, color=ACCENT),
         player_menu_button("Next", "NEXT LEVEL", 60, "sonraki_level_oyna", color=[0.85, 0.42, 0.13, 0.95]),

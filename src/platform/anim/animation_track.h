@@ -7,7 +7,7 @@
 
 namespace ef {
 
-enum class AnimProperty { Position, Rotation, Scale, UiSize, UiPosition, UiScale, Color, ColorAlpha };
+enum class AnimProperty { Position, Rotation, Scale, UiSize, UiPosition, UiScale, Color, ColorAlpha, GroupAlpha };
 enum class Interp { Linear, Step, Smooth };
 
 struct Keyframe {

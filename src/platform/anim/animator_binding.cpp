@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/game_object.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
@@ -66,6 +67,15 @@ bool AnimatorBinding::bind(GameObject& root, const AnimationController& c, std::
         else rest.x = 1.0f;
         break;
       }
+      case AnimProperty::GroupAlpha: {
+        t.group = o->get_component<CanvasGroup>();
+        if (!t.group) {
+          error = where + " has no CanvasGroup";
+          return false;
+        }
+        rest.x = t.group->alpha;
+        break;
+      }
       case AnimProperty::Color:
       case AnimProperty::ColorAlpha: {
         t.image = o->get_component<Image>();
@@ -118,6 +128,9 @@ void AnimatorBinding::apply(const AnimPose& pose) const {
         if (auto* c = t.image.get()) c->color = v;
         if (auto* c = t.raw.get()) c->color = v;
         if (auto* c = t.text.get()) c->color = v;
+        break;
+      case AnimProperty::GroupAlpha:
+        if (auto* g = t.group.get()) g->alpha = v.x;
         break;
       case AnimProperty::ColorAlpha:
         if (auto* c = t.image.get()) c->color.a = t.base_alpha.x * v.x;

@@ -12,6 +12,8 @@
 
 namespace ef {
 
+class CanvasGroup;
+
 class GameObject;
 class UiRect;
 class Image;
@@ -40,6 +42,7 @@ class AnimatorBinding {
     Ref<Image> image;
     Ref<RawImage> raw;
     Ref<Text> text;
+    Ref<CanvasGroup> group;
     glm::vec2 base_size{0.0f};
     glm::vec3 base_alpha{1.0f};  // image, raw image, text
   };

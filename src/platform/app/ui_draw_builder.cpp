@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
@@ -65,7 +66,9 @@ UiDrawList UiDrawBuilder::build(Engine& engine, glm::vec2 screen, const UiSprite
     glm::vec2 off = local_offset(o) * n.scale;
     rect.x += off.x;
     rect.y += off.y;
-    const glm::vec4 tint = tint_of(o);
+    glm::vec4 tint = tint_of(o);
+    tint.a *= CanvasGroup::alpha_of(o);
+    if (tint.a <= 0.0f) continue;  // a fully faded group draws nothing
     if (auto* img = o.get_component<Image>(); img && img->enabled()) add_image(*img, rect, n.scale, tint, sprites, out);
     if (auto* raw = o.get_component<RawImage>(); raw && raw->enabled()) {
       UiQuad q;

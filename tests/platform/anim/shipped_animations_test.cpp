@@ -1,5 +1,6 @@
 // The game's own animation files, loaded from assets/animations and stepped in an engine.
 #include "anim_fixture.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 
@@ -26,6 +27,7 @@ TEST_F(ShippedAnimations, MenuOpenPopsThePanelInWhilePaused) {
   rect->size = {560, 520};
   auto* image = engine().add_component<Image>(*panel, "Image");
   image->color = {0.1f, 0.1f, 0.1f, 0.9f};
+  auto* group = engine().add_component<CanvasGroup>(*panel, "CanvasGroup");
   auto* a = engine().add_component<Animator>(*panel, "Animator");
   a->controller = "menu_open";
   frames(1, 1.0f / 60.0f);
@@ -38,16 +40,16 @@ TEST_F(ShippedAnimations, MenuOpenPopsThePanelInWhilePaused) {
   EXPECT_EQ(a->state(), "opening");
   EXPECT_NEAR(rect->size.x, 560 * 0.85f, 0.01f);
   EXPECT_NEAR(rect->size.y, 520 * 0.85f, 0.01f);
-  EXPECT_NEAR(image->color.a, 0.0f, 1e-4f);
+  EXPECT_NEAR(group->alpha, 0.0f, 1e-4f);
   frames(5, 1.0f / 60.0f);  // 0.083 s of 0.18
   EXPECT_GT(rect->size.x, 560 * 0.85f + 1);
   EXPECT_LT(rect->size.x, 559.0f);
-  EXPECT_NEAR(image->color.a, 0.9f * (5.0f / 60.0f) / 0.18f, 1e-3f);
+  EXPECT_NEAR(group->alpha, (5.0f / 60.0f) / 0.18f, 1e-3f);
   frames(6, 1.0f / 60.0f);
   EXPECT_EQ(a->state(), "shown");
   EXPECT_EQ(rect->size, glm::vec2(560, 520));
-  EXPECT_NEAR(image->color.a, 0.9f, 1e-5f);  // back to the panel's own alpha, not 1
-  EXPECT_EQ(image->color.r, 0.1f);
+  EXPECT_NEAR(group->alpha, 1.0f, 1e-5f);
+  EXPECT_EQ(image->color, glm::vec4(0.1f, 0.1f, 0.1f, 0.9f)) << "the panel's own colour is left alone";
   EXPECT_EQ(a->last_trigger(), "open");
   EXPECT_TRUE(engine().log().lines().empty());
 }

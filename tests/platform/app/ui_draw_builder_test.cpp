@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "platform/app/ui_draw_builder.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/joystick.h"
 
 namespace ef::test {
@@ -98,6 +99,28 @@ TEST_F(UiDrawBuilderTest, JoystickKnobIsDrawnWhereItsDragMovedIt) {
   EXPECT_EQ(knob_rect({2560, 1440}), rest * 2.0f + glm::vec4(120, 0, 0, 0)) << "the offset scales with the canvas";
   stick->end_drag(0);
   EXPECT_EQ(knob_rect({1280, 720}), rest);
+}
+
+}  // namespace
+}  // namespace ef::test
+
+namespace ef::test {
+namespace {
+
+TEST_F(UiDrawBuilderTest, CanvasGroupFadesAWidgetWithEverythingUnderIt) {
+  GameObject* locked = engine().find("UI/Locked");
+  auto* group = engine().add_component<CanvasGroup>(*locked, "CanvasGroup");
+  group->alpha = 0.5f;
+  UiDrawList l = UiDrawBuilder::build(engine(), {1280, 720}, kSprites);
+  EXPECT_TRUE(quad_coloured(l, {0.5f, 0.5f, 0.5f, 0.25f})) << "the panel at half its own alpha";
+  const UiText* label = text_saying(l, "GO");
+  ASSERT_TRUE(label);
+  EXPECT_FLOAT_EQ(label->colour.a, 0.25f) << "the child fades with its group";
+  ASSERT_TRUE(text_saying(l, "12 / 30"));
+  EXPECT_FLOAT_EQ(text_saying(l, "12 / 30")->colour.a, 1.0f) << "outside the group nothing changes";
+  group->alpha = 0.0f;
+  l = UiDrawBuilder::build(engine(), {1280, 720}, kSprites);
+  EXPECT_FALSE(text_saying(l, "GO")) << "a fully faded group draws nothing";
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#include "platform/ui/canvas_group.h"
+
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_rect.h"
+
+namespace ef {
+
+float CanvasGroup::alpha_of(const GameObject& obj) {
+  float a = 1.0f;
+  for (const GameObject* p = &obj; p; p = p->parent()) {
+    if (auto* g = p->get_component<CanvasGroup>(); g && g->enabled()) a *= g->alpha;
+    if (p->get_component<Canvas>()) break;
+  }
+  return a;
+}
+
+}  // namespace ef
