@@ -66,6 +66,10 @@ class Engine {
   float clip_length(const std::string& clip) const;
   void set_clip_length(const std::string& clip, float seconds) { clip_lengths_[clip] = seconds; }
 
+  // Counts transform changes anywhere, so systems can tell cheaply whether anything moved.
+  uint64_t transform_changes() const { return transform_changes_; }
+  void note_transform_change() { ++transform_changes_; }
+
   // Scene queries of the physics layer; nullptr in a build or test without physics.
   PhysicsQueries* physics() const { return physics_; }
   void set_physics(PhysicsQueries* p) { physics_ = p; }
@@ -171,6 +175,7 @@ class Engine {
   std::vector<EngineSystem*> systems_;
   std::map<std::string, float> clip_lengths_;
   PhysicsQueries* physics_ = nullptr;
+  uint64_t transform_changes_ = 0;
   float master_volume_ = 1.0f;
   float render_scale_ = 1.0f;
   int msaa_samples_ = 4;

@@ -99,6 +99,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 
 void GameObject::touch_transform() {
   ++transform_version_;
+  engine_->note_transform_change();
   for (auto* c : children_) c->touch_transform();
 }
 

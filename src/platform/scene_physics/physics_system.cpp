@@ -319,6 +319,7 @@ bool PhysicsSystem::move_character(CharacterController& cc, glm::vec3 delta) {
   auto it = characters_.find(key(cc));
   if (it == characters_.end() || !it->second.id.valid()) return false;
   CharacterRec& rec = it->second;
+  sync_if_moved();  // walls moved by game code this frame block the move already
   refresh(rec);
   GameObject& obj = cc.object();
   const glm::vec3 before = obj.position();
@@ -423,10 +424,17 @@ void PhysicsSystem::write_back() {
   }
 }
 
+void PhysicsSystem::sync_if_moved() {
+  if (engine_.transform_changes() == synced_changes_) return;
+  sync_before_step();
+  synced_changes_ = engine_.transform_changes();
+}
+
 void PhysicsSystem::fixed_step(float dt) {
   sync_before_step();
   world_->step(dt);
   write_back();
+  synced_changes_ = engine_.transform_changes();
   dispatch_events();
 }
 
@@ -502,6 +510,7 @@ void PhysicsSystem::dispatch_events() {
 
 std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                                  uint32_t layer_mask) {
+  sync_if_moved();
   std::optional<LinkRayHit> hit = world_->raycast(origin, direction, max_distance, layer_mask);
   if (!hit) return std::nullopt;
   Collider* c = collider_from(hit->user);
@@ -517,6 +526,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
 }
 
 std::vector<Collider*> PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {
+  sync_if_moved();
   std::vector<Collider*> out;
   for (uint64_t user : world_->overlap_sphere(center, radius, layer_mask))
     if (Collider* c = collider_from(user); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
@@ -524,6 +534,7 @@ std::vector<Collider*> PhysicsSystem::overlap_sphere(glm::vec3 center, float rad
 }
 
 bool PhysicsSystem::check_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {
+  sync_if_moved();
   return world_->check_sphere(center, radius, layer_mask);
 }
 

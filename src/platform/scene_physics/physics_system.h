@@ -4,7 +4,8 @@
 //
 // Sync: before each step, anything whose object transform changed since the last sync (by game
 // code) is teleported there; kinematic bodies follow their objects this way. After the step,
-// dynamic bodies that are awake write their pose back to their objects.
+// dynamic bodies that are awake write their pose back to their objects. Queries and character
+// moves sync first when anything moved since, so they see this frame's poses.
 //
 // Fields: setters (Collider::set_trigger, Rigidbody::set_*) take effect at once; fields written
 // directly (e.g. `size`, `drag`) are picked up at the next fixed step.
@@ -116,6 +117,9 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void refresh_colliders_under(const GameObject& root);
   void refresh_joints();
   void sync_before_step();
+  // Queries and character moves see poses set by game code this frame, not only at the last step.
+  void sync_if_moved();
+  uint64_t synced_changes_ = ~uint64_t{0};
   void write_back();
   void dispatch_events();
   void deliver_collision(const Ref<Collider>& own, const Ref<Collider>& other, const LinkCollision& e, bool flip);

@@ -105,3 +105,28 @@ TEST_F(ScenePhysics, ScaledCollidersAndBuiltInMeshes) {
 
 }  // namespace
 }  // namespace ef::test
+
+namespace ef::test {
+namespace {
+
+TEST_F(ScenePhysics, QueriesSeeObjectsMovedByGameCodeThisFrame) {
+  GameObject* post = object("Post", {0, 0, 0});
+  box(post);
+  GameObject* crate = object("Crate", {0, 0, 0});
+  add<Rigidbody>(crate, "Rigidbody")->set_kinematic(true);
+  box(crate);
+  frames(1);
+  // Moved between frames, queried before any physics step.
+  post->set_position({5, 0, 0});
+  crate->set_position({-5, 0, 0});
+  auto at_post = physics_->raycast({5, 5, 0}, {0, -1, 0}, 10);
+  ASSERT_TRUE(at_post);
+  EXPECT_EQ(at_post->object, post);
+  EXPECT_FALSE(physics_->check_sphere({0, 0, 0}, 0.2f)) << "nothing is left where both stood";
+  auto near_crate = physics_->overlap_sphere({-5, 0, 0}, 0.3f);
+  ASSERT_EQ(near_crate.size(), 1u);
+  EXPECT_EQ(&near_crate[0]->object(), crate);
+}
+
+}  // namespace
+}  // namespace ef::test
