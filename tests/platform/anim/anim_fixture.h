@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_dir.h"
+
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
@@ -20,9 +22,7 @@ namespace ef::test {
 class AnimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ef_anim_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = fresh_test_dir("ef_anim");
     std::filesystem::create_directories(dir_ / "animations");
     start(dir_);
   }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_dir.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
@@ -62,9 +64,7 @@ inline void register_probe(TypeRegistry& r) {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ef_core_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = fresh_test_dir("ef_core");
     std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "templates");
     prefs_ = std::make_unique<PrefsStore>(dir_ / "prefs.txt", [](const std::string&) {});

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_dir.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
@@ -26,19 +28,9 @@ inline bool inside_wall(glm::vec3 p) { return std::abs(p.x) < 0.5f && std::abs(p
 
 class SceneNav : public ::testing::Test {
  protected:
-  static std::filesystem::path temp_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "ef_scene_nav_" + std::to_string(::getpid()) + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
 
   SceneNav()
-      : dir_(temp_dir()), prefs_(dir_ / "prefs.txt", [](const std::string&) {}), engine_(EngineConfig{dir_}, prefs_) {
+      : dir_(fresh_test_dir("ef_scene_nav")), prefs_(dir_ / "prefs.txt", [](const std::string&) {}), engine_(EngineConfig{dir_}, prefs_) {
     engine_.log().set_echo(false);
     register_engine_components(engine_.registry());
     register_physics_components(engine_.registry());
