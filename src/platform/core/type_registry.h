@@ -17,10 +17,17 @@ namespace ef {
 
 enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Object, ComponentRef, Template, Bindings, List };
 
+// What a field is for. Tuned: scene data. Wired: a reference set in the scene (a required one is
+// checked when the scene loads). State: run-time values the console reads; scene files can't set it.
+enum class FieldRole { Tuned, Wired, State };
+enum class Need { Optional, Required };
+
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   FieldKind element = FieldKind::Int;  // for lists
+  FieldRole role = FieldRole::Tuned;
+  Need need = Need::Optional;  // for wired fields
   bool read_only = false;
   std::function<Value(const Component&)> get;
   std::function<bool(Component&, const Value&, std::string&)> set;
@@ -180,6 +187,24 @@ class TypeBuilder {
   explicit TypeBuilder(ComponentType& t) : t_(t) {}
 
   template <class F>
+  TypeBuilder& tuned(const char* name, F C::*member) { return field(name, member); }
+  // A reference set in the scene; a required one missing at load disables the component.
+  template <class F>
+  TypeBuilder& wired(const char* name, F C::*member, Need need = Need::Required) {
+    field(name, member);
+    t_.fields.back().role = FieldRole::Wired;
+    t_.fields.back().need = need;
+    return *this;
+  }
+  // Run-time state: the console reads and sets it, scene files can't.
+  template <class F>
+  TypeBuilder& state(const char* name, F C::*member) {
+    field(name, member);
+    t_.fields.back().role = FieldRole::State;
+    return *this;
+  }
+
+  template <class F>
   TypeBuilder& field(const char* name, F C::*member) {
     using Tr = detail::FieldTraits<F>;
     FieldInfo fi;
@@ -251,6 +276,12 @@ class TypeRegistry {
     t.name = name;
     t.create = [] { return std::make_unique<C>(); };
     return TypeBuilder<C>(t);
+  }
+  // The component binds itself: `static void bind(TypeBuilder<C>&)` in its own .cpp.
+  template <class C>
+  void bind(const std::string& name) {
+    TypeBuilder<C> b = add<C>(name);
+    C::bind(b);
   }
   const ComponentType* find(const std::string& name) const {
     auto it = types_.find(name);
