@@ -297,24 +297,115 @@ def environment_nodes(variant=0):
     ]
 
 
-def finish_gate():
+def finish_gate(position):
     return node("FinishGate", None, [
         box("PostL", [-1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
         box("PostR", [1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
         box("Lintel", [0, 3.3, 0], [3.0, 0.4, 0.5], STONE_DARK, collide=False),
         node("Glow", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.55, 0.2, 1], "unlit": True,
                        "cast_shadows": False}], position=[0, 1.55, 0], scale=[2.2, 3.1, 0.1]),
-    ], position=[16, 0, -16], active=False)
+    ], position=position, active=False)
 
 
-# Enemy counts per level until enemies exist: the controller counts deaths against these.
-def level_scene(index, name, title, enemy_count, portal, variant):
-    player = {"template": "player_rig", "name": "Player", "position": [0, 0, 10], "overrides": {
-        "": {"oyun_ici_kontrol": {"enemy_count": enemy_count, "trigger_level": portal, "son_trigger": "FinishGate"}},
-        "HUD/Instruction": {"Text": {"text": title}},
-    }}
-    objs = environment_nodes(variant) + [{"template": "arena_%d" % variant, "name": "Arena"}, finish_gate(), player]
-    return {"name": name, "objects": objs}
+LEVELS = os.path.join(ROOT, "levels")
+# Templates whose instances are enemies: the level's enemy count is the number of these it places.
+ENEMY_TEMPLATES = {"enemy_normal", "enemy_elite", "enemy_pink", "enemy_boss"}
+
+
+def placed_enemies(objs):
+    n = 0
+    for o in objs:
+        if o.get("template") in ENEMY_TEMPLATES:
+            n += 1
+        n += placed_enemies(o.get("children", []))
+    return n
+
+
+def ground(at):
+    """[x, z] stands on the floor; [x, y, z] is taken as given."""
+    return [at[0], 0, at[1]] if len(at) == 2 else list(at)
+
+
+def enemy_node(e):
+    kind = e.get("kind", "normal")
+    name = "BOSS" if kind == "boss" else e["name"]
+    n = {"template": "enemy_" + kind, "name": name, "position": ground(e["at"]),
+         "overrides": {"": {"rakip_kodu": {"oyuncu": "Player"}}}}
+    if e.get("yaw"):
+        n["rotation"] = [0, e["yaw"], 0]
+    return n
+
+
+def door_node(d):
+    n = {"template": "door", "name": d["name"], "position": ground(d["at"]),
+         "overrides": {"": {"kapi_kontrol": {"tetiklenecek_dusmanlar": d.get("wakes", [])}}}}
+    if d.get("yaw"):
+        n["rotation"] = [0, d["yaw"], 0]
+    return n
+
+
+def trigger_node(t):
+    size = t.get("size", [6, 4, 6])
+    at = ground(t["at"])
+    at[1] += size[1] / 2
+    return node(t["name"], [{"type": "BoxCollider", "is_trigger": True},
+                            {"type": "dusman_trigger", "tetiklenecek_dusmanlar": t.get("wakes", []),
+                             "kapilar": t.get("doors", [])}], position=at, scale=size)
+
+
+def lava_node(l):
+    """A glowing pool: the volume "lav" above burns what enters, the surface removes pickups."""
+    w, d = l.get("size", [4, 4])
+    return node(l["name"], None, [
+        node("Surface", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.38, 0.08, 1], "unlit": True,
+                          "cast_shadows": False}, {"type": "BoxCollider"}, {"type": "lav_collider"}],
+             position=[0, 0.05, 0], scale=[w, 0.1, d]),
+        node("lav", [{"type": "BoxCollider", "is_trigger": True}, {"type": "lav_trigger"}],
+             position=[0, 0.9, 0], scale=[w - 0.2, 1.6, d - 0.2]),
+    ], position=ground(l["at"]))
+
+
+def level_scene(name, lv):
+    """Expands one level file (assets/levels/<name>.json) into its scene."""
+    portal = lv.get("portal", False)
+    placed = ([enemy_node(e) for e in lv.get("enemies", [])] + [door_node(d) for d in lv.get("doors", [])] +
+              [trigger_node(t) for t in lv.get("triggers", [])] + [lava_node(l) for l in lv.get("lava", [])] +
+              [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
+               for i, w in enumerate(lv.get("walls", []))] +
+              lv.get("objects", []))
+    # Every level holds the (hidden) gate, so the controller's reference is always set.
+    controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}
+    overrides = {"": {"oyun_ici_kontrol": controller}, "HUD/Instruction": {"Text": {"text": lv["title"]}}}
+    for path, patch in lv.get("player_overrides", {}).items():
+        merged = overrides.setdefault(path, {})
+        for comp, fields in patch.items():
+            if isinstance(fields, dict) and isinstance(merged.get(comp), dict):
+                merged[comp] = dict(merged[comp], **fields)
+            else:
+                merged[comp] = fields
+    player = {"template": "player_rig", "name": "Player", "position": ground(lv.get("player", [0, 10])),
+              "overrides": overrides}
+    if lv.get("player_yaw"):
+        player["rotation"] = [0, lv["player_yaw"], 0]
+    variant = lv.get("stage", 0)
+    objs = environment_nodes(variant) + [{"template": "arena_%d" % lv.get("arena", variant), "name": "Arena"}]
+    objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
+    return {"name": name, "objects": objs + [player] + placed}
+
+
+def read_levels():
+    levels = []
+    for f in sorted(os.listdir(LEVELS)):
+        if f.endswith(".json"):
+            with open(os.path.join(LEVELS, f)) as fh:
+                lv = json.load(fh)
+            levels.append((lv["index"], f[:-5], lv))
+    levels.sort()
+    for want, (index, name, _) in enumerate(levels, start=1):
+        if index != want:
+            sys.exit("levels/%s.json: index %d, expected %d (build indices run 1, 2, 3, ... without gaps)"
+                     % (name, index, want))
+    return levels
 
 
 def menu_scene(levels):
@@ -347,15 +438,15 @@ def compact(value, indent=0):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
+OUTPUT = {}
+
+
 def write(rel, doc):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = compact(doc)
-    with open(path, "w") as f:
-        f.write(text + "\n")
+    OUTPUT[rel] = compact(doc) + "\n"
 
 
 def main():
+    check = "--check" in sys.argv[1:]
     write("templates/hud.json", hud_template())
     write("templates/player_rig.json", player_rig_template())
     for v in range(4):
@@ -363,24 +454,40 @@ def main():
 
     table = [{"name": "main_menu", "file": "scenes/main_menu.json"}]
     menu_levels = []
-
-    def add(index, name, title, count, portal, variant, label):
-        write("scenes/%s.json" % name, level_scene(index, name, title, count, portal, variant))
+    for index, name, lv in read_levels():
+        write("scenes/%s.json" % name, level_scene(name, lv))
         table.append({"name": name, "file": "scenes/%s.json" % name})
-        menu_levels.append((index, label))
-
-    add(1, "tutorial", "Learn to move, look and fight", 1, False, 0, "T")
-    stage_of = lambda i: 0 if i <= 6 else 1 if i <= 9 else 2 if i <= 14 else 3
-    for i in range(2, 20):
-        portal = i in (4, 8, 12, 17)
-        title = "Defeat every enemy, then walk into the gate" if portal else "Defeat every enemy"
-        add(i, "level_%02d" % i, title, 2 + i // 3, portal, stage_of(i), str(i))
-    add(20, "arcade", "Survive the waves", 999, False, 2, "A")
-    for k in range(1, 6):
-        add(20 + k, "gun_level_%d" % k, "Gun level %d: defeat every enemy" % k, 3 + k, False, (k + 1) % 4, "G%d" % k)
+        menu_levels.append((index, lv.get("label", str(index))))
     write("scenes/main_menu.json", menu_scene(menu_levels))
     write("build.json", {"scenes": table})
     write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False, "ignore_layer_pairs": []})
+
+    if check:
+        # The committed files must be what the levels expand to.
+        stale = []
+        for rel, text in sorted(OUTPUT.items()):
+            path = os.path.join(ROOT, rel)
+            old = open(path).read() if os.path.exists(path) else None
+            if old != text:
+                stale.append(rel)
+        for folder in ("scenes", "templates"):
+            for f in sorted(os.listdir(os.path.join(ROOT, folder))):
+                rel = folder + "/" + f
+                if f.endswith(".json") and rel not in OUTPUT:
+                    stale.append(rel + " (no longer generated)")
+        if stale:
+            print("generated content differs from assets/; run scripts/make_scenes.py and commit:")
+            for rel in stale:
+                print("  " + rel)
+            return 1
+        print("assets/ matches the level files (%d generated files)" % len(OUTPUT))
+        return 0
+    for rel, text in OUTPUT.items():
+        path = os.path.join(ROOT, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
