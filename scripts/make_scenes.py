@@ -413,7 +413,8 @@ def level_scene(name, lv):
     if lv.get("player_yaw"):
         player["rotation"] = [0, lv["player_yaw"], 0]
     variant = lv.get("stage", 0)
-    objs = environment_nodes(variant) + [{"template": "arena_%d" % lv.get("arena", variant), "name": "Arena"}]
+    arena = lv.get("arena", variant)  # null: the level file builds its own ground
+    objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
     objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
     return {"name": name, "objects": objs + [player] + placed}
 
