@@ -121,6 +121,7 @@ void karakter_kontrol::hasar_al(int32_t d) {
   if (d <= kAreaDamage && respawn_protection) return;
   can -= static_cast<float>(d);
   hasar_alma_sayisi += 1.0f;
+  if (hasar_sesi) hasar_sesi->play();
   if (can < 1.0f) {
     if (d > kAreaDamage) {
       show_child(geberme_menu.get(), 4, true);

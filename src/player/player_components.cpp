@@ -49,6 +49,7 @@ void register_player_components(TypeRegistry& r) {
       .field("died", &K::died)
       .field("respawn_protection", &K::respawn_protection)
       .field("protection_timer", &K::protection_timer)
+      .field("hasar_sesi", &K::hasar_sesi)
       .property("dead", &K::dead)
       .operation("hassasiyet_ayarla", &K::hassasiyet_ayarla)
       .operation("apply_recoil", &K::apply_recoil)

@@ -7,6 +7,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/modal_panel.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/slider.h"
@@ -27,6 +28,7 @@ void register_engine_components(TypeRegistry& r) {
       .field("match_width_or_height", &Canvas::match_width_or_height)
       .field("sort_order", &Canvas::sort_order);
   r.add<CanvasGroup>("CanvasGroup").field("alpha", &CanvasGroup::alpha);
+  r.bind<ModalPanel>("ModalPanel");
   r.add<Text>("Text")
       .field("text", &Text::text)
       .field("font_size", &Text::font_size)
