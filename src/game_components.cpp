@@ -2,6 +2,7 @@
 
 #include "ads/ads_components.h"
 #include "level/level_components.h"
+#include "menu/menu_components.h"
 #include "player/player_components.h"
 
 namespace ef {
@@ -10,6 +11,7 @@ void register_game_components(TypeRegistry& registry) {
   register_level_components(registry);
   register_player_components(registry);
   register_ads_components(registry);
+  register_menu_components(registry);
 }
 
 }  // namespace ef
