@@ -1,5 +1,6 @@
 #include "game_components.h"
 
+#include "arcade/arcade_components.h"
 #include "level/level_components.h"
 #include "player/player_components.h"
 
@@ -8,6 +9,7 @@ namespace ef {
 void register_game_components(TypeRegistry& registry) {
   register_level_components(registry);
   register_player_components(registry);
+  register_arcade_components(registry);
 }
 
 }  // namespace ef

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game_components.h"
+#include "platform/app/presentation_components.h"
 #include "platform/console/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/engine_components.h"
@@ -39,6 +40,7 @@ class Wiring : public ::testing::TestWithParam<WiringCase> {
     engine_->log().set_echo(false);
     register_engine_components(engine_->registry());
     register_physics_components(engine_->registry());
+    register_presentation_components(engine_->registry());
     register_game_components(engine_->registry());
   }
   ~Wiring() override {
