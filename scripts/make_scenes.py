@@ -145,7 +145,8 @@ def player_rig_template():
     return node("Player", [
         {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8, "step_offset": 0.35,
          "slope_limit": 45},
-        {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.35},
+        {"type": "FootstepSurface"},
         {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70, "m_layer": 1, "kamera": "Camera",
          "hasar_menu": "HUD/DamageOverlay", "geberme_menu": "HUD/DeathMenu", "reklam_arayuz": "HUD/DeathMenu/Revive",
          "reklam_info": "HUD/ReviveInfo", "can_bari": "HUD/HealthBar/Fill",
@@ -185,16 +186,16 @@ def box(name, pos, size, color, rot=None, collide=True):
 
 STAGES = [
     # floor tones, wall colour, accent colour, environment
-    {"floor": [STONE, [0.52, 0.47, 0.42, 1], [0.43, 0.41, 0.37, 1]], "wall": STONE_DARK, "accent": MOSS,
+    {"floor": [STONE, [0.52, 0.47, 0.42, 1], [0.43, 0.41, 0.37, 1]], "wall": STONE_DARK, "accent": MOSS, "ground": None,
      "env": {"ambient": [0.42, 0.38, 0.42, 1], "sky_top": [0.20, 0.22, 0.42, 1], "sky_horizon": [0.96, 0.62, 0.42, 1],
              "fog_color": [0.86, 0.58, 0.46, 1], "fog_start": 30, "fog_end": 150}},
-    {"floor": [RUST, [0.50, 0.28, 0.18, 1], [0.40, 0.24, 0.17, 1]], "wall": [0.26, 0.20, 0.19, 1], "accent": EMBER,
+    {"floor": [RUST, [0.50, 0.28, 0.18, 1], [0.40, 0.24, 0.17, 1]], "wall": [0.26, 0.20, 0.19, 1], "accent": EMBER, "ground": "footsteps_gravel",
      "env": {"ambient": [0.46, 0.32, 0.30, 1], "sky_top": [0.22, 0.10, 0.14, 1], "sky_horizon": [0.98, 0.42, 0.20, 1],
              "fog_color": [0.70, 0.32, 0.22, 1], "fog_start": 20, "fog_end": 120}},
-    {"floor": [ASH, [0.58, 0.56, 0.52, 1], [0.66, 0.63, 0.58, 1]], "wall": [0.45, 0.43, 0.40, 1], "accent": BONE,
+    {"floor": [ASH, [0.58, 0.56, 0.52, 1], [0.66, 0.63, 0.58, 1]], "wall": [0.45, 0.43, 0.40, 1], "accent": BONE, "ground": "footsteps_gravel",
      "env": {"ambient": [0.50, 0.50, 0.52, 1], "sky_top": [0.40, 0.44, 0.52, 1], "sky_horizon": [0.80, 0.76, 0.70, 1],
              "fog_color": [0.74, 0.72, 0.68, 1], "fog_start": 15, "fog_end": 100}},
-    {"floor": [STONE_DARK, [0.26, 0.25, 0.28, 1], [0.33, 0.31, 0.33, 1]], "wall": [0.18, 0.18, 0.24, 1], "accent": STEEL,
+    {"floor": [STONE_DARK, [0.26, 0.25, 0.28, 1], [0.33, 0.31, 0.33, 1]], "wall": [0.18, 0.18, 0.24, 1], "accent": STEEL, "ground": None,
      "env": {"ambient": [0.30, 0.32, 0.46, 1], "sky_top": [0.05, 0.06, 0.16, 1], "sky_horizon": [0.30, 0.28, 0.46, 1],
              "fog_color": [0.20, 0.20, 0.32, 1], "fog_start": 20, "fog_end": 110}},
 ]
@@ -216,23 +217,44 @@ def jitter(rng, c, amount=0.04):
     return [round(min(1, max(0, c[i] + rng.uniform(-amount, amount))), 3) for i in range(3)] + [1]
 
 
+TERRACE_HEIGHT = 2.5
+STAIR_STEPS = 8  # 0.3125 m risers: under the player's step_offset, so walking up needs no jump
+STAIR_TREAD = 0.45
+
+
+def surface(footsteps):
+    """What walking on an object sounds like (none: the player's default stone steps)."""
+    return [{"type": "SurfaceSound", "footsteps": footsteps}] if footsteps else []
+
+
+def stairs(height, front_z, x):
+    """Solid blocks from the floor up to a ledge whose front face is at front_z, running toward +z."""
+    rise = height / STAIR_STEPS
+    steps = []
+    for k in range(1, STAIR_STEPS + 1):
+        top = k * rise
+        z = front_z + (STAIR_STEPS - k + 0.5) * STAIR_TREAD
+        steps.append(box("Step%d" % k, [x, round(top / 2, 4), round(z, 4)], [4, round(top, 4), STAIR_TREAD], WOOD))
+    return steps
+
+
 def arena_template(variant):
-    """A walled yard with a raised terrace (a ledge to fall from), a step, pillars and crates,
+    """A walled yard with a raised terrace (a ledge to fall from) and stairs up to it, pillars and crates,
     dressed per stage: tiled floor, battlements, boulders, trees and hills beyond the walls."""
     rng = random.Random(1000 + variant)
     st = STAGES[variant % 4]
     wall = st["wall"]
     # Gameplay geometry: one collider for the floor, walls, terrace, steps, pillars, crates.
     solid = [
-        node("FloorCollider", [{"type": "BoxCollider"}], position=[0, -0.5, 0], scale=[44, 1, 44]),
+        node("FloorCollider", [{"type": "BoxCollider"}] + surface(st["ground"]), position=[0, -0.5, 0],
+             scale=[44, 1, 44]),
         box("WallN", [0, 2, -22.5], [46, 5, 1], wall),
         box("WallS", [0, 2, 22.5], [46, 5, 1], wall),
         box("WallE", [22.5, 2, 0], [1, 5, 46], wall),
         box("WallW", [-22.5, 2, 0], [1, 5, 46], wall),
-        box("Terrace", [-12, 1.25, -12], [14, 2.5, 14], jitter(rng, st["floor"][2])),
-        box("Step1", [-12, 0.15, -3.8], [4, 0.3, 1.0], BONE),
-        box("Step2", [-12, 0.45, -4.6], [4, 0.3, 0.8], BONE),
+        box("Terrace", [-12, TERRACE_HEIGHT / 2, -12], [14, TERRACE_HEIGHT, 14], jitter(rng, st["floor"][2])),
     ]
+    solid.append(node("Stairs", surface("footsteps_wood"), stairs(TERRACE_HEIGHT, front_z=-5.0, x=-12.0)))
     for i, (x, z) in enumerate([(9, -9), (14, 6), (-6, 12), (6, 14)]):
         solid.append(node("Pillar%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": jitter(rng, STONE)},
                                            {"type": "CapsuleCollider", "radius": 0.5, "height": 2}],
@@ -266,7 +288,7 @@ def arena_template(variant):
     rocks = []
     for k in range(10):
         x, z = rng.uniform(-20, 20), rng.uniform(-20, 20)
-        if abs(x) < 2.5 or (x < -4 and z < -4) or abs(z - 10) < 3:
+        if abs(x) < 2.5 or (x < -4 and z < -4) or (-15 < x < -9 and z < 0) or abs(z - 10) < 3:
             continue  # keep the walking lanes and the terrace clear
         r = rng.uniform(0.3, 0.7)
         rocks.append(visual("Rock%d" % k, "sphere", [x, r * 0.35, z], [r * 2, r * 1.1, r * 1.6],
@@ -292,29 +314,124 @@ def arena_template(variant):
 
 def environment_nodes(variant=0):
     return [
-        node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"])]),
+        # The stage's quiet ambient bed sits well under footsteps and shots.
+        node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"]),
+                             {"type": "AudioSource", "clip": "ambient_%d" % (variant % 4), "loop": True,
+                              "play_on_awake": True, "volume": 0.3}]),
         node("Sun", [{"type": "Light", "intensity": 1.1}], rotation=[-38, 35, 0]),
     ]
 
 
-def finish_gate():
+def finish_gate(position):
     return node("FinishGate", None, [
         box("PostL", [-1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
         box("PostR", [1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
         box("Lintel", [0, 3.3, 0], [3.0, 0.4, 0.5], STONE_DARK, collide=False),
         node("Glow", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.55, 0.2, 1], "unlit": True,
                        "cast_shadows": False}], position=[0, 1.55, 0], scale=[2.2, 3.1, 0.1]),
-    ], position=[16, 0, -16], active=False)
+    ], position=position, active=False)
 
 
-# Enemy counts per level until enemies exist: the controller counts deaths against these.
-def level_scene(index, name, title, enemy_count, portal, variant):
-    player = {"template": "player_rig", "name": "Player", "position": [0, 0, 10], "overrides": {
-        "": {"oyun_ici_kontrol": {"enemy_count": enemy_count, "trigger_level": portal, "son_trigger": "FinishGate"}},
-        "HUD/Instruction": {"Text": {"text": title}},
-    }}
-    objs = environment_nodes(variant) + [{"template": "arena_%d" % variant, "name": "Arena"}, finish_gate(), player]
-    return {"name": name, "objects": objs}
+LEVELS = os.path.join(ROOT, "levels")
+# Templates whose instances are enemies: the level's enemy count is the number of these it places.
+ENEMY_TEMPLATES = {"enemy_normal", "enemy_elite", "enemy_pink", "enemy_boss"}
+
+
+def placed_enemies(objs):
+    n = 0
+    for o in objs:
+        if o.get("template") in ENEMY_TEMPLATES:
+            n += 1
+        n += placed_enemies(o.get("children", []))
+    return n
+
+
+def ground(at):
+    """[x, z] stands on the floor; [x, y, z] is taken as given."""
+    return [at[0], 0, at[1]] if len(at) == 2 else list(at)
+
+
+def enemy_node(e):
+    kind = e.get("kind", "normal")
+    name = "BOSS" if kind == "boss" else e["name"]
+    n = {"template": "enemy_" + kind, "name": name, "position": ground(e["at"]),
+         "overrides": {"": {"rakip_kodu": {"oyuncu": "Player"}}}}
+    if e.get("yaw"):
+        n["rotation"] = [0, e["yaw"], 0]
+    return n
+
+
+def door_node(d):
+    n = {"template": "door", "name": d["name"], "position": ground(d["at"]),
+         "overrides": {"": {"kapi_kontrol": {"tetiklenecek_dusmanlar": d.get("wakes", [])}}}}
+    if d.get("yaw"):
+        n["rotation"] = [0, d["yaw"], 0]
+    return n
+
+
+def trigger_node(t):
+    size = t.get("size", [6, 4, 6])
+    at = ground(t["at"])
+    at[1] += size[1] / 2
+    return node(t["name"], [{"type": "BoxCollider", "is_trigger": True},
+                            {"type": "dusman_trigger", "tetiklenecek_dusmanlar": t.get("wakes", []),
+                             "kapilar": t.get("doors", [])}], position=at, scale=size)
+
+
+def lava_node(l):
+    """A glowing pool: the volume "lav" above burns what enters, the surface removes pickups."""
+    w, d = l.get("size", [4, 4])
+    return node(l["name"], None, [
+        node("Surface", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.38, 0.08, 1], "unlit": True,
+                          "cast_shadows": False}, {"type": "BoxCollider"}, {"type": "lav_collider"}],
+             position=[0, 0.05, 0], scale=[w, 0.1, d]),
+        node("lav", [{"type": "BoxCollider", "is_trigger": True}, {"type": "lav_trigger"}],
+             position=[0, 0.9, 0], scale=[w - 0.2, 1.6, d - 0.2]),
+    ], position=ground(l["at"]))
+
+
+def level_scene(name, lv):
+    """Expands one level file (assets/levels/<name>.json) into its scene."""
+    portal = lv.get("portal", False)
+    placed = ([enemy_node(e) for e in lv.get("enemies", [])] + [door_node(d) for d in lv.get("doors", [])] +
+              [trigger_node(t) for t in lv.get("triggers", [])] + [lava_node(l) for l in lv.get("lava", [])] +
+              [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
+               for i, w in enumerate(lv.get("walls", []))] +
+              lv.get("objects", []))
+    # Every level holds the (hidden) gate, so the controller's reference is always set.
+    controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}
+    overrides = {"": {"oyun_ici_kontrol": controller}, "HUD/Instruction": {"Text": {"text": lv["title"]}}}
+    for path, patch in lv.get("player_overrides", {}).items():
+        merged = overrides.setdefault(path, {})
+        for comp, fields in patch.items():
+            if isinstance(fields, dict) and isinstance(merged.get(comp), dict):
+                merged[comp] = dict(merged[comp], **fields)
+            else:
+                merged[comp] = fields
+    player = {"template": "player_rig", "name": "Player", "position": ground(lv.get("player", [0, 10])),
+              "overrides": overrides}
+    if lv.get("player_yaw"):
+        player["rotation"] = [0, lv["player_yaw"], 0]
+    variant = lv.get("stage", 0)
+    arena = lv.get("arena", variant)  # null: the level file builds its own ground
+    objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
+    objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
+    return {"name": name, "objects": objs + [player] + placed}
+
+
+def read_levels():
+    levels = []
+    for f in sorted(os.listdir(LEVELS)):
+        if f.endswith(".json"):
+            with open(os.path.join(LEVELS, f)) as fh:
+                lv = json.load(fh)
+            levels.append((lv["index"], f[:-5], lv))
+    levels.sort()
+    for want, (index, name, _) in enumerate(levels, start=1):
+        if index != want:
+            sys.exit("levels/%s.json: index %d, expected %d (build indices run 1, 2, 3, ... without gaps)"
+                     % (name, index, want))
+    return levels
 
 
 def menu_scene(levels):
@@ -347,15 +464,15 @@ def compact(value, indent=0):
     return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
+OUTPUT = {}
+
+
 def write(rel, doc):
-    path = os.path.join(ROOT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    text = compact(doc)
-    with open(path, "w") as f:
-        f.write(text + "\n")
+    OUTPUT[rel] = compact(doc) + "\n"
 
 
 def main():
+    check = "--check" in sys.argv[1:]
     write("templates/hud.json", hud_template())
     write("templates/player_rig.json", player_rig_template())
     for v in range(4):
@@ -363,24 +480,40 @@ def main():
 
     table = [{"name": "main_menu", "file": "scenes/main_menu.json"}]
     menu_levels = []
-
-    def add(index, name, title, count, portal, variant, label):
-        write("scenes/%s.json" % name, level_scene(index, name, title, count, portal, variant))
+    for index, name, lv in read_levels():
+        write("scenes/%s.json" % name, level_scene(name, lv))
         table.append({"name": name, "file": "scenes/%s.json" % name})
-        menu_levels.append((index, label))
-
-    add(1, "tutorial", "Learn to move, look and fight", 1, False, 0, "T")
-    stage_of = lambda i: 0 if i <= 6 else 1 if i <= 9 else 2 if i <= 14 else 3
-    for i in range(2, 20):
-        portal = i in (4, 8, 12, 17)
-        title = "Defeat every enemy, then walk into the gate" if portal else "Defeat every enemy"
-        add(i, "level_%02d" % i, title, 2 + i // 3, portal, stage_of(i), str(i))
-    add(20, "arcade", "Survive the waves", 999, False, 2, "A")
-    for k in range(1, 6):
-        add(20 + k, "gun_level_%d" % k, "Gun level %d: defeat every enemy" % k, 3 + k, False, (k + 1) % 4, "G%d" % k)
+        menu_levels.append((index, lv.get("label", str(index))))
     write("scenes/main_menu.json", menu_scene(menu_levels))
     write("build.json", {"scenes": table})
     write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False, "ignore_layer_pairs": []})
+
+    if check:
+        # The committed files must be what the levels expand to.
+        stale = []
+        for rel, text in sorted(OUTPUT.items()):
+            path = os.path.join(ROOT, rel)
+            old = open(path).read() if os.path.exists(path) else None
+            if old != text:
+                stale.append(rel)
+        for folder in ("scenes", "templates"):
+            for f in sorted(os.listdir(os.path.join(ROOT, folder))):
+                rel = folder + "/" + f
+                if f.endswith(".json") and rel not in OUTPUT:
+                    stale.append(rel + " (no longer generated)")
+        if stale:
+            print("generated content differs from assets/; run scripts/make_scenes.py and commit:")
+            for rel in stale:
+                print("  " + rel)
+            return 1
+        print("assets/ matches the level files (%d generated files)" % len(OUTPUT))
+        return 0
+    for rel, text in OUTPUT.items():
+        path = os.path.join(ROOT, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
