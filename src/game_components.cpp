@@ -1,10 +1,7 @@
 #include "game_components.h"
 
-<<<<<<< HEAD
 #include "ads/ads_components.h"
-=======
 #include "arcade/arcade_components.h"
->>>>>>> main
 #include "level/level_components.h"
 #include "menu/menu_components.h"
 #include "player/player_components.h"
@@ -14,12 +11,9 @@ namespace ef {
 void register_game_components(TypeRegistry& registry) {
   register_level_components(registry);
   register_player_components(registry);
-<<<<<<< HEAD
+  register_arcade_components(registry);
   register_ads_components(registry);
   register_menu_components(registry);
-=======
-  register_arcade_components(registry);
->>>>>>> main
 }
 
 }  // namespace ef

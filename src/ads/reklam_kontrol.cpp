@@ -1,5 +1,6 @@
 #include "ads/reklam_kontrol.h"
 
+#include "arcade/CastleDefense.h"
 #include "level/prefs_keys.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
@@ -24,13 +25,6 @@ void sifirla(Engine& engine) {
   s.fails = 0;
   s.fails2 = 0;
   engine.prefs().set(keys::yuklenemedi, 0);
-}
-
-// The arcade controller is another subsystem's; it is reached through its bound operations.
-void call_arcade(Component* arcade, const char* op, Value arg = Value::null()) {
-  if (!arcade) return;
-  const ComponentType* type = arcade->engine().registry().find(arcade->type_name());
-  if (const OperationInfo* info = type ? type->operation(op) : nullptr) info->call(*arcade, arg);
 }
 
 }  // namespace
@@ -109,7 +103,7 @@ void reklam_kontrol::reklam_takas_et() {
   oyuncu = player ? player->get_component<karakter_kontrol>() : nullptr;
   if (engine().scenes().active_index() == scenes::arcade) {
     GameObject* holder = engine().find_with_tag("arcade");
-    arcade = holder ? holder->get_component_by_type("CastleDefense") : nullptr;
+    arcade = holder ? holder->get_component<CastleDefense>() : nullptr;
   }
   if (s.takas_reklami && s.takas_reklami->is_loaded()) {
     s.takas_reklami->show();
@@ -129,9 +123,9 @@ void reklam_kontrol::reklam_takas_et() {
 void reklam_kontrol::hata_ver() {
   AdvertShared& s = shared();
   if (s.fails2 <= kMaxRewardedFails && s.rewarded_show < kMaxRewardedShows) takas_reklami_ayarla();
-  if (Component* a = arcade.get()) {
-    if (s.rewarded_show >= kMaxRewardedShows) call_arcade(a, "max_reklam");
-    call_arcade(a, "reklam_yuklenemedi");
+  if (CastleDefense* a = arcade.get()) {
+    if (s.rewarded_show >= kMaxRewardedShows) a->max_reklam();
+    a->reklam_yuklenemedi();
   } else if (karakter_kontrol* p = oyuncu.get()) {
     if (s.rewarded_show >= kMaxRewardedShows) p->max_reklam();
     p->reklam_yuklenemedi();
@@ -139,9 +133,9 @@ void reklam_kontrol::hata_ver() {
 }
 
 void reklam_kontrol::odullendir() {
-  if (Component* a = arcade.get()) {
+  if (CastleDefense* a = arcade.get()) {
     if (karakter_kontrol* p = oyuncu.get()) p->respawn(revive_codes::revive);
-    call_arcade(a, "respawn", Value::of(revive_codes::arcade));
+    a->respawn(revive_codes::arcade);
   } else if (karakter_kontrol* p = oyuncu.get()) {
     p->reklam_odul(revive_codes::reward);
   }

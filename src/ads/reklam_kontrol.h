@@ -12,6 +12,7 @@
 
 namespace ef {
 
+class CastleDefense;
 class karakter_kontrol;
 class reklam_kontrol;
 
@@ -35,7 +36,7 @@ class reklam_kontrol : public Component {
   std::string ara_reklam_id;     // empty: the build setting
   std::string takas_reklami_id;  // empty: the build setting
   Ref<karakter_kontrol> oyuncu;  // found at each rewarded request
-  Ref<Component> arcade;         // the arcade controller, found in the arcade scene
+  Ref<CastleDefense> arcade;     // found at a rewarded request in the arcade scene
 
   static void bind(TypeBuilder<reklam_kontrol>& b);
   void start() override;
