@@ -8,11 +8,7 @@
 namespace ef {
 
 void register_presentation_components(TypeRegistry& r) {
-  r.add<ParticleEmitter>("ParticleEmitter")
-      .field("preset", &ParticleEmitter::preset)
-      .field("burst", &ParticleEmitter::burst)
-      .field("rate", &ParticleEmitter::rate)
-      .field("amount", &ParticleEmitter::amount);
+  r.bind<ParticleEmitter>("ParticleEmitter");
   r.bind<SurfaceSound>("SurfaceSound");
   r.bind<FootstepSurface>("FootstepSurface");
 }
