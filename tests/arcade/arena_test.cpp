@@ -1,22 +1,13 @@
 // The shipped arcade scene: spawn points around the courtyard, every one of them (with the room a
 // large wave spreads over) on the navigation mesh and connected to where the player stands.
 #include <cmath>
-#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "support/test_dir.h"
+#include "support/level_world.h"
 
 #include "arcade/CastleDefense.h"
-#include "game_components.h"
-#include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/scene_nav/nav_components.h"
-#include "platform/scene_nav/navigation_system.h"
-#include "platform/scene_physics/physics_components.h"
-#include "platform/scene_physics/physics_system.h"
 
 namespace ef {
 namespace {
@@ -24,46 +15,25 @@ namespace {
 class ArcadeScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = test::fresh_test_dir("ef_arena");
-    prefs_ = std::make_unique<PrefsStore>(dir_ / "prefs.txt", [](const std::string&) {});
-    engine_ = std::make_unique<Engine>(EngineConfig{EF_ASSETS_DIR}, *prefs_);
-    engine_->log().set_echo(false);
-    register_engine_components(engine_->registry());
-    register_physics_components(engine_->registry());
-    register_nav_components(engine_->registry());
-    register_game_components(engine_->registry());
-    physics_ = std::make_unique<PhysicsSystem>(*engine_);
-    nav_ = std::make_unique<NavigationSystem>(*engine_);
+    ASSERT_TRUE(world_.table_ok());
     std::string err;
-    ASSERT_TRUE(engine_->scenes().load_build_table(std::filesystem::path(EF_ASSETS_DIR) / "build.json", err)) << err;
-    ASSERT_TRUE(engine_->scenes().load_now(20, err)) << err;
-    engine_->frame(1.0f / 60.0f);
-    GameObject* holder = engine_->find_with_tag("arcade");
+    ASSERT_TRUE(world_.load(20, err)) << err;
+    GameObject* holder = world_.engine().find_with_tag("arcade");
     ASSERT_NE(holder, nullptr);
     cd_ = holder->get_component<CastleDefense>();
     ASSERT_NE(cd_, nullptr);
   }
-  void TearDown() override {
-    nav_.reset();
-    physics_.reset();
-    engine_.reset();
-    std::filesystem::remove_all(dir_);
-  }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<PhysicsSystem> physics_;
-  std::unique_ptr<NavigationSystem> nav_;
+  test::LevelWorld world_;
   CastleDefense* cd_ = nullptr;
 };
 
 TEST_F(ArcadeScene, WavesArriveFromSeveralSidesOverWalkableGround) {
   // Six points in use: the rotation never takes the last entry.
   ASSERT_GE(cd_->spawnlar.size(), 7u);
-  ASSERT_TRUE(nav_->rebuild());
-  const nav::NavMesh* mesh = nav_->mesh();
-  GameObject* player = engine_->find_with_tag("Player");
+  ASSERT_TRUE(world_.navigation().rebuild());
+  const nav::NavMesh* mesh = world_.navigation().mesh();
+  GameObject* player = world_.engine().find_with_tag("Player");
   ASSERT_NE(player, nullptr);
   const glm::vec3 centre = player->position();
 
