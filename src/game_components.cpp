@@ -1,11 +1,13 @@
 #include "game_components.h"
 
+#include "enemies/enemies_components.h"
 #include "level/level_components.h"
 #include "player/player_components.h"
 
 namespace ef {
 
 void register_game_components(TypeRegistry& registry) {
+  register_enemies_components(registry);
   register_level_components(registry);
   register_player_components(registry);
 }

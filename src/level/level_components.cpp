@@ -1,5 +1,10 @@
 #include "level/level_components.h"
 
+#include "level/Bitirme_gecidi.h"
+#include "level/dusman_trigger.h"
+#include "level/kapi_kontrol.h"
+#include "level/lav_collider.h"
+#include "level/lav_trigger.h"
 #include "level/oyun_ici_kontrol.h"
 #include "platform/core/type_registry.h"
 
@@ -37,6 +42,11 @@ void register_level_components(TypeRegistry& r) {
       .operation("hit", &O::hit)
       .operation("portal", &O::portal)
       .operation("takas_reklami_al", &O::takas_reklami_al);
+  r.bind<Bitirme_gecidi>("Bitirme_gecidi");
+  r.bind<dusman_trigger>("dusman_trigger");
+  r.bind<kapi_kontrol>("kapi_kontrol");
+  r.bind<lav_trigger>("lav_trigger");
+  r.bind<lav_collider>("lav_collider");
 }
 
 }  // namespace ef

@@ -2,6 +2,7 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
+#include "platform/scene_nav/nav_mesh_obstacle.h"
 
 namespace ef {
 
@@ -22,6 +23,7 @@ void register_nav_components(TypeRegistry& r) {
       .property("on_nav_mesh", &NavMeshAgent::on_nav_mesh)
       .operation("set_destination_to", &NavMeshAgent::set_destination_to)
       .operation("reset_path", &NavMeshAgent::reset_path);
+  r.add<NavMeshObstacle>("NavMeshObstacle");
 }
 
 }  // namespace ef

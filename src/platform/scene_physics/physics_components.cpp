@@ -4,14 +4,15 @@
 #include "platform/scene_physics/character_controller.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/fixed_joint.h"
+#include "platform/scene_physics/ragdoll_joint.h"
 #include "platform/scene_physics/rigidbody.h"
 
 namespace ef {
 
 namespace {
 // The registry wants members of the registered type itself, not of its base.
-template <class C, class F>
-F C::*own(F Collider::*m) {
+template <class C, class F, class B>
+F C::*own(F B::*m) {
   return static_cast<F C::*>(m);
 }
 }  // namespace
@@ -53,6 +54,15 @@ void register_physics_components(TypeRegistry& r) {
       .field("skin_width", &CharacterController::skin_width)
       .property("is_grounded", &CharacterController::is_grounded);
   r.add<FixedJoint>("FixedJoint").field("connected_body", &FixedJoint::connected_body);
+  r.add<RagdollJoint>("RagdollJoint")
+      .field("connected_body", own<RagdollJoint>(&FixedJoint::connected_body))
+      .field("kind", &RagdollJoint::kind)
+      .field("axis", &RagdollJoint::axis)
+      .field("swing1", &RagdollJoint::swing1)
+      .field("swing2", &RagdollJoint::swing2)
+      .field("twist", &RagdollJoint::twist)
+      .field("low", &RagdollJoint::low)
+      .field("high", &RagdollJoint::high);
 }
 
 }  // namespace ef
