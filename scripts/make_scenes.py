@@ -152,7 +152,8 @@ def player_rig_template():
     return node("Player", [
         {"type": "CharacterController", "center": [0, 1.3, 0], "radius": 0.45, "height": 2.6, "step_offset": 0.45,
          "slope_limit": 45},
-        {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.35},
+        {"type": "FootstepSurface"},
         {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70, "m_layer": 1, "kamera": "Camera",
          "hasar_menu": "HUD/DamageOverlay", "geberme_menu": "HUD/DeathMenu", "reklam_arayuz": "HUD/DeathMenu/Revive",
          "reklam_info": "HUD/ReviveInfo", "can_bari": "HUD/HealthBar/Fill",
@@ -192,16 +193,16 @@ def box(name, pos, size, color, rot=None, collide=True):
 
 STAGES = [
     # floor tones, wall colour, accent colour, environment
-    {"floor": [STONE, [0.52, 0.47, 0.42, 1], [0.43, 0.41, 0.37, 1]], "wall": STONE_DARK, "accent": MOSS,
+    {"floor": [STONE, [0.52, 0.47, 0.42, 1], [0.43, 0.41, 0.37, 1]], "wall": STONE_DARK, "accent": MOSS, "ground": None,
      "env": {"ambient": [0.42, 0.38, 0.42, 1], "sky_top": [0.20, 0.22, 0.42, 1], "sky_horizon": [0.96, 0.62, 0.42, 1],
              "fog_color": [0.86, 0.58, 0.46, 1], "fog_start": 30, "fog_end": 150}},
-    {"floor": [RUST, [0.50, 0.28, 0.18, 1], [0.40, 0.24, 0.17, 1]], "wall": [0.26, 0.20, 0.19, 1], "accent": EMBER,
+    {"floor": [RUST, [0.50, 0.28, 0.18, 1], [0.40, 0.24, 0.17, 1]], "wall": [0.26, 0.20, 0.19, 1], "accent": EMBER, "ground": "footsteps_gravel",
      "env": {"ambient": [0.46, 0.32, 0.30, 1], "sky_top": [0.22, 0.10, 0.14, 1], "sky_horizon": [0.98, 0.42, 0.20, 1],
              "fog_color": [0.70, 0.32, 0.22, 1], "fog_start": 20, "fog_end": 120}},
-    {"floor": [ASH, [0.58, 0.56, 0.52, 1], [0.66, 0.63, 0.58, 1]], "wall": [0.45, 0.43, 0.40, 1], "accent": BONE,
+    {"floor": [ASH, [0.58, 0.56, 0.52, 1], [0.66, 0.63, 0.58, 1]], "wall": [0.45, 0.43, 0.40, 1], "accent": BONE, "ground": "footsteps_gravel",
      "env": {"ambient": [0.50, 0.50, 0.52, 1], "sky_top": [0.40, 0.44, 0.52, 1], "sky_horizon": [0.80, 0.76, 0.70, 1],
              "fog_color": [0.74, 0.72, 0.68, 1], "fog_start": 15, "fog_end": 100}},
-    {"floor": [STONE_DARK, [0.26, 0.25, 0.28, 1], [0.33, 0.31, 0.33, 1]], "wall": [0.18, 0.18, 0.24, 1], "accent": STEEL,
+    {"floor": [STONE_DARK, [0.26, 0.25, 0.28, 1], [0.33, 0.31, 0.33, 1]], "wall": [0.18, 0.18, 0.24, 1], "accent": STEEL, "ground": None,
      "env": {"ambient": [0.30, 0.32, 0.46, 1], "sky_top": [0.05, 0.06, 0.16, 1], "sky_horizon": [0.30, 0.28, 0.46, 1],
              "fog_color": [0.20, 0.20, 0.32, 1], "fog_start": 20, "fog_end": 110}},
 ]
@@ -223,23 +224,44 @@ def jitter(rng, c, amount=0.04):
     return [round(min(1, max(0, c[i] + rng.uniform(-amount, amount))), 3) for i in range(3)] + [1]
 
 
+TERRACE_HEIGHT = 2.5
+STAIR_STEPS = 8  # 0.3125 m risers: under the player's step_offset, so walking up needs no jump
+STAIR_TREAD = 0.45
+
+
+def surface(footsteps):
+    """What walking on an object sounds like (none: the player's default stone steps)."""
+    return [{"type": "SurfaceSound", "footsteps": footsteps}] if footsteps else []
+
+
+def stairs(height, front_z, x):
+    """Solid blocks from the floor up to a ledge whose front face is at front_z, running toward +z."""
+    rise = height / STAIR_STEPS
+    steps = []
+    for k in range(1, STAIR_STEPS + 1):
+        top = k * rise
+        z = front_z + (STAIR_STEPS - k + 0.5) * STAIR_TREAD
+        steps.append(box("Step%d" % k, [x, round(top / 2, 4), round(z, 4)], [4, round(top, 4), STAIR_TREAD], WOOD))
+    return steps
+
+
 def arena_template(variant):
-    """A walled yard with a raised terrace (a ledge to fall from), a step, pillars and crates,
+    """A walled yard with a raised terrace (a ledge to fall from) and stairs up to it, pillars and crates,
     dressed per stage: tiled floor, battlements, boulders, trees and hills beyond the walls."""
     rng = random.Random(1000 + variant)
     st = STAGES[variant % 4]
     wall = st["wall"]
     # Gameplay geometry: one collider for the floor, walls, terrace, steps, pillars, crates.
     solid = [
-        node("FloorCollider", [{"type": "BoxCollider"}], position=[0, -0.5, 0], scale=[44, 1, 44]),
+        node("FloorCollider", [{"type": "BoxCollider"}] + surface(st["ground"]), position=[0, -0.5, 0],
+             scale=[44, 1, 44]),
         box("WallN", [0, 2, -22.5], [46, 5, 1], wall),
         box("WallS", [0, 2, 22.5], [46, 5, 1], wall),
         box("WallE", [22.5, 2, 0], [1, 5, 46], wall),
         box("WallW", [-22.5, 2, 0], [1, 5, 46], wall),
-        box("Terrace", [-12, 1.25, -12], [14, 2.5, 14], jitter(rng, st["floor"][2])),
-        box("Step1", [-12, 0.15, -3.8], [4, 0.3, 1.0], BONE),
-        box("Step2", [-12, 0.45, -4.6], [4, 0.3, 0.8], BONE),
+        box("Terrace", [-12, TERRACE_HEIGHT / 2, -12], [14, TERRACE_HEIGHT, 14], jitter(rng, st["floor"][2])),
     ]
+    solid.append(node("Stairs", surface("footsteps_wood"), stairs(TERRACE_HEIGHT, front_z=-5.0, x=-12.0)))
     for i, (x, z) in enumerate([(9, -9), (14, 6), (-6, 12), (6, 14)]):
         solid.append(node("Pillar%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": jitter(rng, STONE)},
                                            {"type": "CapsuleCollider", "radius": 0.5, "height": 2}],
@@ -273,7 +295,7 @@ def arena_template(variant):
     rocks = []
     for k in range(10):
         x, z = rng.uniform(-20, 20), rng.uniform(-20, 20)
-        if abs(x) < 2.5 or (x < -4 and z < -4) or abs(z - 10) < 3:
+        if abs(x) < 2.5 or (x < -4 and z < -4) or (-15 < x < -9 and z < 0) or abs(z - 10) < 3:
             continue  # keep the walking lanes and the terrace clear
         r = rng.uniform(0.3, 0.7)
         rocks.append(visual("Rock%d" % k, "sphere", [x, r * 0.35, z], [r * 2, r * 1.1, r * 1.6],
@@ -488,7 +510,10 @@ def enemy_animation():
 
 def environment_nodes(variant=0):
     return [
-        node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"])]),
+        # The stage's quiet ambient bed sits well under footsteps and shots.
+        node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"]),
+                             {"type": "AudioSource", "clip": "ambient_%d" % (variant % 4), "loop": True,
+                              "play_on_awake": True, "volume": 0.3}]),
         node("Sun", [{"type": "Light", "intensity": 1.1}], rotation=[-38, 35, 0]),
     ]
 
@@ -588,7 +613,8 @@ def level_scene(name, lv):
     if lv.get("player_yaw"):
         player["rotation"] = [0, lv["player_yaw"], 0]
     variant = lv.get("stage", 0)
-    objs = environment_nodes(variant) + [{"template": "arena_%d" % lv.get("arena", variant), "name": "Arena"}]
+    arena = lv.get("arena", variant)  # null: the level file builds its own ground
+    objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
     objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
     return {"name": name, "objects": objs + [player] + placed}
 

@@ -1,5 +1,6 @@
 #include "game_components.h"
 
+#include "arcade/arcade_components.h"
 #include "enemies/enemies_components.h"
 #include "level/level_components.h"
 #include "player/player_components.h"
@@ -10,6 +11,7 @@ void register_game_components(TypeRegistry& registry) {
   register_enemies_components(registry);
   register_level_components(registry);
   register_player_components(registry);
+  register_arcade_components(registry);
 }
 
 }  // namespace ef

@@ -3,6 +3,7 @@
 // disabled or destroyed, the navigation mesh is built again at the next frame so agents can pass
 // where it stood. It is found when the mesh is built.
 #include "platform/core/component.h"
+#include "platform/core/type_registry.h"
 
 namespace ef {
 
@@ -10,6 +11,8 @@ class NavigationSystem;
 
 class NavMeshObstacle : public Component {
  public:
+  static void bind(TypeBuilder<NavMeshObstacle>&) {}
+
   void on_enable() override { changed(); }
   void on_disable() override { changed(); }
 

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/type_registry.h"
 #include "platform/physics/physics_defs.h"
 #include "platform/scene_physics/fixed_joint.h"
 
@@ -22,6 +23,8 @@ class RagdollJoint : public FixedJoint {
   float twist = 20.0f;
   float low = 0.0f;
   float high = 120.0f;
+
+  static void bind(TypeBuilder<RagdollJoint>& b);
 
   phys::LimitedJointDef def() const {
     phys::LimitedJointDef d;
