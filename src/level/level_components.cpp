@@ -6,6 +6,9 @@
 #include "level/lav_collider.h"
 #include "level/lav_trigger.h"
 #include "level/oyun_ici_kontrol.h"
+#include "level/stage3_tutorial.h"
+#include "level/tutorial_item.h"
+#include "level/tutorial_kontrol.h"
 #include "platform/core/type_registry.h"
 
 namespace ef {
@@ -17,6 +20,9 @@ void register_level_components(TypeRegistry& r) {
   r.bind<kapi_kontrol>("kapi_kontrol");
   r.bind<lav_trigger>("lav_trigger");
   r.bind<lav_collider>("lav_collider");
+  r.bind<tutorial_kontrol>("tutorial_kontrol");
+  r.bind<tutorial_item>("tutorial_item");
+  r.bind<stage3_tutorial>("stage3_tutorial");
 }
 
 }  // namespace ef
