@@ -11,12 +11,21 @@ namespace ef {
 // A pressable control; a press runs its bindings when shown and interactable.
 class Button : public Component {
  public:
+  static void bind(TypeBuilder<Button>& b);
+
   bool interactable = true;
   std::vector<Binding> on_click;
   glm::vec4 disabled_tint{0.6f, 0.6f, 0.6f, 0.5f};
 
   // True when the press ran (shown in the hierarchy, enabled and interactable).
   bool press();
+  // A finger (or the pad's confirm) is down on it and would press it if lifted now: drawn pressed.
+  bool held() const { return held_; }
+  void set_held(bool held) { held_ = held; }
+  void on_disable() override { held_ = false; }
+
+ private:
+  bool held_ = false;
 };
 
 }  // namespace ef
