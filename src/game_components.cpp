@@ -1,13 +1,17 @@
 #include "game_components.h"
 
+#include "explosives/explosives_components.h"
 #include "level/level_components.h"
 #include "player/player_components.h"
+#include "weapons/weapons_components.h"
 
 namespace ef {
 
 void register_game_components(TypeRegistry& registry) {
   register_level_components(registry);
   register_player_components(registry);
+  register_weapons_components(registry);
+  register_explosives_components(registry);
 }
 
 }  // namespace ef

@@ -1,0 +1,39 @@
+#include "weapons/bullet.h"
+
+#include "platform/core/game_object.h"
+
+namespace ef {
+
+void bullet::on_enable() {
+  if (shotgun_pellet) {
+    // The pattern is the pellets' places in the shell, however far they flew last time.
+    if (set_start_pos) {
+      start_pos = object().local_position();
+      start_rot = object().local_rotation();
+      set_start_pos = false;
+    } else {
+      object().set_local_position(start_pos);
+      object().set_local_rotation(start_rot);
+    }
+  }
+  if (!rb) rb = object().get_component<Rigidbody>();
+  if (!rb) return;
+  rb->set_velocity(glm::vec3(0.0f));
+  rb->add_force(object().up() * static_cast<float>(velocity), ForceMode::VelocityChange);
+}
+
+void bullet::on_collision_enter(const CollisionInfo&) {}
+
+void bullet::bind(TypeBuilder<bullet>& b) {
+  b.tuned("blood", &bullet::blood)
+      .tuned("concrete_impact", &bullet::concrete_impact)
+      .tuned("metal_impact", &bullet::metal_impact)
+      .tuned("impact_force", &bullet::impact_force)
+      .tuned("velocity", &bullet::velocity)
+      .wired("rb", &bullet::rb, Need::Optional)
+      .state("start_pos", &bullet::start_pos)
+      .tuned("shotgun_pellet", &bullet::shotgun_pellet)
+      .state("set_start_pos", &bullet::set_start_pos);
+}
+
+}  // namespace ef
