@@ -216,8 +216,24 @@ def jitter(rng, c, amount=0.04):
     return [round(min(1, max(0, c[i] + rng.uniform(-amount, amount))), 3) for i in range(3)] + [1]
 
 
+TERRACE_HEIGHT = 2.5
+STAIR_STEPS = 8  # 0.3125 m risers: under the player's step_offset, so walking up needs no jump
+STAIR_TREAD = 0.45
+
+
+def stairs(height, front_z, x):
+    """Solid blocks from the floor up to a ledge whose front face is at front_z, running toward +z."""
+    rise = height / STAIR_STEPS
+    steps = []
+    for k in range(1, STAIR_STEPS + 1):
+        top = k * rise
+        z = front_z + (STAIR_STEPS - k + 0.5) * STAIR_TREAD
+        steps.append(box("Step%d" % k, [x, round(top / 2, 4), round(z, 4)], [4, round(top, 4), STAIR_TREAD], BONE))
+    return steps
+
+
 def arena_template(variant):
-    """A walled yard with a raised terrace (a ledge to fall from), a step, pillars and crates,
+    """A walled yard with a raised terrace (a ledge to fall from) and stairs up to it, pillars and crates,
     dressed per stage: tiled floor, battlements, boulders, trees and hills beyond the walls."""
     rng = random.Random(1000 + variant)
     st = STAGES[variant % 4]
@@ -229,10 +245,9 @@ def arena_template(variant):
         box("WallS", [0, 2, 22.5], [46, 5, 1], wall),
         box("WallE", [22.5, 2, 0], [1, 5, 46], wall),
         box("WallW", [-22.5, 2, 0], [1, 5, 46], wall),
-        box("Terrace", [-12, 1.25, -12], [14, 2.5, 14], jitter(rng, st["floor"][2])),
-        box("Step1", [-12, 0.15, -3.8], [4, 0.3, 1.0], BONE),
-        box("Step2", [-12, 0.45, -4.6], [4, 0.3, 0.8], BONE),
+        box("Terrace", [-12, TERRACE_HEIGHT / 2, -12], [14, TERRACE_HEIGHT, 14], jitter(rng, st["floor"][2])),
     ]
+    solid += stairs(TERRACE_HEIGHT, front_z=-5.0, x=-12.0)
     for i, (x, z) in enumerate([(9, -9), (14, 6), (-6, 12), (6, 14)]):
         solid.append(node("Pillar%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": jitter(rng, STONE)},
                                            {"type": "CapsuleCollider", "radius": 0.5, "height": 2}],
@@ -266,7 +281,7 @@ def arena_template(variant):
     rocks = []
     for k in range(10):
         x, z = rng.uniform(-20, 20), rng.uniform(-20, 20)
-        if abs(x) < 2.5 or (x < -4 and z < -4) or abs(z - 10) < 3:
+        if abs(x) < 2.5 or (x < -4 and z < -4) or (-15 < x < -9 and z < 0) or abs(z - 10) < 3:
             continue  # keep the walking lanes and the terrace clear
         r = rng.uniform(0.3, 0.7)
         rocks.append(visual("Rock%d" % k, "sphere", [x, r * 0.35, z], [r * 2, r * 1.1, r * 1.6],
@@ -388,7 +403,8 @@ def level_scene(name, lv):
     if lv.get("player_yaw"):
         player["rotation"] = [0, lv["player_yaw"], 0]
     variant = lv.get("stage", 0)
-    objs = environment_nodes(variant) + [{"template": "arena_%d" % lv.get("arena", variant), "name": "Arena"}]
+    arena = lv.get("arena", variant)  # null: the level file builds its own ground
+    objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
     objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
     return {"name": name, "objects": objs + [player] + placed}
 

@@ -1,5 +1,6 @@
 #include "game_components.h"
 
+#include "arcade/arcade_components.h"
 #include "explosives/explosives_components.h"
 #include "level/level_components.h"
 #include "player/player_components.h"
@@ -12,6 +13,7 @@ void register_game_components(TypeRegistry& registry) {
   register_player_components(registry);
   register_weapons_components(registry);
   register_explosives_components(registry);
+  register_arcade_components(registry);
 }
 
 }  // namespace ef

@@ -1,0 +1,10 @@
+#include "arcade/arcade_components.h"
+
+#include "arcade/CastleDefense.h"
+#include "platform/core/type_registry.h"
+
+namespace ef {
+
+void register_arcade_components(TypeRegistry& r) { r.bind<CastleDefense>("CastleDefense"); }
+
+}  // namespace ef
