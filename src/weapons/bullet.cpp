@@ -1,6 +1,7 @@
 #include "weapons/bullet.h"
 
-#include "platform/core/game_object.h"
+#include "platform/core/engine.h"
+#include "weapons/contact_rules.h"
 
 namespace ef {
 
@@ -22,7 +23,27 @@ void bullet::on_enable() {
   rb->add_force(object().up() * static_cast<float>(velocity), ForceMode::VelocityChange);
 }
 
-void bullet::on_collision_enter(const CollisionInfo&) {}
+void bullet::on_collision_enter(const CollisionInfo& c) {
+  if (!c.object) return;
+  GameObject& struck = *c.object;
+  const ContactPoint at = c.contacts.empty() ? ContactPoint{object().position(), -object().up(), 0} : c.contacts.front();
+  const bool door = struck.tag() == contact::tags::door;
+  const bool pass_through = struck.layer() == contact::kPassThroughLayer;
+  if (contact::is_enemy(struck)) {
+    if (struck.layer() != contact::kNoDamageLayer) {
+      contact::effect_at(engine(), blood, at);
+      contact::zone_hit(struck, at, static_cast<float>(impact_force), object().layer() == contact::kNoLowHitLayer);
+    }
+  } else if (door) {
+    contact::break_door(c, rb.get());
+  } else if (!pass_through) {
+    const GameObject* parent = struck.parent();
+    const bool metal = (parent && parent->name().find("lamba") != std::string::npos) || struck.tag() == contact::tags::machine;
+    contact::effect_at(engine(), metal ? metal_impact : concrete_impact, at);
+  }
+  // Back to the pool, unless it flies on through a door or a layer it passes.
+  if (!door && !pass_through) object().set_active(false);
+}
 
 void bullet::bind(TypeBuilder<bullet>& b) {
   b.tuned("blood", &bullet::blood)
