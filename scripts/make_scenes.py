@@ -150,7 +150,8 @@ def player_rig_template():
     return node("Player", [
         {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8, "step_offset": 0.35,
          "slope_limit": 45},
-        {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.6},
+        {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.35},
+        {"type": "FootstepSurface"},
         {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70, "m_layer": 1, "kamera": "Camera",
          "hasar_menu": "HUD/DamageOverlay", "geberme_menu": "HUD/DeathMenu", "reklam_arayuz": "HUD/DeathMenu/Revive",
          "reklam_info": "HUD/ReviveInfo", "can_bari": "HUD/HealthBar/Fill",
@@ -180,16 +181,16 @@ def box(name, pos, size, color, rot=None, collide=True):
 
 STAGES = [
     # floor tones, wall colour, accent colour, environment
-    {"floor": [STONE, [0.52, 0.47, 0.42, 1], [0.43, 0.41, 0.37, 1]], "wall": STONE_DARK, "accent": MOSS,
+    {"floor": [STONE, [0.52, 0.47, 0.42, 1], [0.43, 0.41, 0.37, 1]], "wall": STONE_DARK, "accent": MOSS, "ground": None,
      "env": {"ambient": [0.42, 0.38, 0.42, 1], "sky_top": [0.20, 0.22, 0.42, 1], "sky_horizon": [0.96, 0.62, 0.42, 1],
              "fog_color": [0.86, 0.58, 0.46, 1], "fog_start": 30, "fog_end": 150}},
-    {"floor": [RUST, [0.50, 0.28, 0.18, 1], [0.40, 0.24, 0.17, 1]], "wall": [0.26, 0.20, 0.19, 1], "accent": EMBER,
+    {"floor": [RUST, [0.50, 0.28, 0.18, 1], [0.40, 0.24, 0.17, 1]], "wall": [0.26, 0.20, 0.19, 1], "accent": EMBER, "ground": "footsteps_gravel",
      "env": {"ambient": [0.46, 0.32, 0.30, 1], "sky_top": [0.22, 0.10, 0.14, 1], "sky_horizon": [0.98, 0.42, 0.20, 1],
              "fog_color": [0.70, 0.32, 0.22, 1], "fog_start": 20, "fog_end": 120}},
-    {"floor": [ASH, [0.58, 0.56, 0.52, 1], [0.66, 0.63, 0.58, 1]], "wall": [0.45, 0.43, 0.40, 1], "accent": BONE,
+    {"floor": [ASH, [0.58, 0.56, 0.52, 1], [0.66, 0.63, 0.58, 1]], "wall": [0.45, 0.43, 0.40, 1], "accent": BONE, "ground": "footsteps_gravel",
      "env": {"ambient": [0.50, 0.50, 0.52, 1], "sky_top": [0.40, 0.44, 0.52, 1], "sky_horizon": [0.80, 0.76, 0.70, 1],
              "fog_color": [0.74, 0.72, 0.68, 1], "fog_start": 15, "fog_end": 100}},
-    {"floor": [STONE_DARK, [0.26, 0.25, 0.28, 1], [0.33, 0.31, 0.33, 1]], "wall": [0.18, 0.18, 0.24, 1], "accent": STEEL,
+    {"floor": [STONE_DARK, [0.26, 0.25, 0.28, 1], [0.33, 0.31, 0.33, 1]], "wall": [0.18, 0.18, 0.24, 1], "accent": STEEL, "ground": None,
      "env": {"ambient": [0.30, 0.32, 0.46, 1], "sky_top": [0.05, 0.06, 0.16, 1], "sky_horizon": [0.30, 0.28, 0.46, 1],
              "fog_color": [0.20, 0.20, 0.32, 1], "fog_start": 20, "fog_end": 110}},
 ]
@@ -216,6 +217,11 @@ STAIR_STEPS = 8  # 0.3125 m risers: under the player's step_offset, so walking u
 STAIR_TREAD = 0.45
 
 
+def surface(footsteps):
+    """What walking on an object sounds like (none: the player's default stone steps)."""
+    return [{"type": "SurfaceSound", "footsteps": footsteps}] if footsteps else []
+
+
 def stairs(height, front_z, x):
     """Solid blocks from the floor up to a ledge whose front face is at front_z, running toward +z."""
     rise = height / STAIR_STEPS
@@ -223,7 +229,7 @@ def stairs(height, front_z, x):
     for k in range(1, STAIR_STEPS + 1):
         top = k * rise
         z = front_z + (STAIR_STEPS - k + 0.5) * STAIR_TREAD
-        steps.append(box("Step%d" % k, [x, round(top / 2, 4), round(z, 4)], [4, round(top, 4), STAIR_TREAD], BONE))
+        steps.append(box("Step%d" % k, [x, round(top / 2, 4), round(z, 4)], [4, round(top, 4), STAIR_TREAD], WOOD))
     return steps
 
 
@@ -235,14 +241,15 @@ def arena_template(variant):
     wall = st["wall"]
     # Gameplay geometry: one collider for the floor, walls, terrace, steps, pillars, crates.
     solid = [
-        node("FloorCollider", [{"type": "BoxCollider"}], position=[0, -0.5, 0], scale=[44, 1, 44]),
+        node("FloorCollider", [{"type": "BoxCollider"}] + surface(st["ground"]), position=[0, -0.5, 0],
+             scale=[44, 1, 44]),
         box("WallN", [0, 2, -22.5], [46, 5, 1], wall),
         box("WallS", [0, 2, 22.5], [46, 5, 1], wall),
         box("WallE", [22.5, 2, 0], [1, 5, 46], wall),
         box("WallW", [-22.5, 2, 0], [1, 5, 46], wall),
         box("Terrace", [-12, TERRACE_HEIGHT / 2, -12], [14, TERRACE_HEIGHT, 14], jitter(rng, st["floor"][2])),
     ]
-    solid += stairs(TERRACE_HEIGHT, front_z=-5.0, x=-12.0)
+    solid.append(node("Stairs", surface("footsteps_wood"), stairs(TERRACE_HEIGHT, front_z=-5.0, x=-12.0)))
     for i, (x, z) in enumerate([(9, -9), (14, 6), (-6, 12), (6, 14)]):
         solid.append(node("Pillar%d" % i, [{"type": "MeshRenderer", "mesh": "cylinder", "color": jitter(rng, STONE)},
                                            {"type": "CapsuleCollider", "radius": 0.5, "height": 2}],
@@ -302,7 +309,10 @@ def arena_template(variant):
 
 def environment_nodes(variant=0):
     return [
-        node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"])]),
+        # The stage's quiet ambient bed sits well under footsteps and shots.
+        node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"]),
+                             {"type": "AudioSource", "clip": "ambient_%d" % (variant % 4), "loop": True,
+                              "play_on_awake": True, "volume": 0.3}]),
         node("Sun", [{"type": "Light", "intensity": 1.1}], rotation=[-38, 35, 0]),
     ]
 

@@ -1,5 +1,7 @@
 #include "level/oyun_ici_kontrol.h"
 
+#include "platform/core/type_registry.h"
+
 #include "level/advert_request.h"
 #include "level/prefs_keys.h"
 #include "platform/core/audio_source.h"
@@ -77,7 +79,7 @@ void oyun_ici_kontrol::check() {
   bool all_dead = toplam_death == enemy_count;
   if (all_dead) {
     if (trigger_level) {
-      son_trigger->set_active(true);
+      if (son_trigger) son_trigger->set_active(true);
       if (instruction) engine().destroy(instruction.get());
     } else {
       oyun_bitti();
@@ -157,5 +159,38 @@ void oyun_ici_kontrol::portal() {
 }
 
 void oyun_ici_kontrol::takas_reklami_al() { request_advert(engine(), "reklam_takas_et"); }
+
+void oyun_ici_kontrol::bind(TypeBuilder<oyun_ici_kontrol>& b) {
+  using O = oyun_ici_kontrol;
+  b.wired("duraklama_menu", &O::duraklama_menu)
+      .wired("oyun_bitti_menu", &O::oyun_bitti_menu)
+      .wired("attack_butonlari", &O::attack_butonlari)
+      .wired("son_trigger", &O::son_trigger, Need::Optional)  // portal levels only
+      .wired("instruction", &O::instruction, Need::Optional)
+      .wired("tutorial_ui", &O::tutorial_ui, Need::Optional)
+      .wired("kapatilacak_ui", &O::kapatilacak_ui, Need::Optional)
+      .state("to_enable", &O::to_enable)
+      .tuned("enemy_count", &O::enemy_count)
+      .wired("ayarlar_anim", &O::ayarlar_anim)
+      .wired("dusman_sayac", &O::dusman_sayac, Need::Optional)
+      .wired("hit_text", &O::hit_text)
+      .wired("arcade_kontrol", &O::arcade_kontrol, Need::Optional)
+      .state("toplam_death", &O::toplam_death)
+      .state("kazanma_sayisi", &O::kazanma_sayisi)
+      .state("kapatildi", &O::kapatildi)
+      .state("bolum_bitti", &O::bolum_bitti)
+      .tuned("trigger_level", &O::trigger_level)
+      .state("previous_time", &O::previous_time)
+      .operation("oyun_durdur", &O::oyun_durdur)
+      .operation("oyun_devam_ettir", &O::oyun_devam_ettir)
+      .operation("ana_menuye_don", &O::ana_menuye_don)
+      .operation("sahne_yenile", &O::sahne_yenile)
+      .operation("sonraki_level_oyna", &O::sonraki_level_oyna)
+      .operation("death_sayisi", &O::death_sayisi)
+      .operation("check", &O::check)
+      .operation("hit", &O::hit)
+      .operation("portal", &O::portal)
+      .operation("takas_reklami_al", &O::takas_reklami_al);
+}
 
 }  // namespace ef

@@ -15,6 +15,8 @@ class karakter_kontrol;
 
 class oyun_ici_kontrol : public Component {
  public:
+  static void bind(TypeBuilder<oyun_ici_kontrol>& b);
+
   Ref<GameObject> duraklama_menu;
   Ref<GameObject> oyun_bitti_menu;
   Ref<GameObject> attack_butonlari;

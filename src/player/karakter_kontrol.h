@@ -20,6 +20,8 @@ class oyun_ici_kontrol;
 
 class karakter_kontrol : public Component {
  public:
+  static void bind(TypeBuilder<karakter_kontrol>& b);
+
   // Movement and look.
   glm::vec2 fark{0.0f};
   float yatay_kayma = 0.0f;

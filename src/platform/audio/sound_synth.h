@@ -25,6 +25,19 @@ std::vector<float> synth_reload(std::uint32_t seed = kDefaultSynthSeed);
 std::vector<float> synth_empty_click(std::uint32_t seed = kDefaultSynthSeed);
 std::vector<float> synth_coin(std::uint32_t seed = kDefaultSynthSeed);
 std::vector<float> synth_enemy_step(std::uint32_t seed = kDefaultSynthSeed);
+// A hurting shot or throw; the critical one is brighter and longer.
+std::vector<float> synth_hit(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_critical_hit(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_enemy_hurt(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_enemy_death(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_door_break(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_win_stinger(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_lose_stinger(std::uint32_t seed = kDefaultSynthSeed);
+// Footsteps on boards and on grit, timed like the stone ones; both loop.
+std::vector<float> synth_footsteps_wood(std::uint32_t seed = kDefaultSynthSeed);
+std::vector<float> synth_footsteps_gravel(std::uint32_t seed = kDefaultSynthSeed);
+// A quiet looping bed for stage 0..3 (wraps around).
+std::vector<float> synth_ambient(int stage, std::uint32_t seed = kDefaultSynthSeed);
 
 std::vector<float> synthesize(Sound sound, std::uint32_t seed = kDefaultSynthSeed);
 

@@ -231,6 +231,10 @@ bool Console::write_field(GameObject& obj, const std::string& cf, const Value& v
     if (!o) return false;
     conv = Value::of_object(o);
   }
+  if (f->role == FieldRole::Wired && f->need == Need::Required && conv.kind == Value::Kind::Object && !conv.object) {
+    err = comp + "." + field + " is a required reference; it can't be emptied";
+    return false;
+  }
   if (!f->set(*c, conv, err)) {
     err = comp + "." + field + ": " + err;
     return false;
@@ -325,6 +329,8 @@ Result Console::cmd_call(const std::vector<std::string>& t) {
               (op->arg == ArgKind::String && arg.kind == Value::Kind::String) ||
               (op->arg == ArgKind::Bool && arg.kind == Value::Kind::Bool);
   if (!fits) return error(comp + "." + opname + ": wrong or missing argument");
+  if (c->missing_references())
+    return error("'" + object_path(o) + "' " + comp + " lacks required references (see the load log); not called");
   op->call(*c, arg);
   return ok();
 }

@@ -1,5 +1,7 @@
 #include "platform/scene_physics/character_controller.h"
 
+#include "platform/core/type_registry.h"
+
 #include "platform/core/engine.h"
 #include "platform/scene_physics/physics_system.h"
 
@@ -16,5 +18,15 @@ void CharacterController::on_disable() {
 }
 
 void CharacterController::on_destroy() { on_disable(); }
+
+void CharacterController::bind(TypeBuilder<CharacterController>& b) {
+  b.tuned("center", &Collider::center)
+      .tuned("radius", &CharacterController::radius)
+      .tuned("height", &CharacterController::height)
+      .tuned("step_offset", &CharacterController::step_offset)
+      .tuned("slope_limit", &CharacterController::slope_limit)
+      .tuned("skin_width", &CharacterController::skin_width)
+      .property("is_grounded", &CharacterController::is_grounded);
+}
 
 }  // namespace ef

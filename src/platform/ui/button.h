@@ -11,6 +11,8 @@ namespace ef {
 // A pressable control; a press runs its bindings when shown and interactable.
 class Button : public Component {
  public:
+  static void bind(TypeBuilder<Button>& b);
+
   bool interactable = true;
   std::vector<Binding> on_click;
   glm::vec4 disabled_tint{0.6f, 0.6f, 0.6f, 0.5f};

@@ -1,5 +1,7 @@
 #include "platform/ui/slider.h"
 
+#include "platform/core/type_registry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,16 @@ void Slider::user_set_value(float v) {
   if (nv == value) return;
   value = nv;
   invoke_bindings(engine(), on_value_changed);
+}
+
+void Slider::bind(TypeBuilder<Slider>& b) {
+  b.tuned("min_value", &Slider::min_value)
+      .tuned("max_value", &Slider::max_value)
+      .tuned("whole_numbers", &Slider::whole_numbers)
+      .tuned("value", &Slider::value)
+      .tuned("interactable", &Slider::interactable)
+      .tuned("on_value_changed", &Slider::on_value_changed)
+      .operation("user_set_value", &Slider::user_set_value);
 }
 
 }  // namespace ef

@@ -9,6 +9,8 @@ namespace ef {
 // A slider. Setting `value` from code does not notify; a user's move does.
 class Slider : public Component {
  public:
+  static void bind(TypeBuilder<Slider>& b);
+
   float min_value = 0.0f;
   float max_value = 1.0f;
   bool whole_numbers = false;

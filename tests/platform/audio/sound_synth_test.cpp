@@ -24,6 +24,13 @@ constexpr Expect kExpected[] = {
     {Sound::Fire, 1.9f, 2.1f},      {Sound::UiClick, 0.005f, 0.06f},
     {Sound::Reload, 0.3f, 1.0f},    {Sound::EmptyClick, 0.02f, 0.15f},
     {Sound::Coin, 0.2f, 0.8f},      {Sound::EnemyStep, 0.15f, 0.5f},
+    {Sound::Hit, 0.03f, 0.15f},     {Sound::CriticalHit, 0.15f, 0.5f},
+    {Sound::EnemyHurt, 0.15f, 0.5f}, {Sound::EnemyDeath, 0.6f, 1.2f},
+    {Sound::DoorBreak, 0.6f, 1.2f}, {Sound::WinStinger, 0.8f, 2.0f},
+    {Sound::LoseStinger, 0.8f, 2.0f}, {Sound::FootstepsWood, 0.85f, 0.95f},
+    {Sound::FootstepsGravel, 0.85f, 0.95f}, {Sound::Ambient0, 7.5f, 8.5f},
+    {Sound::Ambient1, 7.5f, 8.5f},  {Sound::Ambient2, 7.5f, 8.5f},
+    {Sound::Ambient3, 7.5f, 8.5f},
 };
 static_assert(std::size(kExpected) == kSoundCount, "every sound needs an expectation");
 

@@ -56,6 +56,7 @@ inline void register_probe(TypeRegistry& r) {
       .field("label", &Probe::label)
       .field("target", &Probe::target)
       .field("items", &Probe::items)
+      .state("updates", &Probe::updates)
       .operation("bump", &Probe::bump)
       .operation("add", &Probe::add)
       .operation("name_it", &Probe::name_it);
