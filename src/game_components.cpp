@@ -1,8 +1,10 @@
 #include "game_components.h"
 
+#include "ads/ads_components.h"
 #include "arcade/arcade_components.h"
 #include "explosives/explosives_components.h"
 #include "level/level_components.h"
+#include "menu/menu_components.h"
 #include "player/player_components.h"
 #include "weapons/weapons_components.h"
 
@@ -14,6 +16,8 @@ void register_game_components(TypeRegistry& registry) {
   register_weapons_components(registry);
   register_explosives_components(registry);
   register_arcade_components(registry);
+  register_ads_components(registry);
+  register_menu_components(registry);
 }
 
 }  // namespace ef

@@ -4,7 +4,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/ads/ad_settings_file.h"
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/anim/animation_system.h"
+#include "platform/app/desktop_shell.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/console/console.h"
@@ -54,7 +57,10 @@ int run_headless(Engine& engine, Console& console, const AppOptions& options) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
-  for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+  for (int i = 0; i < frames; ++i) {
+    if (engine.shell() && engine.shell()->quit_requested()) break;
+    engine.frame(1.0f / 60.0f);
+  }
   std::cout << describe_screen(engine);
   return 0;
 }
@@ -93,6 +99,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   register_engine_components(engine.registry());
   register_physics_components(engine.registry());
   register_nav_components(engine.registry());
+  register_ad_components(engine.registry());
   if (hooks.register_presentation) hooks.register_presentation(engine.registry());
   if (hooks.register_components) hooks.register_components(engine.registry());
 
@@ -113,6 +120,28 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   Console console(engine, [&engine] { engine.frame(1.0f / 60.0f); });
   add_input_commands(console, engine);
 
+  // Adverts come from the simulated network, whose outcome is a setting of the run.
+  AdSettings ad_settings;
+  if (!load_ad_settings(assets / "ads.json", ad_settings, error)) engine.log().write("ads: " + error + "; adverts will not load");
+  AdNetworkMode ad_mode = AdNetworkMode::Fill;
+  parse_ad_network_mode(opts->ads, ad_mode);
+  SimulatedAdNetwork ads(engine, ad_settings, ad_mode, opts->seed);
+  engine.set_ads(&ads);
+  console.add_command("ads", [&ads](const std::vector<std::string>& a) -> Console::Result {
+    if (a.size() > 1) return {false, false, "usage: ads [fill|nofill|slow|flaky|offline]"};
+    if (a.size() == 1) {
+      AdNetworkMode m;
+      if (!parse_ad_network_mode(a[0], m)) return {false, false, "unknown ad network mode " + a[0]};
+      ads.set_mode(m);
+    }
+    return {true, false, ads.describe()};
+  });
+  // Outside links open for real only in interactive play; scripted runs record them.
+  std::map<std::string, std::string> links;
+  if (!load_links(assets / "links.json", links, error)) engine.log().write("links: " + error);
+  DesktopShell shell(links, engine.log(), !opts->headless && opts->script.empty() && opts->frames < 0);
+  engine.set_shell(&shell);
+
   int code = 0;
   if (!opts->headless && hooks.run_windowed) {
     AppContext ctx{engine, console, mixer, sounds, *opts};
@@ -125,6 +154,8 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     code = run_headless(engine, console, *opts);
   }
   prefs.flush();
+  engine.set_ads(nullptr);
+  engine.set_shell(nullptr);
   return code;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/physics_types.h"
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/sequence.h"
 #include "platform/core/type_registry.h"
@@ -25,6 +26,8 @@ namespace ef {
 
 class PrefsStore;
 class TemplateLibrary;
+class AdNetwork;
+class AppShell;
 
 struct EngineConfig {
   std::filesystem::path assets_dir;
@@ -73,6 +76,14 @@ class Engine {
   // Scene queries of the physics layer; nullptr in a build or test without physics.
   PhysicsQueries* physics() const { return physics_; }
   void set_physics(PhysicsQueries* p) { physics_ = p; }
+
+  // The advertising SDK and the application shell (links, quit); nullptr where none is set.
+  AdNetwork* ads() const { return ads_; }
+  void set_ads(AdNetwork* a) { ads_ = a; }
+  AppShell* shell() const { return shell_; }
+  void set_shell(AppShell* s) { shell_ = s; }
+  // State that outlives scene loads for the rest of the run.
+  RunState& run_state() { return run_state_; }
 
   void add_system(EngineSystem* s) { systems_.push_back(s); }
   void remove_system(EngineSystem* s);
@@ -175,6 +186,9 @@ class Engine {
   std::vector<EngineSystem*> systems_;
   std::map<std::string, float> clip_lengths_;
   PhysicsQueries* physics_ = nullptr;
+  AdNetwork* ads_ = nullptr;
+  AppShell* shell_ = nullptr;
+  RunState run_state_;
   uint64_t transform_changes_ = 0;
   float master_volume_ = 1.0f;
   float render_scale_ = 1.0f;
