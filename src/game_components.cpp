@@ -2,6 +2,7 @@
 
 #include "ads/ads_components.h"
 #include "arcade/arcade_components.h"
+#include "enemies/enemies_components.h"
 #include "explosives/explosives_components.h"
 #include "level/level_components.h"
 #include "menu/menu_components.h"
@@ -11,6 +12,7 @@
 namespace ef {
 
 void register_game_components(TypeRegistry& registry) {
+  register_enemies_components(registry);
   register_level_components(registry);
   register_player_components(registry);
   register_weapons_components(registry);
