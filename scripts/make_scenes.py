@@ -65,9 +65,12 @@ def button(name, label, anchor, pos, size, target, comp, op, arg=None, color=PAN
                 [text("Label", label, [0.5, 0.5], [0, 0], size, font=font, bold=True)], active=active)
 
 
-def panel(name, children, active=False, color=PANEL, size=(560, 520)):
-    return node(name, [rect([0.5, 0.5], [0, 0], list(size)), {"type": "Image", "sprite": "rounded", "color": color}],
-                children, active=active)
+def panel(name, children, active=False, color=PANEL, size=(560, 520), modal=True):
+    """A centred panel; a modal one hides and dims the HUD beneath it while shown."""
+    comps = [rect([0.5, 0.5], [0, 0], list(size)), {"type": "Image", "sprite": "rounded", "color": color}]
+    if modal:
+        comps.append({"type": "ModalPanel"})
+    return node(name, comps, children, active=active)
 
 
 def player_menu_button(name, label, y, op, comp="oyun_ici_kontrol", color=PANEL):
@@ -129,7 +132,8 @@ def hud_template():
              [text("Label", "R", [0.5, 0.5], [0, 0], [100, 50], font=30, bold=True)]),
     ])
     return node("HUD", [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 0.5}, stretch()], [
-        node("DamageOverlay", [stretch(), {"type": "Image", "color": [1, 1, 1, 0.0], "raycast_target": False}], active=False),
+        node("DamageOverlay", [stretch(), {"type": "Image", "sprite": "vignette", "color": [1, 1, 1, 0.0],
+                                           "raycast_target": False}], active=False),
         node("Joystick", [rect([0, 0], [70, 70], [240, 240]), {"type": "Joystick"}], [
             node("Base", [rect([0.5, 0.5], [0, 0], [240, 240]), {"type": "Image", "sprite": "ring", "color": [1, 1, 1, 0.35]}]),
             node("Knob", [rect([0.5, 0.5], [0, 0], [110, 110]), {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.55]}]),
@@ -162,7 +166,7 @@ def player_rig_template():
         {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70, "m_layer": 1, "kamera": "Camera",
          "hasar_menu": "HUD/DamageOverlay", "geberme_menu": "HUD/DeathMenu", "reklam_arayuz": "HUD/DeathMenu/Revive",
          "reklam_info": "HUD/ReviveInfo", "can_bari": "HUD/HealthBar/Fill",
-         "protection_timer": "HUD/HealthBar/Protection/Timer"},
+         "protection_timer": "HUD/HealthBar/Protection/Timer", "hasar_sesi": "Voice"},
         {"type": "oyun_ici_kontrol", "duraklama_menu": "HUD/PauseMenu", "oyun_bitti_menu": "HUD/LevelCompleteMenu",
          "attack_butonlari": "HUD/AttackButtons", "instruction": "HUD/Instruction", "tutorial_ui": "HUD/TutorialUI",
          "kapatilacak_ui": ["HUD/Joystick", "HUD/PauseButton", "HUD/EnemiesLeft", "HUD/HealthBar", "HUD/Instruction"],
@@ -173,6 +177,7 @@ def player_rig_template():
     ], [
         node("Camera", [{"type": "Camera", "field_of_view": 62}], weapon_content.camera_children(), position=[0, 2.35, 0]),
         {"template": "hud", "name": "HUD"},
+        node("Voice", [{"type": "AudioSource", "clip": "hurt", "volume": 0.8}]),
     ], tag="Player", layer=10)
 
 
