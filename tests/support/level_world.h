@@ -51,6 +51,7 @@ class LevelWorld {
 
   Engine& engine() { return engine_; }
   PhysicsSystem& physics() { return *physics_; }
+  NavigationSystem& navigation() { return *nav_; }
   bool table_ok() const { return table_ok_; }
   // Loads a scene of the build table and runs its first frame (level start).
   bool load(int index, std::string& error) {
