@@ -15,6 +15,7 @@ namespace ef {
 
 template <class C>
 class TypeBuilder;
+class rakip_kodu;
 
 class CastleDefense : public Component {
  public:
@@ -34,7 +35,7 @@ class CastleDefense : public Component {
   int32_t hata = 0;
   int32_t onceki_kill = 0;
   int32_t izlenme = 0;
-  Ref<Component> hedef_kod;  // the enemy spawned last
+  Ref<rakip_kodu> hedef_kod;  // the enemy spawned last
   Ref<GameObject> oyuncu;
   Ref<GameObject> silah_menu;
   Ref<GameObject> attack_butonlari;
