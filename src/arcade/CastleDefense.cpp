@@ -13,6 +13,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene_physics/collider.h"
 #include "player/revive_codes.h"
+#include "weapons/envanter_slot.h"
 
 namespace ef {
 
@@ -65,6 +66,7 @@ void CastleDefense::bind(TypeBuilder<CastleDefense>& b) {
       .wired("kill_sayisi_txt", &C::kill_sayisi_txt)
       .wired("wave_txt", &C::wave_txt)
       .wired("coin_sayac", &C::coin_sayac)
+      .wired("hotbar_slotlar", &C::hotbar_slotlar, Need::Optional)
       .tuned("yayilma", &C::yayilma)
       .property("para", &C::para)
       .operation("spawn_kontrol", &C::spawn_kontrol)

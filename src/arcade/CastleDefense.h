@@ -15,6 +15,7 @@ namespace ef {
 
 template <class C>
 class TypeBuilder;
+class envanter_slot;
 class rakip_kodu;
 
 class CastleDefense : public Component {
@@ -50,6 +51,7 @@ class CastleDefense : public Component {
   Ref<Text> kill_sayisi_txt;
   Ref<Text> wave_txt;
   Ref<Text> coin_sayac;
+  std::vector<Ref<envanter_slot>> hotbar_slotlar;  // the hotbar; nothing here reads it
 
   // Enemies of one wave that share a spawn point stand this far apart, so the crowd can part
   // them instead of stacking them into one body.
