@@ -2,6 +2,7 @@
 
 #include "platform/core/type_registry.h"
 
+#include "arcade/CastleDefense.h"
 #include "level/advert_request.h"
 #include "level/prefs_keys.h"
 #include "platform/core/audio_source.h"
@@ -86,12 +87,7 @@ void oyun_ici_kontrol::check() {
     }
   }
   refresh_counter();
-  if (GameObject* arcade = arcade_kontrol.get()) {
-    Component* c = arcade->get_component_by_type("CastleDefense");
-    const ComponentType* t = engine().registry().find("CastleDefense");
-    if (c && t)
-      if (const OperationInfo* op = t->operation("kill_arttir")) op->call(*c, Value::null());
-  }
+  if (CastleDefense* arcade = arcade_kontrol.get()) arcade->kill_arttir();
   if (trigger_level && all_dead && dusman_sayac) dusman_sayac->text = "USE THE PORTAL";
 }
 

@@ -11,6 +11,7 @@
 
 namespace ef {
 
+class CastleDefense;
 class karakter_kontrol;
 
 class oyun_ici_kontrol : public Component {
@@ -29,7 +30,7 @@ class oyun_ici_kontrol : public Component {
   Ref<Animator> ayarlar_anim;
   Ref<Text> dusman_sayac;
   Ref<Text> hit_text;
-  Ref<GameObject> arcade_kontrol;  // object holding the arcade controller, arcade scene only
+  Ref<CastleDefense> arcade_kontrol;  // arcade scene only
   int32_t toplam_death = 0;
   int32_t kazanma_sayisi = 0;
   bool kapatildi = false;

@@ -123,6 +123,7 @@ void karakter_kontrol::hasar_al(int32_t d) {
   if (d <= kAreaDamage && respawn_protection) return;
   can -= static_cast<float>(d);
   hasar_alma_sayisi += 1.0f;
+  if (hasar_sesi) hasar_sesi->play();
   if (can < 1.0f) {
     if (d > kAreaDamage) {
       show_child(geberme_menu.get(), 4, true);
@@ -272,6 +273,7 @@ void karakter_kontrol::bind(TypeBuilder<karakter_kontrol>& b) {
       .state("died", &K::died)
       .state("respawn_protection", &K::respawn_protection)
       .wired("protection_timer", &K::protection_timer)
+      .wired("hasar_sesi", &K::hasar_sesi, Need::Optional)
       .property("dead", &K::dead)
       .operation("hassasiyet_ayarla", &K::hassasiyet_ayarla)
       .operation("apply_recoil", &K::apply_recoil)

@@ -65,6 +65,7 @@ class karakter_kontrol : public Component {
   bool died = false;
   bool respawn_protection = false;
   Ref<Text> protection_timer;
+  Ref<AudioSource> hasar_sesi;  // optional: the cry of every hit that lands
 
   void start() override;
   void update() override;

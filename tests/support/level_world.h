@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/runtime/runtime.h"
+#include "platform/scene_nav/navigation_system.h"
 #include "platform/scene_physics/physics_system.h"
 
 namespace ef::test {
@@ -30,6 +31,7 @@ class LevelWorld {
 
   Engine& engine() { return engine_; }
   PhysicsSystem& physics() { return runtime_.physics(); }
+  NavigationSystem& navigation() { return runtime_.navigation(); }
   Runtime& runtime() { return runtime_; }
   bool table_ok() const { return table_ok_; }
   // Loads a scene of the build table and runs its first frame (level start).

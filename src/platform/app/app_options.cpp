@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/ads/simulated_ad_network.h"
+
 namespace ef {
 
 const char* app_usage() {
   return "usage: emberfall [--headless] [--script FILE] [--seed N] [--prefs PATH] [--assets DIR]\n"
-         "                 [--scene N] [--frames N] [--screenshot FILE] [--size WxH] [--fullscreen]\n";
+         "                 [--scene N] [--frames N] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
+         "                 [--ads fill|nofill|slow|flaky|offline]\n";
 }
 
 std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& error) {
@@ -38,6 +41,13 @@ std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& 
     else if (a == "--prefs") { auto* s = next("a path"); if (!s) return std::nullopt; o.prefs_path = s; }
     else if (a == "--assets") { auto* s = next("a folder"); if (!s) return std::nullopt; o.assets_dir = s; }
     else if (a == "--screenshot") { auto* s = next("a file"); if (!s) return std::nullopt; o.screenshot = s; }
+    else if (a == "--ads") {
+      auto* s = next("fill, nofill, slow, flaky or offline");
+      if (!s) return std::nullopt;
+      AdNetworkMode m;
+      if (!parse_ad_network_mode(s, m)) { error = std::string("--ads: unknown mode ") + s + " (fill, nofill, slow, flaky, offline)"; return std::nullopt; }
+      o.ads = s;
+    }
     else if (a == "--seed") { auto* s = next("a number"); if (!s || !number(s, n)) return std::nullopt; o.seed = static_cast<uint64_t>(n); }
     else if (a == "--scene") { auto* s = next("a build index"); if (!s || !number(s, n)) return std::nullopt; o.scene = static_cast<int>(n); }
     else if (a == "--frames") { auto* s = next("a number"); if (!s || !number(s, n)) return std::nullopt; o.frames = static_cast<int>(n); }

@@ -16,6 +16,7 @@ struct AppOptions {
   std::string screenshot;      // --screenshot FILE: written after the script or the frames
   int width = 1280, height = 720;
   bool fullscreen = false;
+  std::string ads = "fill";    // --ads fill|nofill|slow|flaky|offline: the simulated ad network's outcome
   bool help = false;
 };
 

@@ -13,7 +13,7 @@ void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<Pa
   SceneView view = SceneViewBuilder::build(engine);
   view.particles = particles;
   UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
-                    renderer_.builtin_sprite(BuiltinSprite::SoftDot)};
+                    renderer_.builtin_sprite(BuiltinSprite::SoftDot), renderer_.builtin_sprite(BuiltinSprite::Vignette)};
   UiDrawList ui = UiDrawBuilder::build(engine, glm::vec2(drawable), sprites);
   renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
   renderer_.draw_scene(view);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/pref_path.h"
 #include "platform/prefs/prefs_store.h"
@@ -45,7 +46,10 @@ int run_headless(Engine& engine, Console& console, const AppOptions& options) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
-  for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+  for (int i = 0; i < frames; ++i) {
+    if (AppShell* shell = engine.find_service<AppShell>(); shell && shell->quit_requested()) break;
+    engine.frame(1.0f / 60.0f);
+  }
   std::cout << describe_screen(engine);
   return 0;
 }
@@ -80,6 +84,9 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   cfg.headless = opts->headless;
   cfg.seed = opts->seed;
   cfg.game_components = hooks.register_components;
+  cfg.ad_mode = opts->ads;
+  // Outside links open for real only in interactive play; scripted runs record them.
+  cfg.open_links = !opts->headless && opts->script.empty() && opts->frames < 0;
   Runtime runtime(cfg, prefs);
   Engine& engine = runtime.engine();
   Console& console = runtime.console();

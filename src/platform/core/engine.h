@@ -18,6 +18,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/physics_types.h"
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/services.h"
 #include "platform/core/sequence.h"
@@ -77,6 +78,9 @@ class Engine {
   // Counts transform changes anywhere, so systems can tell cheaply whether anything moved.
   uint64_t transform_changes() const { return transform_changes_; }
   void note_transform_change() { ++transform_changes_; }
+
+  // State that outlives scene loads for the rest of the run.
+  RunState& run_state() { return run_state_; }
 
   void add_system(EngineSystem* s) { systems_.push_back(s); }
   void remove_system(EngineSystem* s);
@@ -183,6 +187,7 @@ class Engine {
   };
   [[noreturn]] static void missing_service(const std::type_info& pointer_type);
   std::unordered_map<const void*, void*> services_;
+  RunState run_state_;
   uint64_t transform_changes_ = 0;
   float physics_accumulator_ = 0.0f;
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure

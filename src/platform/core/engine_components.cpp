@@ -7,6 +7,7 @@
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/modal_panel.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/slider.h"
@@ -19,6 +20,7 @@ void register_engine_components(TypeRegistry& r) {
   r.bind<UiRect>("UiRect");
   r.bind<Canvas>("Canvas");
   r.bind<CanvasGroup>("CanvasGroup");
+  r.bind<ModalPanel>("ModalPanel");
   r.bind<Text>("Text");
   r.bind<Image>("Image");
   r.bind<RawImage>("RawImage");

@@ -36,14 +36,7 @@ class FrameRate {
   virtual void set_target_frame_rate(int fps) = 0;
 };
 
-// Leaving the game: outside links and quitting.
-class AppLinks {
- public:
-  virtual ~AppLinks() = default;
-  virtual void open_link(const std::string& url) = 0;
-  virtual void quit() = 0;
-  virtual bool quit_requested() const = 0;
-};
+// Leaving the game, outside links by name and quitting, is `AppShell` (app_shell.h).
 
 // Lengths of the named sound clips, in seconds; a short default for an unknown clip.
 class ClipLengths {
@@ -63,8 +56,8 @@ class NavigationQueries {
 
 // Physics scene queries (rays, overlaps, sphere checks) are `PhysicsQueries` in physics_types.h.
 
-// The advertising network. Its interface belongs to the advert layer; the runtime only keeps
-// the slot (`engine.find_service<AdNetwork>()`), empty until that layer fills it.
+// The advertising network is `AdNetwork` (platform/ads/ad_network.h): the runtime provides the
+// simulated one.
 class AdNetwork;
 
 }  // namespace ef

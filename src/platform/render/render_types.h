@@ -77,8 +77,9 @@ struct RenderSettings {
     int msaa_samples = 0;       // 0, 2 or 4; others round down
 };
 
-enum class BuiltinSprite : std::uint8_t { White, Circle, Ring, RoundedRect, SoftDot };
-inline constexpr int kBuiltinSpriteCount = 5;
+// Vignette: clear in the middle, deep red toward the edges (the damage overlay tints it).
+enum class BuiltinSprite : std::uint8_t { White, Circle, Ring, RoundedRect, SoftDot, Vignette };
+inline constexpr int kBuiltinSpriteCount = 6;
 
 struct FrameStats {
     int draw_calls = 0;

@@ -11,13 +11,14 @@ namespace ef {
 
 class AnimationSystem;
 class Console;
-class DesktopLinks;
+class DesktopShell;
 class Engine;
 class Mixer;
 class NavigationSystem;
 class PhysicsSystem;
 class PrefsStore;
 class RunSettings;
+class SimulatedAdNetwork;
 class SoundBank;
 class TypeRegistry;
 class UiSystem;
@@ -32,6 +33,10 @@ struct RuntimeConfig {
   std::function<void(TypeRegistry&)> extra_components;
   // Synthesise the sound clips at start (their lengths make one-shot sounds end on time).
   bool make_sounds = true;
+  // How the simulated ad network answers: fill, nofill, slow, flaky or offline.
+  std::string ad_mode = "fill";
+  // Open outside links in the system browser (interactive play); otherwise they are only logged.
+  bool open_links = false;
 };
 
 class Runtime {
@@ -53,7 +58,8 @@ class Runtime {
   Mixer& mixer() { return *mixer_; }
   const SoundBank& sounds() const { return *sounds_; }
   RunSettings& settings() { return *settings_; }
-  DesktopLinks& links() { return *links_; }
+  DesktopShell& shell() { return *shell_; }
+  SimulatedAdNetwork& ads() { return *ads_; }
   const RuntimeConfig& config() const { return config_; }
 
  private:
@@ -61,7 +67,8 @@ class Runtime {
   RuntimeConfig config_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<RunSettings> settings_;
-  std::unique_ptr<DesktopLinks> links_;
+  std::unique_ptr<DesktopShell> shell_;
+  std::unique_ptr<SimulatedAdNetwork> ads_;
   std::unique_ptr<Mixer> mixer_;
   std::unique_ptr<SoundBank> sounds_;
   std::unique_ptr<Clips> clips_;

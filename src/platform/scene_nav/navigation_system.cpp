@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
+#include "platform/scene_nav/nav_mesh_obstacle.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/collider_geometry.h"
 
@@ -60,6 +61,7 @@ NavigationSystem::~NavigationSystem() {
     engine_.provide<NavigationQueries>(nullptr);
     engine_.provide<NavigationSystem>(nullptr);
   }
+  for (NavMeshObstacle* o : engine_.find_components<NavMeshObstacle>()) o->system_ = nullptr;
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get()) {
       a->system_ = nullptr;
@@ -76,6 +78,7 @@ bool NavigationSystem::rebuild() {
     if (layer < 0 || layer > 31 || !((walkable_mask_ >> layer) & 1u)) continue;
     add_collider(builder, *c);
   }
+  for (NavMeshObstacle* o : engine_.find_components<NavMeshObstacle>()) o->system_ = this;
   // Agents keep walking to where they were going once they are placed on the new mesh.
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get(); a && a->agent_.valid()) {

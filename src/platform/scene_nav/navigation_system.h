@@ -57,6 +57,9 @@ class NavigationSystem : public EngineSystem, public NavigationQueries {
   void input_ready() override;
   void scene_unloading() override { dirty_ = true; }
 
+  // A NavMeshObstacle came or went: the mesh is built again at the next frame.
+  void obstacle_changed() { dirty_ = true; }
+
   // Called by agents.
   bool place(NavMeshAgent& a);
   void take_off(NavMeshAgent& a);

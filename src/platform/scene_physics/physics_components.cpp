@@ -4,6 +4,7 @@
 #include "platform/scene_physics/character_controller.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/fixed_joint.h"
+#include "platform/scene_physics/ragdoll_joint.h"
 #include "platform/scene_physics/rigidbody.h"
 
 namespace ef {
@@ -16,6 +17,7 @@ void register_physics_components(TypeRegistry& r) {
   r.bind<MeshCollider>("MeshCollider");
   r.bind<CharacterController>("CharacterController");
   r.bind<FixedJoint>("FixedJoint");
+  r.bind<RagdollJoint>("RagdollJoint");
 }
 
 }  // namespace ef

@@ -6,6 +6,7 @@
 #include "platform/scene_physics/character_controller.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/fixed_joint.h"
+#include "platform/scene_physics/ragdoll_joint.h"
 #include "platform/scene_physics/physics_settings_file.h"
 #include "platform/scene_physics/rigidbody.h"
 
@@ -392,7 +393,9 @@ void PhysicsSystem::refresh(JointRec& rec) {
   rec.id = {};
   rec.a = a;
   rec.b = b;
-  if (own_ok && other_ok) rec.id = world_->create_fixed_joint(a, b);
+  if (!own_ok || !other_ok) return;
+  if (auto* limited = dynamic_cast<RagdollJoint*>(j)) rec.id = world_->create_limited_joint(a, b, limited->def());
+  else rec.id = world_->create_fixed_joint(a, b);
 }
 
 void PhysicsSystem::refresh_joints() {

@@ -19,6 +19,13 @@ class Button : public Component {
 
   // True when the press ran (shown in the hierarchy, enabled and interactable).
   bool press();
+  // A finger (or the pad's confirm) is down on it and would press it if lifted now: drawn pressed.
+  bool held() const { return held_; }
+  void set_held(bool held) { held_ = held; }
+  void on_disable() override { held_ = false; }
+
+ private:
+  bool held_ = false;
 };
 
 }  // namespace ef
