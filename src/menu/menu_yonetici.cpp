@@ -113,9 +113,9 @@ void menu_yonetici::bind(TypeBuilder<menu_yonetici>& b) {
       .operation("set_anti_aliasing", &M::set_anti_aliasing);
 }
 
-int32_t menu_yonetici::frame_rate() const { return engine().time().target_frame_rate; }
-float menu_yonetici::render_scale() const { return engine().render_scale(); }
-int32_t menu_yonetici::msaa_samples() const { return engine().msaa_samples(); }
+int32_t menu_yonetici::frame_rate() const { return engine().service<FrameRate>().target_frame_rate(); }
+float menu_yonetici::render_scale() const { return engine().service<GraphicsSettings>().render_scale(); }
+int32_t menu_yonetici::msaa_samples() const { return engine().service<GraphicsSettings>().msaa_samples(); }
 
 void menu_yonetici::start() {
   PrefsStore& prefs = engine().prefs();
