@@ -8,6 +8,8 @@ import random
 import re
 import sys
 
+import weapon_content
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 STONE = [0.47, 0.43, 0.40, 1]
@@ -123,9 +125,11 @@ def hud_template():
     ])
     attack = node("AttackButtons", [rect([1, 0], [-60, 60], [300, 260])], [
         node("Attack", [rect([1, 0], [0, 0], [170, 170]), {"type": "Image", "sprite": "circle", "color": [0.85, 0.25, 0.12, 0.75]},
-                        {"type": "Button"}], [text("Label", "FIRE", [0.5, 0.5], [0, 0], [170, 60], font=30, bold=True)]),
+                        {"type": "Button", "on_click": weapon_content.ATTACK_BINDING}],
+             [text("Label", "FIRE", [0.5, 0.5], [0, 0], [170, 60], font=30, bold=True)]),
         node("Reload", [rect([1, 0], [-190, 20], [100, 100]), {"type": "Image", "sprite": "circle", "color": [0.2, 0.2, 0.25, 0.7]},
-                        {"type": "Button"}], [text("Label", "R", [0.5, 0.5], [0, 0], [100, 50], font=30, bold=True)]),
+                        {"type": "Button", "on_click": weapon_content.RELOAD_BINDING}],
+             [text("Label", "R", [0.5, 0.5], [0, 0], [100, 50], font=30, bold=True)]),
     ])
     return node("HUD", [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 0.5}, stretch()], [
         node("DamageOverlay", [stretch(), {"type": "Image", "sprite": "vignette", "color": [1, 1, 1, 0.0],
@@ -139,6 +143,7 @@ def hud_template():
         text("HitText", "", [0.5, 0.5], [0, 120], [520, 60], font=40, bold=True, color=ACCENT),
         text("Instruction", "Defeat every enemy", [0.5, 1], [0, -84], [700, 40], font=24),
         health,
+    ] + weapon_content.hud_nodes() + [
         attack,
         node("TutorialUI", [stretch()], active=False),
         node("BossBar", [rect([0.5, 1], [0, -130], [620, 30]),
@@ -168,19 +173,9 @@ def player_rig_template():
          "ayarlar_anim": "HUD/PauseMenu", "dusman_sayac": "HUD/EnemiesLeft", "hit_text": "HUD/HitText"},
         {"type": "head_bobbing", "m_camera": "Camera", "m_character_control": ".", "midpoint": 2.35,
          "bobbingAmount": 0.05},
+        weapon_content.action_component(),
     ], [
-        node("Camera", [{"type": "Camera", "field_of_view": 62}], [
-            node("Held"),
-            node("Gun", position=[0.22, -0.24, -0.72], children=[
-                visual("Body", "box", [0, 0, 0], [0.07, 0.09, 0.32], [0.22, 0.23, 0.26, 1], shadows=False),
-                visual("Barrel", "cylinder", [0, 0.015, -0.26], [0.022, 0.11, 0.022], [0.35, 0.37, 0.40, 1],
-                       rot=[90, 0, 0], shadows=False),
-                visual("Sight", "box", [0, 0.058, 0.08], [0.018, 0.025, 0.04], [0.95, 0.45, 0.14, 1], shadows=False),
-                visual("Magazine", "box", [0, -0.085, -0.05], [0.045, 0.1, 0.06], [0.16, 0.16, 0.18, 1], shadows=False),
-                visual("Grip", "box", [0, -0.09, 0.1], [0.05, 0.13, 0.065], WOOD, rot=[-15, 0, 0], shadows=False),
-            ]),
-            node("ThrowPoints"),
-        ], position=[0, 2.35, 0]),
+        node("Camera", [{"type": "Camera", "field_of_view": 62}], weapon_content.camera_children(), position=[0, 2.35, 0]),
         {"template": "hud", "name": "HUD"},
         node("Voice", [{"type": "AudioSource", "clip": "hurt", "volume": 0.8}]),
     ], tag="Player", layer=10)
@@ -600,13 +595,15 @@ def level_scene(name, lv):
               [trigger_node(t) for t in lv.get("triggers", [])] + [lava_node(l) for l in lv.get("lava", [])] +
               [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
                for i, w in enumerate(lv.get("walls", []))] +
+              [weapon_content.pickup(p["kind"], p["at"], p.get("name")) for p in lv.get("pickups", [])] +
               lv.get("objects", []))
     # Every level holds the (hidden) gate, so the controller's reference is always set.
     controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}
     overrides = {"": {"oyun_ici_kontrol": controller}, "HUD/Instruction": {"Text": {"text": lv["title"]}}}
     if any(e.get("kind") == "boss" for e in lv.get("enemies", [])):
         overrides["HUD/BossBar"] = {"active": True}
-    for path, patch in lv.get("player_overrides", {}).items():
+    for path, patch in list(weapon_content.player_overrides(lv.get("gun")).items()) + list(
+            lv.get("player_overrides", {}).items()):
         merged = overrides.setdefault(path, {})
         for comp, fields in patch.items():
             if isinstance(fields, dict) and isinstance(merged.get(comp), dict):
@@ -621,6 +618,8 @@ def level_scene(name, lv):
     arena = lv.get("arena", variant)  # null: the level file builds its own ground
     objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
     objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
+    # The advert controller; the first one to start survives scene loads for the whole run.
+    objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}
 
 
@@ -640,20 +639,8 @@ def read_levels():
 
 
 def menu_scene(levels):
-    buttons = []
-    for i, (idx, label) in enumerate(levels):
-        col, row = i % 7, i // 7
-        buttons.append(button("Level%d" % idx, label, [0.5, 0.5], [-405 + col * 135, 60 - row * 90], [120, 72],
-                               "Menu", "SceneSwitch", "load_index", arg=idx, font=22))
-    return {"name": "main_menu", "objects": environment_nodes() + [
-        {"template": "arena_0", "name": "Arena"},
-        node("MenuCamera", [{"type": "Camera", "field_of_view": 60}], position=[0, 6, 18], rotation=[-12, 0, 0]),
-        node("Menu", [{"type": "SceneSwitch"}, {"type": "Canvas", "reference_resolution": [1280, 720]}, stretch()], [
-            text("Title", "EMBERFALL", [0.5, 1], [0, -60], [900, 110], font=96, bold=True, color=ACCENT),
-            text("Subtitle", "Choose a level", [0.5, 1], [0, -150], [700, 50], font=30),
-            node("Levels", [rect([0.5, 0.5], [0, -30], [1000, 360])], buttons),
-        ]),
-    ]}
+    import menu_scene as menu  # the menu's own description, beside this file
+    return menu.build(levels, sys.modules[__name__])
 
 
 def compact(value, indent=0):
@@ -687,6 +674,8 @@ def main():
     write("templates/eye_marker.json", node("EyeMarker"))
     write("templates/door.json", door_template())
     write("animations/enemy_humanoid.json", enemy_animation())
+    for tname, doc in weapon_content.templates().items():
+        write("templates/%s.json" % tname, doc)
 
     table = [{"name": "main_menu", "file": "scenes/main_menu.json"}]
     menu_levels = []
@@ -696,7 +685,7 @@ def main():
         menu_levels.append((index, lv.get("label", str(index))))
     write("scenes/main_menu.json", menu_scene(menu_levels))
     write("build.json", {"scenes": table})
-    write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False, "ignore_layer_pairs": []})
+    write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False, "ignore_layer_pairs": weapon_content.IGNORED_LAYER_PAIRS})
 
     if check:
         # The committed files must be what the levels expand to.
