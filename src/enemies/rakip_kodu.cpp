@@ -65,6 +65,12 @@ bool rakip_kodu::missing(bool ok, const char* field) {
   return true;
 }
 
+// The eye marker is a scene object of its own: it goes with the enemy, so enemies removed in
+// play (the arcade clears each wave's bodies) leave nothing behind.
+void rakip_kodu::on_destroy() {
+  if (GameObject* eye = raycast_origin.get()) engine().destroy(eye);
+}
+
 void rakip_kodu::on_create() {
   offset = {0.0f, 2.5f, 0.0f};
   GameObject& self = object();
@@ -152,7 +158,7 @@ void rakip_kodu::update() {
 
 void rakip_kodu::sight_test() {
   aim_marker(object().position() + offset);
-  PhysicsQueries* q = engine().physics();
+  PhysicsQueries* q = engine().find_service<PhysicsQueries>();
   if (!q) return;
   auto hit = q->raycast(raycast_origin->position(), raycast_origin->forward(), menzil);
   if (!hit || !hit->object) {
@@ -227,7 +233,7 @@ void rakip_kodu::strike() {
   if (!oyuncu) return;
   aim_marker(raycast_noktasi->position());
   karakter_kontrol* target = player();
-  if (PhysicsQueries* q = engine().physics()) {
+  if (PhysicsQueries* q = engine().find_service<PhysicsQueries>()) {
     auto hit = q->raycast(raycast_origin->position(), raycast_origin->forward(), menzil);
     if (hit && hit->object && !geberdi && hit->object->tag() == "Player" && target) {
       target->hasar_al(hasar);
