@@ -518,14 +518,20 @@ def environment_nodes(variant=0):
     ]
 
 
-def finish_gate(position):
-    return node("FinishGate", None, [
-        box("PostL", [-1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("PostR", [1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("Lintel", [0, 3.3, 0], [3.0, 0.4, 0.5], STONE_DARK, collide=False),
+def finish_gate(position, yaw=0):
+    """The portal: hidden until every enemy is dead; walking through it ends the level."""
+    n = node("FinishGate", None, [
+        box("PostL", [-1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("PostR", [1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("Lintel", [0, 4.4, 0], [3.6, 0.5, 0.6], STONE_DARK, collide=False),
         node("Glow", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.55, 0.2, 1], "unlit": True,
-                       "cast_shadows": False}], position=[0, 1.55, 0], scale=[2.2, 3.1, 0.1]),
+                       "cast_shadows": False}], position=[0, 2.05, 0], scale=[2.5, 4.1, 0.1]),
+        node("Portal", [{"type": "BoxCollider", "is_trigger": True}, {"type": "Bitirme_gecidi", "kontrol": "Player"}],
+             position=[0, 2.0, 0], scale=[2.5, 4.0, 1.2]),
     ], position=position, active=False)
+    if yaw:
+        n["rotation"] = [0, yaw, 0]
+    return n
 
 
 LEVELS = os.path.join(ROOT, "levels")
@@ -617,7 +623,7 @@ def level_scene(name, lv):
     variant = lv.get("stage", 0)
     arena = lv.get("arena", variant)  # null: the level file builds its own ground
     objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
-    objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
+    objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
     return {"name": name, "objects": objs + [player] + placed}
 
 
