@@ -433,14 +433,18 @@ def enemy_template(kind):
 def door_template():
     """A door panel that breaks into 25 loose pieces; the panel also blocks the navigation mesh."""
     w, h, t = 3.2, 4.4, 0.3
+    # Cracked loose and tilted, so the pieces tumble down even when nothing pushes them.
+    rng = random.Random(25)
     pieces = []
     for row in range(5):
         for col in range(5):
+            lean = rng.uniform(20, 40) * (1 if (row + col) % 2 else -1)
+            tilt = [round(lean, 1), round(rng.uniform(-10, 10), 1), round(rng.uniform(-14, 14), 1)]
             pieces.append(node("Piece%d" % (row * 5 + col), [
                 {"type": "MeshRenderer", "mesh": "box", "color": WOOD if (row + col) % 2 else RUST},
                 {"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 2}],
-                position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5, 0],
-                scale=[w / 5 - 0.03, h / 5 - 0.03, t]))
+                position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5 + row * 0.04, 0],
+                scale=[w / 5 - 0.1, h / 5 - 0.1, t], rotation=tilt))
     return node("Door", [{"type": "kapi_kontrol"}], [
         node("Panel", [{"type": "MeshRenderer", "mesh": "box", "color": WOOD}, {"type": "BoxCollider"},
                        {"type": "NavMeshObstacle"}], [
