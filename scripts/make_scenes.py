@@ -417,8 +417,8 @@ def enemy_template(kind):
                              tag="shield", layer=2))
     comps = [
         {"type": "Rigidbody", "is_kinematic": True},
-        {"type": "CapsuleCollider", "is_trigger": True, "center": [0, 1.4 * s, 0], "radius": 0.4 * s,
-         "height": 2.8 * s},
+        # A thin solid core at the root, between the legs: lava meets the enemy itself through it.
+        {"type": "BoxCollider", "center": [0, 0.4 * s, 0], "size": [0.2 * s, 0.8 * s, 0.2 * s]},
         {"type": "NavMeshAgent", "speed": 4.5 if kind != "boss" else 3.0, "angular_speed": 360,
          "acceleration": 20, "radius": 0.5 * min(s, 1.5), "height": 2.8 * min(s, 1.5)},
         {"type": "Animator", "controller": "enemy_humanoid"},
@@ -593,8 +593,9 @@ def lava_node(l):
         node("Surface", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.38, 0.08, 1], "unlit": True,
                           "cast_shadows": False}, {"type": "BoxCollider"}, {"type": "lav_collider"}],
              position=[0, 0.05, 0], scale=[w, 0.1, d]),
+        # Starts above the surface, so a pickup lying on the lava meets the surface, not the volume.
         node("lav", [{"type": "BoxCollider", "is_trigger": True}, {"type": "lav_trigger"}],
-             position=[0, 0.9, 0], scale=[w - 0.2, 1.6, d - 0.2]),
+             position=[0, 1.3, 0], scale=[w - 0.2, 1.6, d - 0.2]),
     ], position=ground(l["at"]))
 
 
