@@ -629,6 +629,8 @@ def level_scene(name, lv):
     arena = lv.get("arena", variant)  # null: the level file builds its own ground
     objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
     objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
+    # The advert controller; the first one to start survives scene loads for the whole run.
+    objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}
 
 
@@ -648,20 +650,8 @@ def read_levels():
 
 
 def menu_scene(levels):
-    buttons = []
-    for i, (idx, label) in enumerate(levels):
-        col, row = i % 7, i // 7
-        buttons.append(button("Level%d" % idx, label, [0.5, 0.5], [-405 + col * 135, 60 - row * 90], [120, 72],
-                               "Menu", "SceneSwitch", "load_index", arg=idx, font=22))
-    return {"name": "main_menu", "objects": environment_nodes() + [
-        {"template": "arena_0", "name": "Arena"},
-        node("MenuCamera", [{"type": "Camera", "field_of_view": 60}], position=[0, 6, 18], rotation=[-12, 0, 0]),
-        node("Menu", [{"type": "SceneSwitch"}, {"type": "Canvas", "reference_resolution": [1280, 720]}, stretch()], [
-            text("Title", "EMBERFALL", [0.5, 1], [0, -60], [900, 110], font=96, bold=True, color=ACCENT),
-            text("Subtitle", "Choose a level", [0.5, 1], [0, -150], [700, 50], font=30),
-            node("Levels", [rect([0.5, 0.5], [0, -30], [1000, 360])], buttons),
-        ]),
-    ]}
+    import menu_scene as menu  # the menu's own description, beside this file
+    return menu.build(levels, sys.modules[__name__])
 
 
 def compact(value, indent=0):

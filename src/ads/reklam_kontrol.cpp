@@ -38,6 +38,7 @@ void reklam_kontrol::bind(TypeBuilder<reklam_kontrol>& b) {
       .property("interstitial_ready", &reklam_kontrol::interstitial_ready)
       .property("rewarded_ready", &reklam_kontrol::rewarded_ready)
       .property("survives", &reklam_kontrol::survives)
+      .property("controllers_alive", &reklam_kontrol::controllers_alive)
       .operation("reklam_goster", &reklam_kontrol::reklam_goster)
       .operation("reklam_takas_et", &reklam_kontrol::reklam_takas_et);
 }
@@ -47,6 +48,12 @@ AdvertShared& reklam_kontrol::shared() const { return engine().run_state().get<A
 bool reklam_kontrol::interstitial_ready() const { return shared().ara_reklam && shared().ara_reklam->is_loaded(); }
 bool reklam_kontrol::rewarded_ready() const { return shared().takas_reklami && shared().takas_reklami->is_loaded(); }
 bool reklam_kontrol::survives() const { return object().persistent(); }
+int32_t reklam_kontrol::controllers_alive() const {
+  int32_t n = 0;
+  for (auto* c : engine().find_components<reklam_kontrol>())
+    if (!c->object().destroy_pending()) ++n;
+  return n;
+}
 
 void reklam_kontrol::start() {
   AdvertShared& s = shared();

@@ -1,5 +1,6 @@
 #include "explosives/yapiskan_bomba.h"
 
+#include "enemies/rakip_kodu.h"
 #include "platform/core/engine.h"
 #include "platform/scene_physics/collider.h"
 #include "weapons/contact_rules.h"
@@ -41,7 +42,7 @@ void yapiskan_bomba::on_collision_enter(const CollisionInfo& c) {
   if (own_box) own_box->set_enabled(false);
   enemy_rb = struck.get_component<Rigidbody>();
   start_sequence(Patla());
-  rakip = &struck.root();
+  rakip = struck.root().get_component<rakip_kodu>();
   dusman = true;
   contact = first;
 }
@@ -51,7 +52,7 @@ Sequence yapiskan_bomba::Patla() {
   if (joint) engine().destroy_component(joint.get());
   co_await wait(kDelay);
   if (dusman) {
-    if (rakip) contact::critical_hit(*rakip);
+    if (rakip) rakip->kritik_vurulma();
     if (enemy_rb) enemy_rb->add_force(-contact.normal * etki_kuvveti, ForceMode::Force);
     engine().instantiate(efekt, contact.point, glm::quat(1, 0, 0, 0));
   }

@@ -10,13 +10,15 @@
 
 namespace ef {
 
+class rakip_kodu;
+
 class yapiskan_bomba : public Component {
  public:
   static constexpr float kDelay = 0.15f;
 
   TemplateRef efekt;
   float etki_kuvveti = 400.0f;
-  Ref<GameObject> rakip;  // the struck enemy's root
+  Ref<rakip_kodu> rakip;
   ContactPoint contact;
   Ref<GameObject> kapi_t;
   bool kapi = false;

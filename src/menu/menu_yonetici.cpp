@@ -87,6 +87,9 @@ void menu_yonetici::bind(TypeBuilder<menu_yonetici>& b) {
       .state("disable_menus", &M::disable_menus)
       .state("menude", &M::menude)
       .state("arrows_active", &M::arrows_active)
+      .property("frame_rate", &M::frame_rate)
+      .property("render_scale", &M::render_scale)
+      .property("msaa_samples", &M::msaa_samples)
       .operation("Ayarlar_menu_ac", &M::Ayarlar_menu_ac)
       .operation("kapat", &M::kapat)
       .operation("stage_menu_ac", &M::stage_menu_ac)
@@ -109,6 +112,10 @@ void menu_yonetici::bind(TypeBuilder<menu_yonetici>& b) {
       .operation("set_fps_limit", &M::set_fps_limit)
       .operation("set_anti_aliasing", &M::set_anti_aliasing);
 }
+
+int32_t menu_yonetici::frame_rate() const { return engine().time().target_frame_rate; }
+float menu_yonetici::render_scale() const { return engine().render_scale(); }
+int32_t menu_yonetici::msaa_samples() const { return engine().msaa_samples(); }
 
 void menu_yonetici::start() {
   PrefsStore& prefs = engine().prefs();

@@ -71,6 +71,11 @@ class menu_yonetici : public Component {
   static void bind(TypeBuilder<menu_yonetici>& b);
   void start() override;
 
+  // What the settings drive, read back for scripts: the frame-rate target and render settings.
+  int32_t frame_rate() const;
+  float render_scale() const;
+  int32_t msaa_samples() const;
+
   // Main menu.
   void Ayarlar_menu_ac();
   void kapat();

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "enemies/rakip_kodu.h"
+#include "level/kapi_kontrol.h"
 #include "platform/core/engine.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/rigidbody.h"
@@ -10,16 +12,7 @@ namespace ef::contact {
 
 namespace {
 
-// Enemies and doors are reached through their registered operations.
-void call(GameObject& target, const char* type, const char* op) {
-  Component* c = target.get_component_by_type(type);
-  if (!c) return;
-  const ComponentType* t = target.engine().registry().find(type);
-  if (!t) return;
-  if (const OperationInfo* o = t->operation(op)) o->call(*c, Value::null());
-}
-
-void enemy_call(GameObject& struck, const char* op) { call(struck.root(), "rakip_kodu", op); }
+rakip_kodu* enemy_of(GameObject& struck) { return struck.root().get_component<rakip_kodu>(); }
 
 glm::quat up_along(glm::vec3 normal) {
   const float len = glm::length(normal);
@@ -31,21 +24,27 @@ glm::quat up_along(glm::vec3 normal) {
 
 bool is_enemy(GameObject& struck) { return struck.root().tag() == tags::enemy; }
 
-void critical_hit(GameObject& struck) { enemy_call(struck, "kritik_vurulma"); }
+void critical_hit(GameObject& struck) {
+  if (rakip_kodu* e = enemy_of(struck)) e->kritik_vurulma();
+}
 
-void burn(GameObject& struck) { enemy_call(struck, "yan"); }
+void burn(GameObject& struck) {
+  if (rakip_kodu* e = enemy_of(struck)) e->yan();
+}
 
 void zone_hit(GameObject& struck, const ContactPoint& at, float push, bool projectile_on_no_low_layer) {
+  rakip_kodu* e = enemy_of(struck);
+  if (!e) return;
   const std::string& tag = struck.tag();
   if (tag == tags::critical) {
-    enemy_call(struck, "kritik_vurulma");
+    e->kritik_vurulma();
     if (auto* rb = struck.get_component<Rigidbody>()) rb->add_force(-at.normal * push, ForceMode::Force);
   } else if (tag == tags::arm) {
-    enemy_call(struck, "koldan_vurulma");
+    e->koldan_vurulma();
   } else if (tag == tags::leg) {
-    enemy_call(struck, "bacaktan_vurulma");
-  } else if (tag == tags::low) {
-    if (!projectile_on_no_low_layer) enemy_call(struck, "low_vurulma");
+    e->bacaktan_vurulma();
+  } else if (tag == tags::low && !projectile_on_no_low_layer) {
+    e->low_vurulma();
   }
 }
 
@@ -55,7 +54,7 @@ GameObject* effect_at(Engine& engine, const TemplateRef& effect, const ContactPo
 }
 
 void open_door(GameObject& root, glm::vec3 normal) {
-  call(root, "kapi_kontrol", "yok_et");
+  if (auto* door = root.get_component<kapi_kontrol>()) door->yok_et();
   GameObject* broken = root.child(1);
   if (!broken) return;
   for (int i = 0; i < kDoorPieces; ++i)
@@ -69,8 +68,9 @@ void break_door(const CollisionInfo& c, Rigidbody* projectile) {
   if (auto* box = panel->get_component<BoxCollider>()) box->set_enabled(false);
   const ContactPoint at = c.contacts.empty() ? ContactPoint{} : c.contacts.front();
   open_door(panel->root(), at.normal);
-  // Through the opening, as it came, instead of bouncing off.
-  if (projectile) projectile->set_velocity(-c.relative_velocity);
+  // Through the opening, as it came, instead of bouncing off. Our contacts give the receiver's
+  // velocity minus the other's, which for a door at rest is the velocity before the contact.
+  if (projectile) projectile->set_velocity(c.relative_velocity);
 }
 
 }  // namespace ef::contact
