@@ -57,7 +57,7 @@ int32_t reklam_kontrol::controllers_alive() const {
 
 void reklam_kontrol::start() {
   AdvertShared& s = shared();
-  if (AdNetwork* net = engine().ads()) {
+  if (AdNetwork* net = engine().find_service<AdNetwork>()) {
     if (ara_reklam_id.empty()) ara_reklam_id = net->settings().interstitial_unit;
     if (takas_reklami_id.empty()) takas_reklami_id = net->settings().rewarded_unit;
   }
@@ -72,7 +72,7 @@ void reklam_kontrol::start() {
 }
 
 void reklam_kontrol::ara_reklam_ayarla() {
-  AdNetwork* net = engine().ads();
+  AdNetwork* net = engine().find_service<AdNetwork>();
   if (!net) return;
   AdvertShared& s = shared();
   s.ara_reklam = net->create_interstitial(ara_reklam_id);
@@ -83,7 +83,7 @@ void reklam_kontrol::ara_reklam_ayarla() {
 }
 
 void reklam_kontrol::takas_reklami_ayarla() {
-  AdNetwork* net = engine().ads();
+  AdNetwork* net = engine().find_service<AdNetwork>();
   if (!net) return;
   AdvertShared& s = shared();
   s.takas_reklami = net->create_rewarded(takas_reklami_id);
