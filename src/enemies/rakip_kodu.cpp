@@ -65,6 +65,12 @@ bool rakip_kodu::missing(bool ok, const char* field) {
   return true;
 }
 
+// The eye marker is a scene object of its own: it goes with the enemy, so enemies removed in
+// play (the arcade clears each wave's bodies) leave nothing behind.
+void rakip_kodu::on_destroy() {
+  if (GameObject* eye = raycast_origin.get()) engine().destroy(eye);
+}
+
 void rakip_kodu::on_create() {
   offset = {0.0f, 2.5f, 0.0f};
   GameObject& self = object();
@@ -305,6 +311,9 @@ void rakip_kodu::geberme_olaylari() {
 // root first, so one body's pose written back after a step never drags another along.
 void rakip_kodu::release_ragdoll() {
   GameObject& root = object();
+  // The root's own core no longer stands: it would prop the corpse up.
+  for (auto& c : root.components())
+    if (auto* col = dynamic_cast<Collider*>(c.get())) col->set_trigger(true);
   for (auto& body : rb)
     if (Rigidbody* r = body.get(); r && r->object().parent() != &root) r->object().set_parent(&root, true);
   for (auto& body : rb) {
