@@ -1,5 +1,7 @@
 #pragma once
 // Draws one frame of the engine's world and UI with the renderer (no swap).
+#include <map>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,7 +21,10 @@ class FrameDrawer {
   void draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles);
 
  private:
+  TextureId icon(const std::string& name);
+
   Renderer& renderer_;
+  std::map<std::string, TextureId> icons_;  // painted once, on first use
 };
 
 }  // namespace ef
