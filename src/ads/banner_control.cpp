@@ -18,7 +18,7 @@ int32_t banner_control::hata_sayisi() const { return engine().run_state().get<Ba
 int32_t banner_control::requests() const { return engine().run_state().get<BannerShared>().requests; }
 
 void banner_control::start() {
-  AdNetwork* net = engine().ads();
+  AdNetwork* net = engine().find_service<AdNetwork>();
   if (!net) return;
   if (banner_id.empty()) banner_id = net->settings().banner_unit;
   if (appId.empty()) appId = net->settings().app_id;
@@ -27,7 +27,7 @@ void banner_control::start() {
 }
 
 void banner_control::Banner_iste() {
-  AdNetwork* net = engine().ads();
+  AdNetwork* net = engine().find_service<AdNetwork>();
   BannerShared& s = engine().run_state().get<BannerShared>();
   if (!net || s.hata_sayisi > kMaxFailures) return;
   if (banner_reklam) banner_reklam->destroy();

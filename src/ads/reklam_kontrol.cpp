@@ -38,6 +38,7 @@ void reklam_kontrol::bind(TypeBuilder<reklam_kontrol>& b) {
       .property("interstitial_ready", &reklam_kontrol::interstitial_ready)
       .property("rewarded_ready", &reklam_kontrol::rewarded_ready)
       .property("survives", &reklam_kontrol::survives)
+      .property("controllers_alive", &reklam_kontrol::controllers_alive)
       .operation("reklam_goster", &reklam_kontrol::reklam_goster)
       .operation("reklam_takas_et", &reklam_kontrol::reklam_takas_et);
 }
@@ -47,10 +48,16 @@ AdvertShared& reklam_kontrol::shared() const { return engine().run_state().get<A
 bool reklam_kontrol::interstitial_ready() const { return shared().ara_reklam && shared().ara_reklam->is_loaded(); }
 bool reklam_kontrol::rewarded_ready() const { return shared().takas_reklami && shared().takas_reklami->is_loaded(); }
 bool reklam_kontrol::survives() const { return object().persistent(); }
+int32_t reklam_kontrol::controllers_alive() const {
+  int32_t n = 0;
+  for (auto* c : engine().find_components<reklam_kontrol>())
+    if (!c->object().destroy_pending()) ++n;
+  return n;
+}
 
 void reklam_kontrol::start() {
   AdvertShared& s = shared();
-  if (AdNetwork* net = engine().ads()) {
+  if (AdNetwork* net = engine().find_service<AdNetwork>()) {
     if (ara_reklam_id.empty()) ara_reklam_id = net->settings().interstitial_unit;
     if (takas_reklami_id.empty()) takas_reklami_id = net->settings().rewarded_unit;
   }
@@ -65,7 +72,7 @@ void reklam_kontrol::start() {
 }
 
 void reklam_kontrol::ara_reklam_ayarla() {
-  AdNetwork* net = engine().ads();
+  AdNetwork* net = engine().find_service<AdNetwork>();
   if (!net) return;
   AdvertShared& s = shared();
   s.ara_reklam = net->create_interstitial(ara_reklam_id);
@@ -76,7 +83,7 @@ void reklam_kontrol::ara_reklam_ayarla() {
 }
 
 void reklam_kontrol::takas_reklami_ayarla() {
-  AdNetwork* net = engine().ads();
+  AdNetwork* net = engine().find_service<AdNetwork>();
   if (!net) return;
   AdvertShared& s = shared();
   s.takas_reklami = net->create_rewarded(takas_reklami_id);

@@ -51,6 +51,7 @@ class reklam_kontrol : public Component {
   bool interstitial_ready() const;
   bool rewarded_ready() const;
   bool survives() const;
+  int32_t controllers_alive() const;
 
  private:
   AdvertShared& shared() const;

@@ -159,7 +159,7 @@ void CastleDefense::spawn() {
 }
 
 void CastleDefense::clear_enemies() {
-  PhysicsQueries* physics = engine().physics();
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   if (!physics) return;
   for (Collider* c : physics->overlap_sphere(object().position(), kClearRadius)) {
     GameObject& root = c->object().root();

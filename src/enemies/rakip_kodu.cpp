@@ -152,7 +152,7 @@ void rakip_kodu::update() {
 
 void rakip_kodu::sight_test() {
   aim_marker(object().position() + offset);
-  PhysicsQueries* q = engine().physics();
+  PhysicsQueries* q = engine().find_service<PhysicsQueries>();
   if (!q) return;
   auto hit = q->raycast(raycast_origin->position(), raycast_origin->forward(), menzil);
   if (!hit || !hit->object) {
@@ -227,7 +227,7 @@ void rakip_kodu::strike() {
   if (!oyuncu) return;
   aim_marker(raycast_noktasi->position());
   karakter_kontrol* target = player();
-  if (PhysicsQueries* q = engine().physics()) {
+  if (PhysicsQueries* q = engine().find_service<PhysicsQueries>()) {
     auto hit = q->raycast(raycast_origin->position(), raycast_origin->forward(), menzil);
     if (hit && hit->object && !geberdi && hit->object->tag() == "Player" && target) {
       target->hasar_al(hasar);

@@ -24,7 +24,7 @@ void run_blast(Component& bomb, const BlastSpec& spec, AudioSource* ses) {
     boom->set_rotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
   }
   const glm::vec3 centre = self.position();
-  if (PhysicsQueries* physics = bomb.engine().physics()) {
+  if (PhysicsQueries* physics = bomb.engine().find_service<PhysicsQueries>()) {
     for (Collider* c : physics->overlap_sphere(centre, spec.menzil, spec.layer)) {
       GameObject& hit = c->object();
       if (contact::is_enemy(hit)) {

@@ -125,7 +125,7 @@ Sequence oyun_ici_kontrol::bitir() {
   co_await wait(1.0f);
   engine().set_time_scale(0.0f);
   oyun_bitti_menu->set_active(true);
-  engine().set_master_volume(0.0f);
+  engine().service<AudioSettings>().set_master_volume(0.0f);
   PrefsStore& prefs = engine().prefs();
   kazanma_sayisi = prefs.get(keys::kazanma_sayisi, 0) + 1;
   prefs.set(keys::kazanma_sayisi, kazanma_sayisi);
@@ -151,7 +151,7 @@ void oyun_ici_kontrol::portal() {
   if (b == prefs.get(keys::en_son_level, 0) + 1) prefs.set(keys::en_son_level, b);
   engine().set_time_scale(0.0f);
   oyun_bitti_menu->set_active(true);
-  engine().set_master_volume(0.0f);
+  engine().service<AudioSettings>().set_master_volume(0.0f);
 }
 
 void oyun_ici_kontrol::takas_reklami_al() { request_advert(engine(), "reklam_takas_et"); }

@@ -113,19 +113,19 @@ void menu_yonetici::bind(TypeBuilder<menu_yonetici>& b) {
       .operation("set_anti_aliasing", &M::set_anti_aliasing);
 }
 
-int32_t menu_yonetici::frame_rate() const { return engine().time().target_frame_rate; }
-float menu_yonetici::render_scale() const { return engine().render_scale(); }
-int32_t menu_yonetici::msaa_samples() const { return engine().msaa_samples(); }
+int32_t menu_yonetici::frame_rate() const { return engine().service<FrameRate>().target_frame_rate(); }
+float menu_yonetici::render_scale() const { return engine().service<GraphicsSettings>().render_scale(); }
+int32_t menu_yonetici::msaa_samples() const { return engine().service<GraphicsSettings>().msaa_samples(); }
 
 void menu_yonetici::start() {
   PrefsStore& prefs = engine().prefs();
-  engine().time().target_frame_rate = 60;
+  engine().service<FrameRate>().set_target_frame_rate(60);
 
   const int32_t sensitivity = prefs.get(keys::hassasiyet_duzeyi, kFreshSensitivity);
   hassasiyet_slider->set_value(static_cast<float>(sensitivity));
   hassasiyet_txt->text = percent(sensitivity);
   ses_degeri = static_cast<float>(prefs.get(keys::ses_duzeyi, 100));
-  engine().set_master_volume(ses_degeri / 100.0f);
+  engine().service<AudioSettings>().set_master_volume(ses_degeri / 100.0f);
   const int32_t volume = prefs.get(keys::ses_duzeyi, kFreshVolume);
   ses_txt->text = percent(volume);
   ses_slider->set_value(static_cast<float>(volume));
@@ -149,7 +149,7 @@ void menu_yonetici::set_main_menu() {
   engine().set_time_scale(1.0f);
   ayarlar_anim = animator_of(ayarlar);
   const int32_t fps = prefs.get(keys::fps_limit, 60);
-  engine().time().target_frame_rate = fps < 45 ? 60 : fps;
+  engine().service<FrameRate>().set_target_frame_rate(fps < 45 ? 60 : fps);
   if (prefs.get(keys::ask_for_rate, 0) == 1) {
     show(main_controls, false);
     show(rate_menu, true);
@@ -267,11 +267,11 @@ void menu_yonetici::secili_level_oyna(int32_t level_id) { load(level_id); }
 void menu_yonetici::en_son_level_oyna() { load(engine().prefs().get(keys::en_son_level, 0) + 1); }
 
 void menu_yonetici::oyunu_kapat() {
-  if (AppShell* shell = engine().shell()) shell->quit();
+  if (AppShell* shell = engine().find_service<AppShell>()) shell->quit();
 }
 
 void menu_yonetici::open_link(const char* name) {
-  if (AppShell* shell = engine().shell()) shell->open_link(name);
+  if (AppShell* shell = engine().find_service<AppShell>()) shell->open_link(name);
 }
 
 void menu_yonetici::rate() { open_link("rate"); }
@@ -302,7 +302,7 @@ void menu_yonetici::ses_ayarla() {
   PrefsStore& prefs = engine().prefs();
   prefs.set(keys::ses_duzeyi, static_cast<int32_t>(std::lround(ses_slider->value)));
   ses_degeri = static_cast<float>(prefs.get(keys::ses_duzeyi, 0));
-  engine().set_master_volume(ses_degeri / 100.0f);
+  engine().service<AudioSettings>().set_master_volume(ses_degeri / 100.0f);
   ses_txt->text = percent(prefs.get(keys::ses_duzeyi, 0));
 }
 
@@ -313,11 +313,11 @@ void menu_yonetici::hassasiyet_ayarla() {
   hassasiyet_txt->text = percent(prefs.get(keys::hassasiyet_duzeyi, 0));
 }
 
-void menu_yonetici::set_resolution() { engine().set_render_scale(resolution_slider->value / 10.0f); }
+void menu_yonetici::set_resolution() { engine().service<GraphicsSettings>().set_render_scale(resolution_slider->value / 10.0f); }
 
 void menu_yonetici::set_fps_limit(int32_t fps_limit) {
   if (fps_limit <= 44) return;
-  engine().time().target_frame_rate = fps_limit;
+  engine().service<FrameRate>().set_target_frame_rate(fps_limit);
   engine().prefs().set(keys::fps_limit, fps_limit);
   set_button_highlights();
 }
@@ -325,16 +325,16 @@ void menu_yonetici::set_fps_limit(int32_t fps_limit) {
 void menu_yonetici::set_anti_aliasing(int32_t value) {
   // Every choice the graphics page offers applies, 4 samples included.
   if (value != 0 && value != 2 && value != 4) return;
-  engine().set_msaa_samples(value);
+  engine().service<GraphicsSettings>().set_msaa_samples(value);
   set_button_highlights();
 }
 
 void menu_yonetici::set_button_highlights() {
-  resolution_slider->set_value(engine().render_scale() * 10.0f);
-  const int fps = engine().time().target_frame_rate;
+  resolution_slider->set_value(engine().service<GraphicsSettings>().render_scale() * 10.0f);
+  const int fps = engine().service<FrameRate>().target_frame_rate();
   for (size_t i = 0; i < std::size(kFpsChoices) && i < fps_buttons.size(); ++i)
     if (fps == kFpsChoices[i] && fps_buttons[i]) place_on(select_highlight_fps, fps_buttons[i].get());
-  const int samples = engine().msaa_samples();
+  const int samples = engine().service<GraphicsSettings>().msaa_samples();
   for (size_t i = 0; i < std::size(kMsaaChoices) && i < msaa_buttons.size(); ++i)
     if (samples == kMsaaChoices[i] && msaa_buttons[i]) place_on(select_highlight_msaa, msaa_buttons[i].get());
 }

@@ -42,7 +42,7 @@ void karakter_kontrol::update() {
   if (in.touch_count() >= 1 && !paused) look();
   // Desktop mouse look feeds the same turn as a right-half drag.
   if (!paused && (in.look_delta().x != 0 || in.look_delta().y != 0)) turn(in.look_delta(), engine().time().delta);
-  PhysicsQueries* physics = engine().physics();
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   yerde = physics && physics->check_sphere(object().position(), kGroundProbeRadius, static_cast<uint32_t>(m_layer));
   move();
 }
@@ -150,7 +150,7 @@ Sequence karakter_kontrol::bitir() {
   co_await wait(bekleme);
   geberme_menu->set_active(true);
   engine().set_time_scale(0.0f);
-  engine().set_master_volume(0.0f);
+  engine().service<AudioSettings>().set_master_volume(0.0f);
   if (!reklam_cikti) {
     PrefsStore& prefs = engine().prefs();
     geberme_sayisi = prefs.get(keys::geberme_sayisi, 0) + 1;
@@ -190,7 +190,7 @@ void karakter_kontrol::respawn(int32_t sfr) {
 
 void karakter_kontrol::dewamke() {
   engine().set_time_scale(1.0f);
-  engine().set_master_volume(static_cast<float>(engine().prefs().get(keys::ses_duzeyi, 100)) / 100.0f);
+  engine().service<AudioSettings>().set_master_volume(static_cast<float>(engine().prefs().get(keys::ses_duzeyi, 100)) / 100.0f);
   durdurma_kontrol->check();
   start_sequence(remove_respawn_protection());
 }

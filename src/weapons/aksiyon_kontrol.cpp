@@ -83,7 +83,7 @@ void aksiyon_kontrol::item_al() {
   if (dokunma.phase != TouchPhase::Began) return;
 
   Camera* cam = main_camera(engine());
-  PhysicsQueries* physics = engine().physics();
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   if (!cam || !physics) return;
   const InputState& in = engine().input();
   const Ray ray = cam->screen_point_to_ray(dokunma.position, glm::vec2(in.screen_width(), in.screen_height()));

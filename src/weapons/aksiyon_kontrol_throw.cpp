@@ -21,7 +21,7 @@ const TemplateRef* entry(const std::vector<TemplateRef>& list, int32_t i) {
 void aksiyon_kontrol::throw_held() {
   envanter_slot* s = slot(secili_hotbar);
   if (!s || !s->slot_dolu || !hazir) return;
-  PhysicsQueries* physics = engine().physics();
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   if (!kamera || !physics) return;
   // A throw needs something in the line of sight; the ray decides nothing else.
   if (!physics->raycast(kamera->position(), kamera->forward(), kThrowSight, kDefaultQueryMask)) return;

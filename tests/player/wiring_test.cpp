@@ -8,13 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game_components.h"
-#include "platform/app/presentation_components.h"
 #include "platform/console/console.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/core/scene_loader.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/scene_physics/physics_components.h"
+#include "platform/runtime/runtime.h"
 #include "support/test_dir.h"
 
 namespace ef {
@@ -33,20 +31,15 @@ void PrintTo(const WiringCase& c, std::ostream* os) { *os << c.name; }
 
 class Wiring : public ::testing::TestWithParam<WiringCase> {
  protected:
-  Wiring() : dir_(test::fresh_test_dir("ef_wiring")), prefs_(dir_ / "prefs.txt", [](const std::string&) {}) {
-    EngineConfig cfg;
-    cfg.assets_dir = EF_ASSETS_DIR;
-    engine_ = std::make_unique<Engine>(cfg, prefs_);
+  Wiring()
+      : dir_(test::fresh_test_dir("ef_wiring")),
+        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
+        runtime_(RuntimeConfig{.assets_dir = EF_ASSETS_DIR, .game_components = register_game_components, .make_sounds = false},
+                 prefs_),
+        engine_(&runtime_.engine()) {
     engine_->log().set_echo(false);
-    register_engine_components(engine_->registry());
-    register_physics_components(engine_->registry());
-    register_presentation_components(engine_->registry());
-    register_game_components(engine_->registry());
   }
-  ~Wiring() override {
-    engine_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  ~Wiring() override { std::filesystem::remove_all(dir_); }
 
   // A level holding only the player rig, with one field of one of its components overridden.
   bool load(const WiringCase& c, std::string& err) {
@@ -63,7 +56,8 @@ class Wiring : public ::testing::TestWithParam<WiringCase> {
 
   std::filesystem::path dir_;
   PrefsStore prefs_;
-  std::unique_ptr<Engine> engine_;
+  Runtime runtime_;
+  Engine* engine_;
 };
 
 TEST_P(Wiring, NamesTheFieldDisablesItsComponentAndTheRestPlays) {
@@ -93,8 +87,7 @@ TEST_P(Wiring, NamesTheFieldDisablesItsComponentAndTheRestPlays) {
     }
 
   if (*c.call) {
-    Console console(*engine_, [this] { engine_->frame(1.0f / 60.0f); });
-    Console::Result r = console.execute(c.call);
+    Console::Result r = runtime_.console().execute(c.call);
     EXPECT_FALSE(r.ok) << "a call by name into the broken component is refused";
     EXPECT_NE(r.output.find("lacks required references"), std::string::npos) << r.output;
   }

@@ -95,6 +95,11 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
   engine_.remove_system(this);
   for (auto& w : adverts_)
     if (auto ad = w.lock()) remove_view(*ad);
+  for (auto& v : fullscreen_views_)
+    if (GameObject* o = v.get()) {
+      if (auto* h = o->get_component<HouseAdvert>()) h->set_network(nullptr);
+      engine_.destroy(o);
+    }
 }
 
 double SimulatedAdNetwork::now() const { return engine_.time().unscaled_time; }
@@ -296,6 +301,13 @@ void fill(Engine& e, GameObject* o, glm::vec4 color, const std::string& sprite =
 void SimulatedAdNetwork::build_fullscreen_view(SimulatedAdvert& ad) {
   Engine& e = engine_;
   const bool rewarded = ad.format_ == AdFormat::Rewarded;
+  Ref<GameObject>& slot = fullscreen_views_[rewarded ? 1 : 0];
+  if (GameObject* made = slot.get()) {
+    made->set_active(true);
+    ad.view = made;
+    refresh_fullscreen_view();
+    return;
+  }
   GameObject* root = e.create_object(rewarded ? "AdvertRewarded" : "AdvertInterstitial");
   e.dont_destroy_on_load(root);
   auto* canvas = e.add_component<Canvas>(*root, "Canvas");
@@ -326,6 +338,7 @@ void SimulatedAdNetwork::build_fullscreen_view(SimulatedAdvert& ad) {
   button->on_click.push_back(Binding{root, "HouseAdvert", "close", Value::null()});
   GameObject* close_label = widget(e, "Label", close, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
   label(e, close_label, rewarded ? "SKIP" : "X", rewarded ? 24 : 32, kPaper, true);
+  slot = root;
   ad.view = root;
   refresh_fullscreen_view();
 }
@@ -403,6 +416,11 @@ void SimulatedAdNetwork::refresh_banner_views() {
 }
 
 void SimulatedAdNetwork::remove_view(SimulatedAdvert& ad) {
+  if (ad.format_ != AdFormat::Banner) {
+    if (GameObject* v = ad.view.get()) v->set_active(false);  // kept for the next show
+    ad.view = nullptr;
+    return;
+  }
   if (GameObject* v = ad.view.get()) {
     if (auto* h = v->get_component<HouseAdvert>()) h->set_network(nullptr);
     engine_.destroy(v);

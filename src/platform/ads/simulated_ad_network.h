@@ -97,6 +97,7 @@ class SimulatedAdNetwork : public AdNetwork, public EngineSystem {
   std::vector<std::weak_ptr<SimulatedAdvert>> adverts_;
   std::vector<QueuedEvent> queue_;
   std::shared_ptr<SimulatedAdvert> showing_;  // kept alive while on screen
+  Ref<GameObject> fullscreen_views_[2];       // interstitial, rewarded: made once, hidden between shows
   double shown_at_ = 0.0;
   bool reward_paid_ = false;
   int loads_requested_ = 0;

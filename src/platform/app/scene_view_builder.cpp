@@ -60,8 +60,8 @@ std::optional<MeshKind> SceneViewBuilder::mesh_from_name(std::string_view name) 
 
 RenderSettings SceneViewBuilder::settings(const Engine& engine) {
   RenderSettings s;
-  s.render_scale = engine.render_scale();
-  s.msaa_samples = engine.msaa_samples();
+  s.render_scale = engine.service<GraphicsSettings>().render_scale();
+  s.msaa_samples = engine.service<GraphicsSettings>().msaa_samples();
   return s;
 }
 

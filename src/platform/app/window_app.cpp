@@ -126,7 +126,7 @@ int WindowApp::finish_with_screenshot(int code) {
 }
 
 int WindowApp::frame_rate_now(bool minimised) const {
-  int rate = ctx_.engine.time().target_frame_rate;
+  int rate = ctx_.engine.service<FrameRate>().target_frame_rate();
   // Behind a pause or a minimised window nothing moves: a low rate keeps the menus live for less.
   const int idle = minimised ? kMinimisedFrameRate : kPausedFrameRate;
   if (minimised || ctx_.engine.time_scale() == 0.0f) rate = rate > 0 ? std::min(rate, idle) : idle;

@@ -405,7 +405,7 @@ Result Console::cmd_expect(const std::vector<std::string>& t) {
     return cmp(Value::of(engine_.prefs().get(key, 0)), 3);
   }
   if (kind == "timescale") return cmp(Value::of(engine_.time_scale()), 2);
-  if (kind == "volume") return cmp(Value::of(engine_.master_volume()), 2);
+  if (kind == "volume") return cmp(Value::of(engine_.service<AudioSettings>().master_volume()), 2);
   if (kind == "scene") return cmp(Value::of(static_cast<int32_t>(engine_.scenes().active_index())), 2);
   if (kind == "log") {
     Value want;

@@ -18,7 +18,7 @@ void AudioSource::on_enable() {
 
 void AudioSource::update() {
   // Sound runs in real time: a paused game still lets a one-shot finish.
-  if (playing_ && !loop && engine().time().unscaled_time - started_at_ >= engine().clip_length(clip)) playing_ = false;
+  if (playing_ && !loop && engine().time().unscaled_time - started_at_ >= engine().service<ClipLengths>().clip_length(clip)) playing_ = false;
 }
 
 void AudioSource::bind(TypeBuilder<AudioSource>& b) {

@@ -10,7 +10,7 @@ namespace ef {
 bool CharacterController::move(glm::vec3 delta) { return system_ ? system_->move_character(*this, delta) : false; }
 
 void CharacterController::on_enable() {
-  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_character(*this);
+  if (auto* s = engine().find_service<PhysicsSystem>()) s->add_character(*this);
 }
 
 void CharacterController::on_disable() {

@@ -16,7 +16,7 @@ void Collider::set_trigger(bool on) {
 Rigidbody* Collider::attached_rigidbody() const { return body_.get(); }
 
 void Collider::on_enable() {
-  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_collider(*this);
+  if (auto* s = engine().find_service<PhysicsSystem>()) s->add_collider(*this);
 }
 
 void Collider::on_disable() {

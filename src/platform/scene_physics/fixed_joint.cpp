@@ -9,7 +9,7 @@
 namespace ef {
 
 void FixedJoint::on_enable() {
-  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_joint(*this);
+  if (auto* s = engine().find_service<PhysicsSystem>()) s->add_joint(*this);
 }
 
 void FixedJoint::on_disable() {

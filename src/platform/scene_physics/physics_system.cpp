@@ -25,7 +25,8 @@ bool under(const GameObject& obj, const GameObject& root) { return &obj == &root
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {
   engine_.add_system(this);
-  engine_.set_physics(this);
+  engine_.provide<PhysicsQueries>(this);
+  engine_.provide<PhysicsSystem>(this);
   // Parents first, so colliders find their bodies.
   for (auto* rb : engine_.find_components<Rigidbody>())
     if (rb->is_active_and_enabled()) add_body(*rb);
@@ -48,7 +49,10 @@ PhysicsSystem::~PhysicsSystem() {
     if (Rigidbody* b = r.component.get()) b->system_ = nullptr;
   for (auto& [k, r] : joints_)
     if (FixedJoint* j = r.component.get()) j->system_ = nullptr;
-  if (engine_.physics() == this) engine_.set_physics(nullptr);
+  if (engine_.find_service<PhysicsSystem>() == this) {
+    engine_.provide<PhysicsQueries>(nullptr);
+    engine_.provide<PhysicsSystem>(nullptr);
+  }
   engine_.remove_system(this);
 }
 

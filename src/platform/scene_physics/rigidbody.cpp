@@ -74,7 +74,7 @@ void Rigidbody::wake_up() {
 }
 
 void Rigidbody::on_enable() {
-  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_body(*this);
+  if (auto* s = engine().find_service<PhysicsSystem>()) s->add_body(*this);
 }
 
 void Rigidbody::on_disable() {

@@ -54,7 +54,7 @@ class AdNetworkTest : public ::testing::Test {
   }
   GameObject* root(const std::string& name) {
     for (auto* r : engine_.roots())
-      if (r->name() == name && !r->destroy_pending()) return r;
+      if (r->name() == name && !r->destroy_pending() && r->active_self()) return r;
     return nullptr;
   }
   void press_close(const std::string& view) {

@@ -63,13 +63,8 @@ class HudFeedbackTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    ui_ = std::make_unique<UiSystem>(engine());
     load_scene(kScene);
     probe_ = engine().find("Counter")->get_component<Probe>();
-  }
-  void TearDown() override {
-    ui_.reset();
-    AppTest::TearDown();
   }
   void tap(glm::vec2 p) {
     engine().input().touch_down(4, p);
@@ -78,7 +73,6 @@ class HudFeedbackTest : public AppTest {
     frames(1);
   }
   UiDrawList draw() { return UiDrawBuilder::build(engine(), {1280, 720}, UiSprites{}); }
-  std::unique_ptr<UiSystem> ui_;
   Probe* probe_ = nullptr;
 };
 

@@ -10,8 +10,8 @@
 #include "support/test_dir.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/runtime/runtime.h"
 
 namespace ef::test {
 
@@ -70,15 +70,17 @@ class EngineTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "templates");
     prefs_ = std::make_unique<PrefsStore>(dir_ / "prefs.txt", [](const std::string&) {});
     prefs_->load();
-    EngineConfig cfg;
+    RuntimeConfig cfg;
     cfg.assets_dir = dir_;
-    engine_ = std::make_unique<Engine>(cfg, *prefs_);
+    cfg.extra_components = register_probe;
+    cfg.make_sounds = false;
+    runtime_ = std::make_unique<Runtime>(cfg, *prefs_);
+    engine_ = &runtime_->engine();
     engine_->log().set_echo(false);
-    register_engine_components(engine_->registry());
-    register_probe(engine_->registry());
   }
   void TearDown() override {
-    engine_.reset();
+    runtime_.reset();
+    engine_ = nullptr;
     prefs_.reset();
     std::filesystem::remove_all(dir_);
   }
@@ -104,7 +106,8 @@ class EngineTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Runtime> runtime_;
+  Engine* engine_ = nullptr;
 };
 
 }  // namespace ef::test
