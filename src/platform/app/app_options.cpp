@@ -13,6 +13,29 @@ const char* app_usage() {
          "                 [--ads fill|nofill|slow|flaky|offline]\n";
 }
 
+const char* app_help() {
+  return "Emberfall: a first-person shooter for touch screens and desktops.\n\n"
+         "usage: emberfall [options]\n\n"
+         "  --headless          run without a window or sound; prints what the first scene shows\n"
+         "  --script FILE       run console commands from FILE (see docs/console.md), then exit with\n"
+         "                      its result; in a window every scripted frame is drawn\n"
+         "  --scene N           start in the scene with build index N (0 menu, 1 tutorial, 2-19 story,\n"
+         "                      20 arcade, 21-25 gun levels)\n"
+         "  --frames N          run N fixed frames of 1/60 s, then exit\n"
+         "  --screenshot FILE   write the last picture to FILE (PNG; windowed runs only)\n"
+         "  --prefs PATH        keep stored settings in PATH instead of the user's data folder\n"
+         "  --assets DIR        read scenes, templates and fonts from DIR\n"
+         "  --seed N            seed for everything random, so runs repeat exactly\n"
+         "  --size WxH          window size, e.g. 1600x900\n"
+         "  --fullscreen        start fullscreen (F11 toggles)\n"
+         "  --ads MODE          simulated advert network: fill, nofill, slow, flaky or offline\n"
+         "  --help, -h          this text\n\n"
+         "In a window: WASD or a pad's left stick walks; the mouse (captured while playing) or the right\n"
+         "stick looks; left click or the right trigger attacks; R or X reloads; 1-5, the wheel or the\n"
+         "bumpers pick hotbar slots; Escape or Start pauses and goes back; ` opens the console;\n"
+         "F12 saves a screenshot; M turns mouse look off; F11 toggles fullscreen.\n";
+}
+
 std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& error) {
   AppOptions o;
   for (int i = 1; i < argc; ++i) {

@@ -23,5 +23,7 @@ struct AppOptions {
 // Returns std::nullopt and fills `error` on a bad command line.
 std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& error);
 const char* app_usage();
+// What each option does and the desktop controls, for --help.
+const char* app_help();
 
 }  // namespace ef

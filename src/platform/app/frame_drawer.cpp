@@ -10,13 +10,15 @@ namespace ef {
 
 FrameDrawer::FrameDrawer(Renderer& renderer) : renderer_(renderer) {}
 
-void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles) {
+void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
+                       const UiDrawList* overlay) {
   SceneView view = SceneViewBuilder::build(engine);
   view.particles = particles;
   UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
                     renderer_.builtin_sprite(BuiltinSprite::SoftDot), renderer_.builtin_sprite(BuiltinSprite::Vignette)};
   sprites.named = [this](const std::string& name) { return icon(name); };
   UiDrawList ui = UiDrawBuilder::build(engine, glm::vec2(drawable), sprites);
+  if (overlay) ui.commands.insert(ui.commands.end(), overlay->commands.begin(), overlay->commands.end());
   renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
   renderer_.draw_scene(view);
   renderer_.draw_ui(ui);

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/render_types.h"
+#include "platform/render/ui_types.h"
 
 namespace ef {
 
@@ -18,7 +19,9 @@ class FrameDrawer {
   explicit FrameDrawer(Renderer& renderer);
 
   // Render scale and anti-aliasing are read from the engine each frame.
-  void draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles);
+  // `overlay` (console, notices) is drawn over the game's own UI.
+  void draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
+            const UiDrawList* overlay = nullptr);
 
  private:
   TextureId icon(const std::string& name);

@@ -62,7 +62,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     return 2;
   }
   if (opts->help) {
-    std::fputs(app_usage(), stdout);
+    std::fputs(app_help(), stdout);
     return 0;
   }
   if (opts->headless && !opts->screenshot.empty()) {

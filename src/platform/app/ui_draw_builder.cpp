@@ -112,6 +112,15 @@ UiDrawList UiDrawBuilder::build(Engine& engine, glm::vec2 screen, const UiSprite
       }
       pressed = true;
     }
+    if (auto* b = o.get_component<Button>(); b && b->enabled() && b->focused()) {
+      // The pad's focus: a warm halo just outside the button, under it.
+      const float grow = 6.0f * n.scale;
+      UiQuad halo;
+      halo.rect = {rect.x - grow, rect.y - grow, rect.z + 2 * grow, rect.w + 2 * grow};
+      halo.colour = {1.0f, 0.78f, 0.35f, 0.95f * tint.a};
+      halo.corner_radius = std::min(0.3f * std::min(halo.rect.z, halo.rect.w), 18.0f * n.scale);
+      out.add(halo);
+    }
     if (auto* img = o.get_component<Image>(); img && img->enabled()) add_image(*img, rect, n.scale, tint, pressed, sprites, out);
     if (auto* raw = o.get_component<RawImage>(); raw && raw->enabled()) {
       UiQuad q;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/audio_bridge.h"
+#include "platform/app/console_overlay.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/particle_feeder.h"
 #include "platform/app/sdl_input.h"
@@ -38,6 +39,9 @@ class WindowApp {
   bool write_screenshot(const std::filesystem::path& file, std::string& error);
   int finish_with_screenshot(int code);
   int run_interactive();
+  // F12: a PNG into the pictures (or data) folder, with a notice on screen.
+  void save_screenshot();
+  UiDrawList overlay() const;
   // Frame rate to pace to this frame: the target, or less while nothing in the world moves.
   int frame_rate_now(bool minimised) const;
   static constexpr int kPausedFrameRate = 30;
@@ -54,6 +58,9 @@ class WindowApp {
   ParticleFeeder feeder_;
   FramePacer pacer_;
   std::vector<ParticleSprite> sprites_;
+  ConsoleOverlay console_overlay_;
+  std::string notice_;
+  double notice_until_ = 0.0;  // unscaled engine time
   bool quit_ = false;
 };
 

@@ -22,10 +22,14 @@ class Button : public Component {
   // A finger (or the pad's confirm) is down on it and would press it if lifted now: drawn pressed.
   bool held() const { return held_; }
   void set_held(bool held) { held_ = held; }
-  void on_disable() override { held_ = false; }
+  // Picked by the pad's menu focus: drawn with a highlight, pressed by its confirm button.
+  bool focused() const { return focused_; }
+  void set_focused(bool focused) { focused_ = focused; }
+  void on_disable() override { held_ = focused_ = false; }
 
  private:
   bool held_ = false;
+  bool focused_ = false;
 };
 
 }  // namespace ef
