@@ -329,7 +329,11 @@ ENEMY_KINDS = {
     "pink": (1.3, [0.93, 0.50, 0.66, 1], [0.55, 0.20, 0.38, 1], [1.0, 0.9, 0.95, 1], {"pembe": True}),
     "elite": (1.42, [0.42, 0.46, 0.52, 1], [0.16, 0.18, 0.24, 1], [0.35, 0.75, 1.0, 1], {"elit": True}),
     "boss": (8.0, [0.45, 0.12, 0.10, 1], [0.12, 0.08, 0.08, 1], [1.0, 0.85, 0.2, 1], {"elit": True}),
+    # Arcade waves only: a quick, slight normal and a big shielded elite.
+    "runner": (0.85, [0.60, 0.56, 0.40, 1], [0.42, 0.30, 0.12, 1], [1.0, 0.95, 0.3, 1], {}),
+    "brute": (1.8, [0.36, 0.30, 0.34, 1], [0.24, 0.10, 0.12, 1], [1.0, 0.3, 0.2, 1], {"elit": True}),
 }
+ENEMY_SPEED = {"boss": 3.0, "runner": 6.5, "brute": 3.8}  # others 4.5
 
 # Ragdoll joints: human limits in degrees. Axes are in the limb's own space.
 SPINE = {"kind": "cone", "axis": [0, 1, 0], "swing1": 30, "swing2": 25, "twist": 20}
@@ -419,7 +423,7 @@ def enemy_template(kind):
         {"type": "Rigidbody", "is_kinematic": True},
         {"type": "CapsuleCollider", "is_trigger": True, "center": [0, 1.4 * s, 0], "radius": 0.4 * s,
          "height": 2.8 * s},
-        {"type": "NavMeshAgent", "speed": 4.5 if kind != "boss" else 3.0, "angular_speed": 360,
+        {"type": "NavMeshAgent", "speed": ENEMY_SPEED.get(kind, 4.5), "angular_speed": 360,
          "acceleration": 20, "radius": 0.5 * min(s, 1.5), "height": 2.8 * min(s, 1.5)},
         {"type": "Animator", "controller": "enemy_humanoid"},
         {"type": "AudioSource", "clip": "strike"},

@@ -65,6 +65,12 @@ bool rakip_kodu::missing(bool ok, const char* field) {
   return true;
 }
 
+// The eye marker is a scene object of its own: it goes with the enemy, so enemies removed in
+// play (the arcade clears each wave's bodies) leave nothing behind.
+void rakip_kodu::on_destroy() {
+  if (GameObject* eye = raycast_origin.get()) engine().destroy(eye);
+}
+
 void rakip_kodu::on_create() {
   offset = {0.0f, 2.5f, 0.0f};
   GameObject& self = object();

@@ -70,6 +70,7 @@ class rakip_kodu : public Component {
 
   void on_create() override;
   void update() override;
+  void on_destroy() override;
 
   void tetikle();
   void kritik_vurulma();

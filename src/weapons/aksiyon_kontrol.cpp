@@ -284,6 +284,7 @@ void aksiyon_kontrol::bind(TypeBuilder<aksiyon_kontrol>& b) {
       .operation("firlat", &A::firlat)
       .operation("start_reload", &A::start_reload)
       .operation("menu_bug_fix", &A::menu_bug_fix);
+  bind_shop(b);
 }
 
 }  // namespace ef

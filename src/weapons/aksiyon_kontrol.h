@@ -20,6 +20,7 @@
 
 namespace ef {
 
+class CastleDefense;
 class karakter_kontrol;
 class oyun_ici_kontrol;
 
@@ -97,6 +98,15 @@ class aksiyon_kontrol : public Component {
   float bekleme = 0.5f;
   Ref<GameObject> firlatilan;
 
+  // Arcade shop (aksiyon_kontrol_shop.cpp): the pending purchase, set by the item buttons.
+  Ref<CastleDefense> arcade_kontrol;
+  Ref<GameObject> para_yok;
+  int32_t fiyat = 0;
+  int32_t para = 0;  // the arcade's coin balance as last read
+  int32_t alinan_paket_miktari = 0;
+  std::string alinan_item_tipi;
+  int32_t alinan_bomba_id = 0;
+
   void start() override;
   void update() override;
 
@@ -119,9 +129,19 @@ class aksiyon_kontrol : public Component {
   // The counter text, magazine then reserve: "7/21".
   std::string counter_text() const;
 
+  // Arcade shop: each item button sets the price, stack limit, type and bomb id, then buys.
+  void fiyat_ayarla(int32_t gelen_fiyat);
+  void paket_miktari_ayarla(int32_t paket_miktari);
+  void item_tipi_ayarla(const std::string& item_tipi);
+  void bomba_id_ayarla(int32_t gelen_id);
+  void satin_al(int32_t hedef_id);
+  void can_fulle();
+
   static void bind(TypeBuilder<aksiyon_kontrol>& b);
+  static void bind_shop(TypeBuilder<aksiyon_kontrol>& b);
 
  private:
+  void para_ayarla();
   void build_hotbar();
   void build_pools();
   bool gun_tables_ok() const;
