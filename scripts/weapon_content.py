@@ -187,9 +187,11 @@ def _gun_model(i, g):
 
 def camera_children():
     """Children of the rig's camera: 0 held models (one per item kind), 1 the guns, 2 throw points."""
-    held = _node("Held", [{"type": "AudioSource", "clip": "pickup", "volume": 0.7}],
+    # Both hands' contents are the view model: drawn over the world with their own lens, swaying and bobbing.
+    held = _node("Held", [{"type": "AudioSource", "clip": "pickup", "volume": 0.7}, {"type": "ViewModel"}],
                  [_held_model(name) for name, *_rest in ITEMS])
-    guns = _node("Gun", None, [_gun_model(i, g) for i, g in enumerate(GUNS)], position=[0.26, -0.3, -0.8])
+    guns = _node("Gun", [{"type": "ViewModel"}], [_gun_model(i, g) for i, g in enumerate(GUNS)],
+                 position=[0.26, -0.3, -0.8])
     throw = _node("ThrowPoints", None, [_node("Point%d" % i, None, position=[0.2, -0.1, -0.9]) for i in range(len(ITEMS))])
     return [held, guns, throw]
 
