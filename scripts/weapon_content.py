@@ -191,7 +191,7 @@ def camera_children():
     held = _node("Held", [{"type": "AudioSource", "clip": "pickup", "volume": 0.7}, {"type": "ViewModel"}],
                  [_held_model(name) for name, *_rest in ITEMS])
     guns = _node("Gun", [{"type": "ViewModel"}], [_gun_model(i, g) for i, g in enumerate(GUNS)],
-                 position=[0.26, -0.3, -0.8])
+                 position=[0.2, -0.22, -0.62])
     throw = _node("ThrowPoints", None, [_node("Point%d" % i, None, position=[0.2, -0.1, -0.9]) for i in range(len(ITEMS))])
     return [held, guns, throw]
 
