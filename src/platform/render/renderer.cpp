@@ -49,11 +49,13 @@ std::unique_ptr<Renderer> Renderer::create(const Window& window, const RendererC
                                            std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     Impl& m = *r->impl_;
-    if (!m.regular.load(config.font_regular, error)) return nullptr;
-    if (!config.font_bold.empty()) {
-        std::string ignored;
-        m.bold.load(config.font_bold, ignored);
+    std::string font_error;
+    if (!m.regular.load(config.font_regular, font_error)) {
+        if (config.warn) config.warn(font_error + "; using the built-in font");
+        m.regular.load_builtin();
     }
+    if (!config.font_bold.empty() && !m.bold.load(config.font_bold, font_error) && config.warn)
+        config.warn(font_error + "; bold text uses the regular face");
     if (!m.scene.init(window.api(), config.shadow_map_size, error)) return nullptr;
     if (!m.view_model.init(window.api(), error)) return nullptr;
     if (!m.ui.init(window.api(), error)) return nullptr;
