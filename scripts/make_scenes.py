@@ -638,7 +638,7 @@ def level_scene(name, lv):
               [trigger_node(t) for t in lv.get("triggers", [])] + [lava_node(l) for l in lv.get("lava", [])] +
               [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
                for i, w in enumerate(lv.get("walls", []))] +
-              [weapon_content.pickup(p["kind"], p["at"], p.get("name")) for p in lv.get("pickups", [])] +
+              weapon_content.level_pickups(name, lv) +
               lv.get("objects", []))
     # Every level holds the (hidden) gate, so the controller's reference is always set.
     controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}
