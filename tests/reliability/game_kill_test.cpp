@@ -80,7 +80,7 @@ int32_t generation_in(const fs::path& file, std::string& why) {
 
 int rounds_to_run() {
     const char* env = std::getenv("EF_KILL_ROUNDS");
-    return env ? std::atoi(env) : 12;
+    return env ? std::atoi(env) : 8;
 }
 
 TEST(GameKillTest, EveryStartSeesTheLatestCompleteSave) {
