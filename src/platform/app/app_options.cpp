@@ -7,7 +7,7 @@ namespace ef {
 
 const char* app_usage() {
   return "usage: emberfall [--headless] [--script FILE] [--seed N] [--prefs PATH] [--assets DIR]\n"
-         "                 [--scene N] [--frames N] [--screenshot FILE] [--size WxH] [--fullscreen]\n";
+         "                 [--scene N] [--frames N] [--measure] [--msaa N] [--screenshot FILE] [--size WxH] [--fullscreen]\n";
 }
 
 std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& error) {
@@ -33,6 +33,7 @@ std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& 
     long long n = 0;
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--measure") o.measure = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--script") { auto* s = next("a file"); if (!s) return std::nullopt; o.script = s; }
     else if (a == "--prefs") { auto* s = next("a path"); if (!s) return std::nullopt; o.prefs_path = s; }
@@ -40,6 +41,12 @@ std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& 
     else if (a == "--screenshot") { auto* s = next("a file"); if (!s) return std::nullopt; o.screenshot = s; }
     else if (a == "--seed") { auto* s = next("a number"); if (!s || !number(s, n)) return std::nullopt; o.seed = static_cast<uint64_t>(n); }
     else if (a == "--scene") { auto* s = next("a build index"); if (!s || !number(s, n)) return std::nullopt; o.scene = static_cast<int>(n); }
+    else if (a == "--msaa") {
+      auto* s = next("0, 2 or 4");
+      if (!s || !number(s, n)) return std::nullopt;
+      if (n != 0 && n != 2 && n != 4) { error = "--msaa wants 0, 2 or 4"; return std::nullopt; }
+      o.msaa = static_cast<int>(n);
+    }
     else if (a == "--frames") { auto* s = next("a number"); if (!s || !number(s, n)) return std::nullopt; o.frames = static_cast<int>(n); }
     else if (a == "--size") {
       auto* s = next("WxH");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/anim/animation_system.h"
+#include "platform/app/frame_timing.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/console/console.h"
@@ -54,7 +55,13 @@ int run_headless(Engine& engine, Console& console, const AppOptions& options) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
-  for (int i = 0; i < frames; ++i) engine.frame(1.0f / 60.0f);
+  FrameTiming timing(frames);
+  for (int i = 0; i < frames; ++i) {
+    timing.begin_frame();
+    engine.frame(1.0f / 60.0f);
+    timing.end_frame();
+  }
+  if (options.measure) std::cout << FrameTiming::describe(timing.summary()) << "\n";
   std::cout << describe_screen(engine);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "platform/app/frame_drawer.h"
+#include "platform/app/frame_timing.h"
 #include "platform/app/game_app.h"
 #include "platform/audio/audio_device.h"
 #include "platform/console/console.h"
@@ -59,6 +60,7 @@ bool WindowApp::open(bool interactive, std::string& error) {
   renderer_ = Renderer::create(*window_, rc, error);
   if (!renderer_) return false;
   drawer_ = std::make_unique<FrameDrawer>(*renderer_);
+  ctx_.engine.set_msaa_samples(ctx_.options.msaa >= 0 ? ctx_.options.msaa : renderer_->preferred_samples());
   audio_ = std::make_unique<AudioDevice>(ctx_.mixer, [&log = ctx_.engine.log()](const std::string& l) { log.write(l); });
   if (!audio_->open()) ctx_.engine.log().write("audio: no output device; the game runs silent");
   glm::ivec2 d = window_->drawable_size();
@@ -171,14 +173,28 @@ int WindowApp::run() {
   }
   if (!opt.script.empty()) return finish_with_screenshot(ctx_.console.run_script(opt.script, std::cout));
   if (opt.frames >= 0) {
+    FrameTiming timing(opt.frames);
     for (int i = 0; i < opt.frames && !quit_; ++i) {
+      timing.begin_frame();
       poll_events(false);
       step(kScriptFrame);
       present();
+      if (opt.measure) renderer_->finish();  // the picture's cost lands in its own frame
+      timing.end_frame();
     }
+    if (opt.measure) report_measure(timing);
     return finish_with_screenshot(0);
   }
   return run_interactive();
+}
+
+void WindowApp::report_measure(const FrameTiming& timing) const {
+  const FrameStats& st = renderer_->frame_stats();
+  glm::ivec2 size = renderer_->offscreen_size();
+  std::printf("%s\n", FrameTiming::describe(timing.summary()).c_str());
+  std::printf("last frame: %dx%d, %d samples, %d draw calls, %d triangles, %d instances\n", size.x, size.y,
+              renderer_->samples_in_use(), st.draw_calls, st.triangles, st.instances);
+  std::fflush(stdout);
 }
 
 int run_windowed(AppContext& ctx) {

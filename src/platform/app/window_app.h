@@ -19,6 +19,7 @@ class AudioDevice;
 class Renderer;
 class Window;
 class FrameDrawer;
+class FrameTiming;
 
 class WindowApp {
  public:
@@ -38,6 +39,7 @@ class WindowApp {
   bool write_screenshot(const std::filesystem::path& file, std::string& error);
   int finish_with_screenshot(int code);
   int run_interactive();
+  void report_measure(const FrameTiming& timing) const;
   // Frame rate to pace to this frame: the target, or less while nothing in the world moves.
   int frame_rate_now(bool minimised) const;
   static constexpr int kPausedFrameRate = 30;

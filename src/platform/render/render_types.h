@@ -82,6 +82,7 @@ inline constexpr int kBuiltinSpriteCount = 5;
 
 struct FrameStats {
     int draw_calls = 0;
+    int triangles = 0;  // every pass, shadows included
     int instances = 0;
     int particles = 0;
     int ui_quads = 0;

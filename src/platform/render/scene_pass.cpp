@@ -117,8 +117,10 @@ void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
     shadow_program_.set("u_light_view_proj", light_view_proj_);
     for (const Group& g : groups_) {
         if (g.casters == 0) continue;
-        meshes_[static_cast<int>(g.mesh)]->draw_instanced(g.first, g.casters);
+        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        mesh.draw_instanced(g.first, g.casters);
         ++stats.draw_calls;
+        stats.triangles += g.casters * mesh.index_count() / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadows_drawn_ = true;
@@ -184,9 +186,11 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
         // Planes and quads are one-sided surfaces that are often seen from behind.
         bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
         if (two_sided) glDisable(GL_CULL_FACE);
-        meshes_[static_cast<int>(g.mesh)]->draw_instanced(g.first, g.count);
+        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        mesh.draw_instanced(g.first, g.count);
         if (two_sided) glEnable(GL_CULL_FACE);
         ++stats.draw_calls;
+        stats.triangles += g.count * mesh.index_count() / 3;
         stats.instances += g.count;
     }
     draw_particles(view, view_proj, textures, stats);
