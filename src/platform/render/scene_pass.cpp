@@ -13,12 +13,6 @@ namespace {
 
 glm::vec3 to_linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
 
-struct ParticleInstance {
-    glm::vec4 pos_size;
-    glm::vec4 colour;
-    float rotation;
-};
-
 // Grows a streaming buffer geometrically and orphans it each frame.
 void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -78,11 +72,12 @@ void ScenePass::prepare_instances(const SceneView& view) {
     const auto& items = view.items;
     order_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) order_[i] = i;
+    // The index breaks ties, keeping scene order within a group without stable_sort's scratch buffer.
     auto key = [&](std::size_t i) {
         const DrawItem& d = items[i];
-        return std::make_tuple(static_cast<int>(d.mesh), d.texture, !d.cast_shadows);
+        return std::make_tuple(static_cast<int>(d.mesh), d.texture, !d.cast_shadows, i);
     };
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
 
     instances_.clear();
     groups_.clear();
@@ -204,7 +199,8 @@ void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj
     const glm::vec3 fwd = view.camera.forward();
     const glm::vec3 eye = view.camera.position;
     // Alpha sprites back to front, then additive ones (order-free) in texture runs.
-    std::vector<std::size_t> order(ps.size());
+    std::vector<std::size_t>& order = particle_order_;
+    order.resize(ps.size());
     for (std::size_t i = 0; i < ps.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const auto& pa = ps[a];
@@ -213,8 +209,8 @@ void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj
         if (pa.blend == ParticleBlend::Additive) return pa.texture < pb.texture;
         return glm::dot(pa.position - eye, fwd) > glm::dot(pb.position - eye, fwd);
     });
-    std::vector<ParticleInstance> data;
-    data.reserve(ps.size());
+    std::vector<ParticleInstance>& data = particle_data_;
+    data.clear();
     for (std::size_t i : order) data.push_back({glm::vec4(ps[i].position, ps[i].size), ps[i].colour, ps[i].rotation});
 
     glBindVertexArray(particle_vao_);

@@ -34,6 +34,11 @@ public:
     }
 
 private:
+    struct ParticleInstance {
+        glm::vec4 pos_size;
+        glm::vec4 colour;
+        float rotation;
+    };
     struct Group {
         MeshKind mesh;
         TextureId texture;
@@ -56,6 +61,8 @@ private:
     std::vector<MeshInstance> instances_;
     std::vector<Group> groups_;
     std::vector<std::size_t> order_;
+    std::vector<std::size_t> particle_order_;
+    std::vector<ParticleInstance> particle_data_;
     glm::mat4 light_view_proj_{1.0f};
     bool shadows_drawn_ = false;
     std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
