@@ -13,6 +13,9 @@ struct FrameTimingSummary {
   double median_ms = 0.0;
   double p95_ms = 0.0;
   double worst_ms = 0.0;
+  // CPU time of every thread of the process (a software rasteriser's too) per frame: steadier
+  // than wall time on a shared machine.
+  double cpu_ms_per_frame = 0.0;
 };
 
 class FrameTiming {
@@ -21,7 +24,7 @@ class FrameTiming {
   // The first `warmup` frames (shader compiles, first uploads) are left out of the figures.
   explicit FrameTiming(int expected_frames, int warmup = 10);
 
-  void begin_frame() { started_ = Clock::now(); }
+  void begin_frame();
   void end_frame();
 
   FrameTimingSummary summary() const;
@@ -31,6 +34,7 @@ class FrameTiming {
  private:
   std::vector<double> ms_;
   Clock::time_point started_{};
+  double cpu_start_s_ = -1.0, cpu_end_s_ = 0.0;
   int warmup_;
   int seen_ = 0;
 };

@@ -33,7 +33,8 @@ SceneSnapshot SceneSnapshot::read(Engine& engine) {
     }
   for (auto* mr : engine.find_components<MeshRenderer>())
     if (mr->is_active_and_enabled())
-      s.meshes.push_back({mr->mesh, mr->object().world_matrix(), mr->color, mr->cast_shadows, mr->unlit});
+      s.meshes.push_back({mr->mesh, mr->object().world_matrix(), mr->color, mr->cast_shadows, mr->unlit,
+                          reinterpret_cast<std::uintptr_t>(mr)});
   return s;
 }
 

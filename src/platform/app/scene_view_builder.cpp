@@ -90,6 +90,7 @@ SceneView SceneViewBuilder::build(Engine& engine) {
     d.colour = m.colour;
     d.cast_shadows = m.cast_shadows;
     d.unlit = m.unlit;
+    d.id = m.id;
     view.items.push_back(d);
   }
   return view;

@@ -161,34 +161,40 @@ int WindowApp::run() {
     if (!write_screenshot(a[0], err)) return {false, false, err};
     return {true, false, "wrote " + a[0]};
   });
-  ctx_.console.set_step_frame([this] {
-    poll_events(false);
-    step(kScriptFrame);
-    present();
-  });
+  if (opt.measure) timing_ = std::make_unique<FrameTiming>(opt.frames > 0 ? opt.frames : 4096);
+  ctx_.console.set_step_frame([this] { timed_frame(); });
   Console::Result r = ctx_.console.execute("scene " + std::to_string(opt.scene));
   if (!r.ok) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
-  if (!opt.script.empty()) return finish_with_screenshot(ctx_.console.run_script(opt.script, std::cout));
+  if (!opt.script.empty()) {
+    int code = ctx_.console.run_script(opt.script, std::cout);
+    report_measure();
+    return finish_with_screenshot(code);
+  }
   if (opt.frames >= 0) {
-    FrameTiming timing(opt.frames);
-    for (int i = 0; i < opt.frames && !quit_; ++i) {
-      timing.begin_frame();
-      poll_events(false);
-      step(kScriptFrame);
-      present();
-      if (opt.measure) renderer_->finish();  // the picture's cost lands in its own frame
-      timing.end_frame();
-    }
-    if (opt.measure) report_measure(timing);
+    for (int i = 0; i < opt.frames && !quit_; ++i) timed_frame();
+    report_measure();
     return finish_with_screenshot(0);
   }
   return run_interactive();
 }
 
-void WindowApp::report_measure(const FrameTiming& timing) const {
+void WindowApp::timed_frame() {
+  if (timing_) timing_->begin_frame();
+  poll_events(false);
+  step(kScriptFrame);
+  present();
+  if (timing_) {
+    renderer_->finish();  // the picture's cost lands in its own frame
+    timing_->end_frame();
+  }
+}
+
+void WindowApp::report_measure() const {
+  if (!timing_) return;
+  const FrameTiming& timing = *timing_;
   const FrameStats& st = renderer_->frame_stats();
   glm::ivec2 size = renderer_->offscreen_size();
   std::printf("%s\n", FrameTiming::describe(timing.summary()).c_str());

@@ -8,6 +8,7 @@
 
 #include "platform/app/audio_bridge.h"
 #include "platform/app/frame_pacer.h"
+#include "platform/app/frame_timing.h"
 #include "platform/app/particle_feeder.h"
 #include "platform/app/sdl_input.h"
 #include "platform/render/particle_system.h"
@@ -19,7 +20,6 @@ class AudioDevice;
 class Renderer;
 class Window;
 class FrameDrawer;
-class FrameTiming;
 
 class WindowApp {
  public:
@@ -39,7 +39,9 @@ class WindowApp {
   bool write_screenshot(const std::filesystem::path& file, std::string& error);
   int finish_with_screenshot(int code);
   int run_interactive();
-  void report_measure(const FrameTiming& timing) const;
+  // A scripted or fixed-length frame: events, step, picture, timed with --measure.
+  void timed_frame();
+  void report_measure() const;
   // Frame rate to pace to this frame: the target, or less while nothing in the world moves.
   int frame_rate_now(bool minimised) const;
   static constexpr int kPausedFrameRate = 30;
@@ -56,6 +58,7 @@ class WindowApp {
   ParticleFeeder feeder_;
   FramePacer pacer_;
   std::vector<ParticleSprite> sprites_;
+  std::unique_ptr<FrameTiming> timing_;
   bool quit_ = false;
 };
 
