@@ -8,6 +8,8 @@ import random
 import re
 import sys
 
+import weapon_content
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 STONE = [0.47, 0.43, 0.40, 1]
@@ -63,9 +65,12 @@ def button(name, label, anchor, pos, size, target, comp, op, arg=None, color=PAN
                 [text("Label", label, [0.5, 0.5], [0, 0], size, font=font, bold=True)], active=active)
 
 
-def panel(name, children, active=False, color=PANEL, size=(560, 520)):
-    return node(name, [rect([0.5, 0.5], [0, 0], list(size)), {"type": "Image", "sprite": "rounded", "color": color}],
-                children, active=active)
+def panel(name, children, active=False, color=PANEL, size=(560, 520), modal=True):
+    """A centred panel; a modal one hides and dims the HUD beneath it while shown."""
+    comps = [rect([0.5, 0.5], [0, 0], list(size)), {"type": "Image", "sprite": "rounded", "color": color}]
+    if modal:
+        comps.append({"type": "ModalPanel"})
+    return node(name, comps, children, active=active)
 
 
 def player_menu_button(name, label, y, op, comp="oyun_ici_kontrol", color=PANEL):
@@ -120,12 +125,15 @@ def hud_template():
     ])
     attack = node("AttackButtons", [rect([1, 0], [-60, 60], [300, 260])], [
         node("Attack", [rect([1, 0], [0, 0], [170, 170]), {"type": "Image", "sprite": "circle", "color": [0.85, 0.25, 0.12, 0.75]},
-                        {"type": "Button"}], [text("Label", "FIRE", [0.5, 0.5], [0, 0], [170, 60], font=30, bold=True)]),
+                        {"type": "Button", "on_click": weapon_content.ATTACK_BINDING}],
+             [text("Label", "FIRE", [0.5, 0.5], [0, 0], [170, 60], font=30, bold=True)]),
         node("Reload", [rect([1, 0], [-190, 20], [100, 100]), {"type": "Image", "sprite": "circle", "color": [0.2, 0.2, 0.25, 0.7]},
-                        {"type": "Button"}], [text("Label", "R", [0.5, 0.5], [0, 0], [100, 50], font=30, bold=True)]),
+                        {"type": "Button", "on_click": weapon_content.RELOAD_BINDING}],
+             [text("Label", "R", [0.5, 0.5], [0, 0], [100, 50], font=30, bold=True)]),
     ])
     return node("HUD", [{"type": "Canvas", "reference_resolution": [1280, 720], "match_width_or_height": 0.5}, stretch()], [
-        node("DamageOverlay", [stretch(), {"type": "Image", "color": [1, 1, 1, 0.0], "raycast_target": False}], active=False),
+        node("DamageOverlay", [stretch(), {"type": "Image", "sprite": "vignette", "color": [1, 1, 1, 0.0],
+                                           "raycast_target": False}], active=False),
         node("Joystick", [rect([0, 0], [70, 70], [240, 240]), {"type": "Joystick"}], [
             node("Base", [rect([0.5, 0.5], [0, 0], [240, 240]), {"type": "Image", "sprite": "ring", "color": [1, 1, 1, 0.35]}]),
             node("Knob", [rect([0.5, 0.5], [0, 0], [110, 110]), {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.55]}]),
@@ -135,42 +143,41 @@ def hud_template():
         text("HitText", "", [0.5, 0.5], [0, 120], [520, 60], font=40, bold=True, color=ACCENT),
         text("Instruction", "Defeat every enemy", [0.5, 1], [0, -84], [700, 40], font=24),
         health,
+    ] + weapon_content.hud_nodes() + [
         attack,
         node("TutorialUI", [stretch()], active=False),
+        node("BossBar", [rect([0.5, 1], [0, -130], [620, 30]),
+                         {"type": "Image", "sprite": "rounded", "color": [0.1, 0.06, 0.06, 0.8]}], [
+            node("Fill", [rect([0, 0.5], [5, 0], [610, 20]),
+                          {"type": "Image", "sprite": "rounded", "color": [0.85, 0.55, 0.12, 1],
+                           "fill_method": "horizontal"}]),
+            text("Name", "THE ASHEN KING", [0.5, 0.5], [0, 34], [620, 34], font=24, bold=True),
+        ], active=False),
         pause, complete, death, revive_info,
     ])
 
 
 def player_rig_template():
     return node("Player", [
-        {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.4, "height": 1.8, "step_offset": 0.35,
+        {"type": "CharacterController", "center": [0, 1.3, 0], "radius": 0.45, "height": 2.6, "step_offset": 0.45,
          "slope_limit": 45},
         {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.35},
         {"type": "FootstepSurface"},
         {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70, "m_layer": 1, "kamera": "Camera",
          "hasar_menu": "HUD/DamageOverlay", "geberme_menu": "HUD/DeathMenu", "reklam_arayuz": "HUD/DeathMenu/Revive",
          "reklam_info": "HUD/ReviveInfo", "can_bari": "HUD/HealthBar/Fill",
-         "protection_timer": "HUD/HealthBar/Protection/Timer"},
+         "protection_timer": "HUD/HealthBar/Protection/Timer", "hasar_sesi": "Voice"},
         {"type": "oyun_ici_kontrol", "duraklama_menu": "HUD/PauseMenu", "oyun_bitti_menu": "HUD/LevelCompleteMenu",
          "attack_butonlari": "HUD/AttackButtons", "instruction": "HUD/Instruction", "tutorial_ui": "HUD/TutorialUI",
          "kapatilacak_ui": ["HUD/Joystick", "HUD/PauseButton", "HUD/EnemiesLeft", "HUD/HealthBar", "HUD/Instruction"],
          "ayarlar_anim": "HUD/PauseMenu", "dusman_sayac": "HUD/EnemiesLeft", "hit_text": "HUD/HitText"},
-        {"type": "head_bobbing", "m_camera": "Camera", "m_character_control": ".", "midpoint": 1.6,
+        {"type": "head_bobbing", "m_camera": "Camera", "m_character_control": ".", "midpoint": 2.35,
          "bobbingAmount": 0.05},
+        weapon_content.action_component(),
     ], [
-        node("Camera", [{"type": "Camera", "field_of_view": 62}], [
-            node("Held"),
-            node("Gun", position=[0.22, -0.24, -0.72], children=[
-                visual("Body", "box", [0, 0, 0], [0.07, 0.09, 0.32], [0.22, 0.23, 0.26, 1], shadows=False),
-                visual("Barrel", "cylinder", [0, 0.015, -0.26], [0.022, 0.11, 0.022], [0.35, 0.37, 0.40, 1],
-                       rot=[90, 0, 0], shadows=False),
-                visual("Sight", "box", [0, 0.058, 0.08], [0.018, 0.025, 0.04], [0.95, 0.45, 0.14, 1], shadows=False),
-                visual("Magazine", "box", [0, -0.085, -0.05], [0.045, 0.1, 0.06], [0.16, 0.16, 0.18, 1], shadows=False),
-                visual("Grip", "box", [0, -0.09, 0.1], [0.05, 0.13, 0.065], WOOD, rot=[-15, 0, 0], shadows=False),
-            ]),
-            node("ThrowPoints"),
-        ], position=[0, 1.6, 0]),
+        node("Camera", [{"type": "Camera", "field_of_view": 62}], weapon_content.camera_children(), position=[0, 2.35, 0]),
         {"template": "hud", "name": "HUD"},
+        node("Voice", [{"type": "AudioSource", "clip": "hurt", "volume": 0.8}]),
     ], tag="Player", layer=10)
 
 
@@ -312,6 +319,203 @@ def arena_template(variant):
     return node("Arena", None, solid + dress)
 
 
+# --- enemies ---------------------------------------------------------------------------------------
+# World scale: 1 unit is about 0.7 m. The player stands 2.6 tall (eye 2.35); a normal enemy is
+# about 2.8 tall with its eye at 2.5, so the enemy's rays (from 2.5 up, aimed 2.25 above the
+# player's feet) meet the player's capsule. The other variants are the same body scaled.
+ENEMY_KINDS = {
+    # scale, skin, clothes, accent (eyes), flags
+    "normal": (1.0, [0.55, 0.52, 0.46, 1], [0.30, 0.24, 0.20, 1], [1.0, 0.55, 0.15, 1], {}),
+    "pink": (1.3, [0.93, 0.50, 0.66, 1], [0.55, 0.20, 0.38, 1], [1.0, 0.9, 0.95, 1], {"pembe": True}),
+    "elite": (1.42, [0.42, 0.46, 0.52, 1], [0.16, 0.18, 0.24, 1], [0.35, 0.75, 1.0, 1], {"elit": True}),
+    "boss": (8.0, [0.45, 0.12, 0.10, 1], [0.12, 0.08, 0.08, 1], [1.0, 0.85, 0.2, 1], {"elit": True}),
+    # Arcade waves only: a quick, slight normal and a big shielded elite.
+    "runner": (0.85, [0.60, 0.56, 0.40, 1], [0.42, 0.30, 0.12, 1], [1.0, 0.95, 0.3, 1], {}),
+    "brute": (1.8, [0.36, 0.30, 0.34, 1], [0.24, 0.10, 0.12, 1], [1.0, 0.3, 0.2, 1], {"elit": True}),
+}
+ENEMY_SPEED = {"boss": 3.0, "runner": 6.5, "brute": 3.8}  # others 4.5
+
+# Ragdoll joints: human limits in degrees. Axes are in the limb's own space.
+SPINE = {"kind": "cone", "axis": [0, 1, 0], "swing1": 30, "swing2": 25, "twist": 20}
+NECK = {"kind": "cone", "axis": [0, 1, 0], "swing1": 40, "swing2": 35, "twist": 45}
+SHOULDER = {"kind": "cone", "axis": [0, -1, 0], "swing1": 80, "swing2": 70, "twist": 40}
+ELBOW = {"kind": "hinge", "axis": [1, 0, 0], "low": -140, "high": 0}
+HIP = {"kind": "cone", "axis": [0, -1, 0], "swing1": 70, "swing2": 35, "twist": 15}
+KNEE = {"kind": "hinge", "axis": [1, 0, 0], "low": 0, "high": 140}
+
+
+def limb(name, pos, size, center, color, tag, mass, joint, parent, children=None, shape="box", s=1.0):
+    """One ragdoll part: pivot at its joint, a kinematic body while alive, and its hit zone."""
+    sc = [v * s for v in size]
+    comps = [{"type": "Rigidbody", "mass": mass, "is_kinematic": True, "angular_drag": 0.6, "drag": 0.05}]
+    if shape == "sphere":
+        comps.append({"type": "SphereCollider", "center": [c * s for c in center], "radius": sc[0] / 2})
+    else:
+        comps.append({"type": "BoxCollider", "center": [c * s for c in center], "size": sc})
+    if joint:
+        comps.append(dict({"type": "RagdollJoint", "connected_body": parent}, **joint))
+    vis = visual("Mesh", "sphere" if shape == "sphere" else "box", [c * s for c in center], sc, color)
+    return node(name, comps, [vis] + (children or []), position=[v * s for v in pos], tag=tag)
+
+
+def enemy_template(kind):
+    s, skin, cloth, glow, flags = ENEMY_KINDS[kind]
+    P = "Pelvis"
+    T = P + "/Torso"
+    shield_mount = []
+    if flags.get("elit") and kind != "boss":
+        shield_mount = [node("ShieldMount", None, position=[0.16 * s, -0.3 * s, -0.12 * s])]
+
+    def arm(side, x):
+        up = "UpperArm" + side
+        return limb(up, [x, 0.70, 0], [0.2, 0.56, 0.2], [0, -0.28, 0], cloth, "kol", 3, SHOULDER, T, [
+            limb("LowerArm" + side, [0, -0.56, 0], [0.18, 0.52, 0.18], [0, -0.26, 0], skin, "kol", 2, ELBOW,
+                 T + "/" + up, [
+                     visual("Fist", "sphere", [0, -0.56 * s, 0], [0.22 * s] * 3, skin),
+                 ] + (shield_mount if side == "L" else []), s=s)], s=s)
+
+    def leg(side, x):
+        up = "Thigh" + side
+        return limb(up, [x, -0.14, 0], [0.24, 0.56, 0.24], [0, -0.29, 0], cloth, "bacak", 5, HIP, P, [
+            limb("Shin" + side, [0, -0.58, 0], [0.22, 0.54, 0.22], [0, -0.28, 0], skin, "bacak", 3, KNEE,
+                 P + "/" + up, [visual("Boot", "box", [0, -0.52 * s, -0.06 * s], [0.24 * s, 0.1 * s, 0.34 * s],
+                                       STONE_DARK)], s=s)], s=s)
+
+    head = limb("Head", [0, 0.80, 0], [0.48, 0.48, 0.48], [0, 0.24, 0], skin, "kritik_bolge", 4, NECK, T, [
+        visual("Jaw", "box", [0, 0.1 * s, -0.16 * s], [0.3 * s, 0.12 * s, 0.2 * s], cloth),
+    ], shape="sphere", s=s)
+    if kind == "boss":
+        head["children"] += [visual("HornL", "cylinder", [-0.2 * s, 0.5 * s, 0], [0.08 * s, 0.2 * s, 0.08 * s],
+                                    BONE, rot=[0, 0, 25]),
+                             visual("HornR", "cylinder", [0.2 * s, 0.5 * s, 0], [0.08 * s, 0.2 * s, 0.08 * s],
+                                    BONE, rot=[0, 0, -25])]
+    torso = limb("Torso", [0, 0.16, 0], [0.66, 0.76, 0.38], [0, 0.38, 0], cloth, "low", 14, SPINE, P,
+                 [head, arm("L", -0.45), arm("R", 0.45)], s=s)
+    pelvis = limb("Pelvis", [0, 1.30, 0], [0.56, 0.32, 0.32], [0, 0, 0], cloth, "low", 10, None, None,
+                  [torso, leg("L", -0.15), leg("R", 0.15)], s=s)
+
+    bodies = [P, T, T + "/Head", T + "/UpperArmL", T + "/UpperArmL/LowerArmL", T + "/UpperArmR",
+              T + "/UpperArmR/LowerArmR", P + "/ThighL", P + "/ThighL/ShinL", P + "/ThighR", P + "/ThighR/ShinR"]
+    enemy = {"oyuncu": None, "raycast_noktasi": "StrikePoint", "alev_particle": "Fire", "empty_object": "eye_marker",
+             "rb": bodies, "left_forearm": T + "/UpperArmL/LowerArmL", "right_forearm": T + "/UpperArmR/LowerArmR",
+             "left_arm": T + "/UpperArmL", "right_arm": T + "/UpperArmR", "hip": P}
+    enemy.update(flags)
+    children = [
+        pelvis,
+        node("Steps", [{"type": "AudioSource", "clip": "enemy_step", "volume": 0.5}]),
+        node("Eyes", None, [
+            visual("EyeL", "sphere", [-0.09 * s, 2.52 * s, -0.2 * s], [0.08 * s] * 3, glow, unlit=True, shadows=False),
+            visual("EyeR", "sphere", [0.09 * s, 2.52 * s, -0.2 * s], [0.08 * s] * 3, glow, unlit=True, shadows=False),
+        ]),
+        node("StrikePoint", None, position=[0, 2.3 * s, -0.4 * s]),
+        node("Fire", [{"type": "ParticleEmitter", "preset": "fire", "rate": 12, "amount": s}], active=False,
+             position=[0, 1.2 * s, 0]),
+    ]
+    if flags.get("elit") and kind != "boss":
+        enemy["kalkan_pos"] = T + "/UpperArmL/LowerArmL/ShieldMount"
+        enemy["kalkan"] = "Shield"
+        children.append(node("Shield", [{"type": "Rigidbody", "is_kinematic": True},
+                                        {"type": "BoxCollider", "size": [0.9 * s, 1.2 * s, 0.12 * s]}],
+                             [visual("Plate", "box", [0, 0, 0], [0.9 * s, 1.2 * s, 0.12 * s], STEEL),
+                              visual("Boss", "sphere", [0, 0, -0.07 * s], [0.25 * s, 0.25 * s, 0.08 * s], glow)],
+                             tag="shield", layer=2))
+    comps = [
+        {"type": "Rigidbody", "is_kinematic": True},
+        # A thin solid core at the root, between the legs: lava meets the enemy itself through it.
+        {"type": "BoxCollider", "center": [0, 0.4 * s, 0], "size": [0.2 * s, 0.8 * s, 0.2 * s]},
+        {"type": "NavMeshAgent", "speed": ENEMY_SPEED.get(kind, 4.5), "angular_speed": 360,
+         "acceleration": 20, "radius": 0.5 * min(s, 1.5), "height": 2.8 * min(s, 1.5)},
+        {"type": "Animator", "controller": "enemy_humanoid"},
+        {"type": "AudioSource", "clip": "strike"},
+    ]
+    if kind == "boss":
+        comps.append({"type": "boss_kontrol", "can_bari": None})
+    comps.append(dict({"type": "rakip_kodu"}, **enemy))
+    return node("Enemy", comps, children, tag="rakip", layer=11)
+
+
+def door_template():
+    """A door panel that breaks into 25 loose pieces; the panel also blocks the navigation mesh."""
+    w, h, t = 3.2, 4.4, 0.3
+    # Cracked loose and tilted, so the pieces tumble down even when nothing pushes them.
+    rng = random.Random(25)
+    pieces = []
+    for row in range(5):
+        for col in range(5):
+            lean = rng.uniform(20, 40) * (1 if (row + col) % 2 else -1)
+            tilt = [round(lean, 1), round(rng.uniform(-10, 10), 1), round(rng.uniform(-14, 14), 1)]
+            pieces.append(node("Piece%d" % (row * 5 + col), [
+                {"type": "MeshRenderer", "mesh": "box", "color": WOOD if (row + col) % 2 else RUST},
+                {"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 2}],
+                position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5 + row * 0.04, 0],
+                scale=[w / 5 - 0.1, h / 5 - 0.1, t], rotation=tilt))
+    return node("Door", [{"type": "kapi_kontrol"}], [
+        node("Panel", [{"type": "MeshRenderer", "mesh": "box", "color": WOOD}, {"type": "BoxCollider"},
+                       {"type": "NavMeshObstacle"}], [
+            visual("BandTop", "box", [0, 0.3, 0], [1.02, 0.06, 1.1], RUST),
+            visual("BandLow", "box", [0, -0.3, 0], [1.02, 0.06, 1.1], RUST),
+        ], position=[0, h / 2, 0], scale=[w, h, t], tag="kapi"),
+        node("Broken", None, pieces, active=False),
+        box("Lintel", [0, h + 0.3, 0], [w + 0.8, 0.6, 0.6], STONE_DARK),
+        box("JambL", [-w / 2 - 0.2, h / 2, 0], [0.4, h, 0.6], STONE_DARK),
+        box("JambR", [w / 2 + 0.2, h / 2, 0], [0.4, h, 0.6], STONE_DARK),
+    ])
+
+
+def enemy_animation():
+    """Run, attack and idle clips for the humanoid: the parts are the ragdoll's limbs."""
+    P, T = "Pelvis", "Pelvis/Torso"
+
+    def rot(path, keys, smooth=True):
+        t = {"path": path, "property": "rotation", "keys": [{"time": k, "value": v} for k, v in keys]}
+        if smooth:
+            t["interpolation"] = "smooth"
+        return t
+    still = lambda path, v=(0, 0, 0): rot(path, [(0, list(v))], smooth=False)
+    parts = [T, T + "/Head", T + "/UpperArmL", T + "/UpperArmL/LowerArmL", T + "/UpperArmR",
+             T + "/UpperArmR/LowerArmR", P + "/ThighL", P + "/ThighL/ShinL", P + "/ThighR", P + "/ThighR/ShinR"]
+    idle = [still(p) for p in parts]
+    idle[2] = rot(T + "/UpperArmL", [(0, [0, 0, -4]), (1, [0, 0, -8]), (2, [0, 0, -4])])
+    idle[4] = rot(T + "/UpperArmR", [(0, [0, 0, 4]), (1, [0, 0, 8]), (2, [0, 0, 4])])
+    run = [
+        rot(T, [(0, [-12, 6, 0]), (0.35, [-12, -6, 0]), (0.7, [-12, 6, 0])]),
+        still(T + "/Head", (8, 0, 0)),
+        rot(T + "/UpperArmL", [(0, [-45, 0, -6]), (0.35, [40, 0, -6]), (0.7, [-45, 0, -6])]),
+        still(T + "/UpperArmL/LowerArmL", (-60, 0, 0)),
+        rot(T + "/UpperArmR", [(0, [40, 0, 6]), (0.35, [-45, 0, 6]), (0.7, [40, 0, 6])]),
+        still(T + "/UpperArmR/LowerArmR", (-60, 0, 0)),
+        rot(P + "/ThighL", [(0, [45, 0, 0]), (0.35, [-35, 0, 0]), (0.7, [45, 0, 0])]),
+        rot(P + "/ThighL/ShinL", [(0, [10, 0, 0]), (0.175, [70, 0, 0]), (0.35, [20, 0, 0]), (0.7, [10, 0, 0])]),
+        rot(P + "/ThighR", [(0, [-35, 0, 0]), (0.35, [45, 0, 0]), (0.7, [-35, 0, 0])]),
+        rot(P + "/ThighR/ShinR", [(0, [20, 0, 0]), (0.35, [10, 0, 0]), (0.525, [70, 0, 0]), (0.7, [20, 0, 0])]),
+    ]
+    attack = [
+        rot(T, [(0, [0, 0, 0]), (0.15, [8, -20, 0]), (0.28, [-20, 25, 0]), (0.42, [0, 0, 0])]),
+        still(T + "/Head"),
+        rot(T + "/UpperArmL", [(0, [0, 0, -10]), (0.42, [0, 0, -10])]),
+        still(T + "/UpperArmL/LowerArmL", (-30, 0, 0)),
+        rot(T + "/UpperArmR", [(0, [0, 0, 0]), (0.15, [150, 0, 20]), (0.28, [40, 0, 0]), (0.42, [0, 0, 0])]),
+        rot(T + "/UpperArmR/LowerArmR", [(0, [0, 0, 0]), (0.15, [-70, 0, 0]), (0.28, [-5, 0, 0]), (0.42, [0, 0, 0])]),
+        still(P + "/ThighL", (-15, 0, 0)), still(P + "/ThighL/ShinL", (10, 0, 0)),
+        still(P + "/ThighR", (20, 0, 0)), still(P + "/ThighR/ShinR", (15, 0, 0)),
+    ]
+    return {
+        "parameters": {"bools": ["kos"], "triggers": ["saldir"]},
+        "clips": {"idle": {"length": 2, "loop": True, "tracks": idle},
+                  "run": {"length": 0.7, "loop": True, "tracks": run},
+                  "attack": {"length": 0.42, "tracks": attack}},
+        "states": {"idle": {"clip": "idle"}, "run": {"clip": "run"}, "attack": {"clip": "attack"}},
+        "default_state": "idle",
+        "transitions": [
+            {"from": "any", "to": "attack", "restart": True, "conditions": [{"trigger": "saldir"}], "duration": 0.05},
+            {"from": "attack", "to": "run", "exit_time": 1, "conditions": [{"bool": "kos"}], "duration": 0.1},
+            {"from": "attack", "to": "idle", "exit_time": 1, "duration": 0.1},
+            {"from": "idle", "to": "run", "conditions": [{"bool": "kos"}], "duration": 0.12},
+            {"from": "run", "to": "idle", "conditions": [{"bool": "kos", "value": False}], "duration": 0.15},
+        ],
+    }
+
+
 def environment_nodes(variant=0):
     return [
         # The stage's quiet ambient bed sits well under footsteps and shots.
@@ -322,14 +526,20 @@ def environment_nodes(variant=0):
     ]
 
 
-def finish_gate(position):
-    return node("FinishGate", None, [
-        box("PostL", [-1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("PostR", [1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("Lintel", [0, 3.3, 0], [3.0, 0.4, 0.5], STONE_DARK, collide=False),
+def finish_gate(position, yaw=0):
+    """The portal: hidden until every enemy is dead; walking through it ends the level."""
+    n = node("FinishGate", None, [
+        box("PostL", [-1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("PostR", [1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("Lintel", [0, 4.4, 0], [3.6, 0.5, 0.6], STONE_DARK, collide=False),
         node("Glow", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.55, 0.2, 1], "unlit": True,
-                       "cast_shadows": False}], position=[0, 1.55, 0], scale=[2.2, 3.1, 0.1]),
+                       "cast_shadows": False}], position=[0, 2.05, 0], scale=[2.5, 4.1, 0.1]),
+        node("Portal", [{"type": "BoxCollider", "is_trigger": True}, {"type": "Bitirme_gecidi", "kontrol": "Player"}],
+             position=[0, 2.0, 0], scale=[2.5, 4.0, 1.2]),
     ], position=position, active=False)
+    if yaw:
+        n["rotation"] = [0, yaw, 0]
+    return n
 
 
 LEVELS = os.path.join(ROOT, "levels")
@@ -356,6 +566,8 @@ def enemy_node(e):
     name = "BOSS" if kind == "boss" else e["name"]
     n = {"template": "enemy_" + kind, "name": name, "position": ground(e["at"]),
          "overrides": {"": {"rakip_kodu": {"oyuncu": "Player"}}}}
+    if kind == "boss":
+        n["overrides"][""]["boss_kontrol"] = {"can_bari": "Player/HUD/BossBar/Fill"}
     if e.get("yaw"):
         n["rotation"] = [0, e["yaw"], 0]
     return n
@@ -385,8 +597,9 @@ def lava_node(l):
         node("Surface", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.38, 0.08, 1], "unlit": True,
                           "cast_shadows": False}, {"type": "BoxCollider"}, {"type": "lav_collider"}],
              position=[0, 0.05, 0], scale=[w, 0.1, d]),
+        # Starts above the surface, so a pickup lying on the lava meets the surface, not the volume.
         node("lav", [{"type": "BoxCollider", "is_trigger": True}, {"type": "lav_trigger"}],
-             position=[0, 0.9, 0], scale=[w - 0.2, 1.6, d - 0.2]),
+             position=[0, 1.3, 0], scale=[w - 0.2, 1.6, d - 0.2]),
     ], position=ground(l["at"]))
 
 
@@ -397,11 +610,15 @@ def level_scene(name, lv):
               [trigger_node(t) for t in lv.get("triggers", [])] + [lava_node(l) for l in lv.get("lava", [])] +
               [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
                for i, w in enumerate(lv.get("walls", []))] +
+              weapon_content.level_pickups(name, lv) +
               lv.get("objects", []))
     # Every level holds the (hidden) gate, so the controller's reference is always set.
     controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}
     overrides = {"": {"oyun_ici_kontrol": controller}, "HUD/Instruction": {"Text": {"text": lv["title"]}}}
-    for path, patch in lv.get("player_overrides", {}).items():
+    if any(e.get("kind") == "boss" for e in lv.get("enemies", [])):
+        overrides["HUD/BossBar"] = {"active": True}
+    for path, patch in list(weapon_content.player_overrides(lv.get("gun")).items()) + list(
+            lv.get("player_overrides", {}).items()):
         merged = overrides.setdefault(path, {})
         for comp, fields in patch.items():
             if isinstance(fields, dict) and isinstance(merged.get(comp), dict):
@@ -415,7 +632,9 @@ def level_scene(name, lv):
     variant = lv.get("stage", 0)
     arena = lv.get("arena", variant)  # null: the level file builds its own ground
     objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
-    objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
+    objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
+    # The advert controller; the first one to start survives scene loads for the whole run.
+    objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}
 
 
@@ -435,20 +654,8 @@ def read_levels():
 
 
 def menu_scene(levels):
-    buttons = []
-    for i, (idx, label) in enumerate(levels):
-        col, row = i % 7, i // 7
-        buttons.append(button("Level%d" % idx, label, [0.5, 0.5], [-405 + col * 135, 60 - row * 90], [120, 72],
-                               "Menu", "SceneSwitch", "load_index", arg=idx, font=22))
-    return {"name": "main_menu", "objects": environment_nodes() + [
-        {"template": "arena_0", "name": "Arena"},
-        node("MenuCamera", [{"type": "Camera", "field_of_view": 60}], position=[0, 6, 18], rotation=[-12, 0, 0]),
-        node("Menu", [{"type": "SceneSwitch"}, {"type": "Canvas", "reference_resolution": [1280, 720]}, stretch()], [
-            text("Title", "EMBERFALL", [0.5, 1], [0, -60], [900, 110], font=96, bold=True, color=ACCENT),
-            text("Subtitle", "Choose a level", [0.5, 1], [0, -150], [700, 50], font=30),
-            node("Levels", [rect([0.5, 0.5], [0, -30], [1000, 360])], buttons),
-        ]),
-    ]}
+    import menu_scene as menu  # the menu's own description, beside this file
+    return menu.build(levels, sys.modules[__name__])
 
 
 def compact(value, indent=0):
@@ -477,6 +684,13 @@ def main():
     write("templates/player_rig.json", player_rig_template())
     for v in range(4):
         write("templates/arena_%d.json" % v, arena_template(v))
+    for kind in ENEMY_KINDS:
+        write("templates/enemy_%s.json" % kind, enemy_template(kind))
+    write("templates/eye_marker.json", node("EyeMarker"))
+    write("templates/door.json", door_template())
+    write("animations/enemy_humanoid.json", enemy_animation())
+    for tname, doc in weapon_content.templates().items():
+        write("templates/%s.json" % tname, doc)
 
     table = [{"name": "main_menu", "file": "scenes/main_menu.json"}]
     menu_levels = []
@@ -486,7 +700,7 @@ def main():
         menu_levels.append((index, lv.get("label", str(index))))
     write("scenes/main_menu.json", menu_scene(menu_levels))
     write("build.json", {"scenes": table})
-    write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False, "ignore_layer_pairs": []})
+    write("physics.json", {"gravity": [0, -9.81, 0], "queries_hit_triggers": False, "ignore_layer_pairs": weapon_content.IGNORED_LAYER_PAIRS})
 
     if check:
         # The committed files must be what the levels expand to.

@@ -17,24 +17,17 @@
 
 #include "alloc_counter.h"
 #include "game_components.h"
-#include "platform/anim/animation_system.h"
 #include "platform/app/audio_bridge.h"
 #include "platform/app/frame_drawer.h"
 #include "platform/app/particle_feeder.h"
-#include "platform/app/presentation_components.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
-#include "platform/scene_nav/nav_components.h"
-#include "platform/scene_nav/navigation_system.h"
-#include "platform/scene_physics/physics_components.h"
-#include "platform/scene_physics/physics_system.h"
-#include "platform/ui/ui_system.h"
+#include "platform/runtime/runtime.h"
 
 namespace {
 
@@ -64,37 +57,27 @@ bool parse(int argc, char** argv, Options& o) {
   return o.frames > 0 && o.warmup >= 0;
 }
 
-// The game's systems and registrations, as the process builds them.
+// The game as the process builds it, through the same runtime.
 struct Game {
   std::filesystem::path assets{EF_BENCH_ASSETS};
   std::filesystem::path prefs_file =
       std::filesystem::temp_directory_path() / ("ef_bench_alloc_" + std::to_string(::getpid()));
   ef::PrefsStore prefs{prefs_file, [](const std::string&) {}};
-  ef::Engine engine{ef::EngineConfig{assets, true, 1}, prefs};
-  ef::Mixer mixer;
-  ef::SoundBank sounds = ef::SoundBank::load_all(mixer);
-  std::unique_ptr<ef::PhysicsSystem> physics;
-  std::unique_ptr<ef::NavigationSystem> navigation;
-  std::unique_ptr<ef::UiSystem> ui;
-  std::unique_ptr<ef::AnimationSystem> animation;
+  ef::Runtime runtime;
+  ef::Engine& engine;
+  ef::Mixer& mixer;
+  const ef::SoundBank& sounds;
 
-  Game() {
+  explicit Game(bool headless)
+      : runtime(ef::RuntimeConfig{.assets_dir = EF_BENCH_ASSETS, .headless = headless,
+                                  .game_components = ef::register_game_components},
+                prefs),
+        engine(runtime.engine()),
+        mixer(runtime.mixer()),
+        sounds(runtime.sounds()) {
     engine.log().set_echo(false);
-    ef::register_engine_components(engine.registry());
-    ef::register_physics_components(engine.registry());
-    ef::register_nav_components(engine.registry());
-    ef::register_presentation_components(engine.registry());
-    ef::register_game_components(engine.registry());
-    for (ef::Sound s : ef::kAllSounds)
-      engine.set_clip_length(std::string(ef::sound_name(s)),
-                             static_cast<float>(mixer.clip_frames(sounds.id(s))) / ef::Mixer::kSampleRate);
     std::string err;
-    engine.scenes().load_build_table(assets / "build.json", err);
-    physics = std::make_unique<ef::PhysicsSystem>(engine);
-    physics->load_settings(assets / "physics.json");
-    navigation = std::make_unique<ef::NavigationSystem>(engine);
-    ui = std::make_unique<ef::UiSystem>(engine);
-    animation = std::make_unique<ef::AnimationSystem>(engine);
+    runtime.load_build_table(err);
   }
   ~Game() { std::filesystem::remove(prefs_file); }
 };
@@ -123,7 +106,7 @@ struct Presenter {
     if (!renderer) return false;
     drawer = std::make_unique<ef::FrameDrawer>(*renderer);
     audio = std::make_unique<ef::AudioBridge>(g.mixer, g.sounds);
-    g.engine.set_msaa_samples(renderer->preferred_samples());
+    g.engine.service<ef::GraphicsSettings>().set_msaa_samples(renderer->preferred_samples());
     glm::ivec2 d = window->drawable_size();
     g.engine.input().set_screen(d.x, d.y);
     return true;
@@ -178,7 +161,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_alloc [--scene N] [--warmup N] [--frames N] [--window] [--where K]\n");
     return 2;
   }
-  Game g;
+  Game g(!opt.window);
   Presenter p;
   std::string err;
   if (opt.window && !p.open(g, err)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "enemies/rakip_kodu.h"
 #include "level/prefs_keys.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
@@ -12,6 +13,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene_physics/collider.h"
 #include "player/revive_codes.h"
+#include "weapons/envanter_slot.h"
 
 namespace ef {
 
@@ -29,18 +31,6 @@ void show_children(GameObject* o, bool on) {
   for (GameObject* c : o->children()) c->set_active(on);
 }
 
-// Wakes a freshly spawned enemy: it chases `target` at once.
-Component* wake_enemy(Engine& engine, GameObject& root, GameObject* target) {
-  Component* enemy = root.get_component_by_type("rakip_kodu");
-  const ComponentType* type = engine.registry().find("rakip_kodu");
-  if (!enemy || !type) return enemy;
-  if (const FieldInfo* f = type->field("oyuncu"); f && f->set) {
-    std::string err;
-    f->set(*enemy, Value::of_object(target), err);
-  }
-  if (const OperationInfo* op = type->operation("tetikle")) op->call(*enemy, Value::null());
-  return enemy;
-}
 }  // namespace
 
 void CastleDefense::bind(TypeBuilder<CastleDefense>& b) {
@@ -76,6 +66,7 @@ void CastleDefense::bind(TypeBuilder<CastleDefense>& b) {
       .wired("kill_sayisi_txt", &C::kill_sayisi_txt)
       .wired("wave_txt", &C::wave_txt)
       .wired("coin_sayac", &C::coin_sayac)
+      .wired("hotbar_slotlar", &C::hotbar_slotlar, Need::Optional)
       .tuned("yayilma", &C::yayilma)
       .property("para", &C::para)
       .operation("spawn_kontrol", &C::spawn_kontrol)
@@ -150,7 +141,11 @@ void CastleDefense::spawn() {
     if (placed_at_point_.size() < spawnlar.size()) placed_at_point_.resize(spawnlar.size(), 0);
     const glm::vec3 pos = at->position() + spread_offset(placed_at_point_[point]++);
     if (GameObject* enemy = engine().instantiate(rakipler[static_cast<size_t>(spawn_turu)], pos, at->rotation())) {
-      hedef_kod = wake_enemy(engine(), *enemy, oyuncu.get());
+      hedef_kod = enemy->get_component<rakip_kodu>();
+      if (rakip_kodu* e = hedef_kod.get()) {
+        e->oyuncu = oyuncu;
+        e->tetikle();
+      }
       dusman_sayisi += 1;
     }
   }
@@ -159,7 +154,7 @@ void CastleDefense::spawn() {
 }
 
 void CastleDefense::clear_enemies() {
-  PhysicsQueries* physics = engine().physics();
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   if (!physics) return;
   for (Collider* c : physics->overlap_sphere(object().position(), kClearRadius)) {
     GameObject& root = c->object().root();

@@ -15,6 +15,8 @@ namespace ef {
 
 template <class C>
 class TypeBuilder;
+class envanter_slot;
+class rakip_kodu;
 
 class CastleDefense : public Component {
  public:
@@ -34,7 +36,7 @@ class CastleDefense : public Component {
   int32_t hata = 0;
   int32_t onceki_kill = 0;
   int32_t izlenme = 0;
-  Ref<Component> hedef_kod;  // the enemy spawned last
+  Ref<rakip_kodu> hedef_kod;  // the enemy spawned last
   Ref<GameObject> oyuncu;
   Ref<GameObject> silah_menu;
   Ref<GameObject> attack_butonlari;
@@ -49,6 +51,7 @@ class CastleDefense : public Component {
   Ref<Text> kill_sayisi_txt;
   Ref<Text> wave_txt;
   Ref<Text> coin_sayac;
+  std::vector<Ref<envanter_slot>> hotbar_slotlar;  // the hotbar; nothing here reads it
 
   // Enemies of one wave that share a spawn point stand this far apart, so the crowd can part
   // them instead of stacking them into one body.

@@ -1,17 +1,48 @@
 #include "level/oyun_ici_kontrol.h"
 
+#include "platform/core/type_registry.h"
+
+#include "arcade/CastleDefense.h"
 #include "level/advert_request.h"
 #include "level/prefs_keys.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/button.h"
 #include "player/karakter_kontrol.h"
 
 namespace ef {
 
+namespace {
+
+// Shows or hides every button under `root` (shown or not) whose click calls `op` here.
+void show_buttons_calling(GameObject& root, const std::string& op, bool on) {
+  if (auto* b = root.get_component<Button>())
+    for (const Binding& bind : b->on_click)
+      if (bind.component == "oyun_ici_kontrol" && bind.operation == op) root.set_active(on);
+  for (GameObject* c : root.children()) show_buttons_calling(*c, op, on);
+}
+
+}  // namespace
+
 void oyun_ici_kontrol::start() {
   to_enable.assign(kapatilacak_ui.size(), false);
   refresh_counter();
+  // A win or a death muted the game; a fresh level plays at the stored volume again.
+  engine().service<AudioSettings>().set_master_volume(static_cast<float>(engine().prefs().get(keys::ses_duzeyi, 100)) /
+                                                      100.0f);
+}
+
+bool oyun_ici_kontrol::has_next_scene() const {
+  return engine().scenes().active_index() + 1 < engine().scenes().scene_count();
+}
+
+void oyun_ici_kontrol::show_level_complete() {
+  engine().set_time_scale(0.0f);
+  // The last scene of the build table has no next level to offer.
+  show_buttons_calling(*oyun_bitti_menu, "sonraki_level_oyna", has_next_scene());
+  oyun_bitti_menu->set_active(true);
+  engine().service<AudioSettings>().set_master_volume(0.0f);
 }
 
 bool oyun_ici_kontrol::player_dead() const {
@@ -24,7 +55,8 @@ void oyun_ici_kontrol::refresh_counter() {
 }
 
 void oyun_ici_kontrol::oyun_durdur() {
-  if (player_dead() || bolum_bitti) return;
+  // Behind the revive notice the time scale is already 0: storing it would freeze the resume.
+  if (player_dead() || bolum_bitti || engine().time_scale() == 0.0f) return;
   duraklama_menu->set_active(true);
   ayarlar_anim->set_trigger("open");
   to_enable.resize(kapatilacak_ui.size(), false);
@@ -66,7 +98,10 @@ void oyun_ici_kontrol::sahne_yenile() {
   engine().scenes().request_load(engine().scenes().active_name());
 }
 
-void oyun_ici_kontrol::sonraki_level_oyna() { load_scene(engine().scenes().active_index() + 1); }
+void oyun_ici_kontrol::sonraki_level_oyna() {
+  if (!has_next_scene()) return;  // nothing to load: the game stays behind its menu
+  load_scene(engine().scenes().active_index() + 1);
+}
 
 void oyun_ici_kontrol::death_sayisi() {
   toplam_death += 1;
@@ -77,19 +112,14 @@ void oyun_ici_kontrol::check() {
   bool all_dead = toplam_death == enemy_count;
   if (all_dead) {
     if (trigger_level) {
-      son_trigger->set_active(true);
+      if (son_trigger) son_trigger->set_active(true);
       if (instruction) engine().destroy(instruction.get());
     } else {
       oyun_bitti();
     }
   }
   refresh_counter();
-  if (GameObject* arcade = arcade_kontrol.get()) {
-    Component* c = arcade->get_component_by_type("CastleDefense");
-    const ComponentType* t = engine().registry().find("CastleDefense");
-    if (c && t)
-      if (const OperationInfo* op = t->operation("kill_arttir")) op->call(*c, Value::null());
-  }
+  if (CastleDefense* arcade = arcade_kontrol.get()) arcade->kill_arttir();
   if (trigger_level && all_dead && dusman_sayac) dusman_sayac->text = "USE THE PORTAL";
 }
 
@@ -125,9 +155,7 @@ void oyun_ici_kontrol::oyun_bitti() {
 
 Sequence oyun_ici_kontrol::bitir() {
   co_await wait(1.0f);
-  engine().set_time_scale(0.0f);
-  oyun_bitti_menu->set_active(true);
-  engine().set_master_volume(0.0f);
+  show_level_complete();
   PrefsStore& prefs = engine().prefs();
   kazanma_sayisi = prefs.get(keys::kazanma_sayisi, 0) + 1;
   prefs.set(keys::kazanma_sayisi, kazanma_sayisi);
@@ -151,11 +179,42 @@ void oyun_ici_kontrol::portal() {
   PrefsStore& prefs = engine().prefs();
   const int b = engine().scenes().active_index();
   if (b == prefs.get(keys::en_son_level, 0) + 1) prefs.set(keys::en_son_level, b);
-  engine().set_time_scale(0.0f);
-  oyun_bitti_menu->set_active(true);
-  engine().set_master_volume(0.0f);
+  show_level_complete();
 }
 
 void oyun_ici_kontrol::takas_reklami_al() { request_advert(engine(), "reklam_takas_et"); }
+
+void oyun_ici_kontrol::bind(TypeBuilder<oyun_ici_kontrol>& b) {
+  using O = oyun_ici_kontrol;
+  b.wired("duraklama_menu", &O::duraklama_menu)
+      .wired("oyun_bitti_menu", &O::oyun_bitti_menu)
+      .wired("attack_butonlari", &O::attack_butonlari)
+      .wired("son_trigger", &O::son_trigger, Need::Optional)  // portal levels only
+      .wired("instruction", &O::instruction, Need::Optional)
+      .wired("tutorial_ui", &O::tutorial_ui, Need::Optional)
+      .wired("kapatilacak_ui", &O::kapatilacak_ui, Need::Optional)
+      .state("to_enable", &O::to_enable)
+      .tuned("enemy_count", &O::enemy_count)
+      .wired("ayarlar_anim", &O::ayarlar_anim)
+      .wired("dusman_sayac", &O::dusman_sayac, Need::Optional)
+      .wired("hit_text", &O::hit_text)
+      .wired("arcade_kontrol", &O::arcade_kontrol, Need::Optional)
+      .state("toplam_death", &O::toplam_death)
+      .state("kazanma_sayisi", &O::kazanma_sayisi)
+      .state("kapatildi", &O::kapatildi)
+      .state("bolum_bitti", &O::bolum_bitti)
+      .tuned("trigger_level", &O::trigger_level)
+      .state("previous_time", &O::previous_time)
+      .operation("oyun_durdur", &O::oyun_durdur)
+      .operation("oyun_devam_ettir", &O::oyun_devam_ettir)
+      .operation("ana_menuye_don", &O::ana_menuye_don)
+      .operation("sahne_yenile", &O::sahne_yenile)
+      .operation("sonraki_level_oyna", &O::sonraki_level_oyna)
+      .operation("death_sayisi", &O::death_sayisi)
+      .operation("check", &O::check)
+      .operation("hit", &O::hit)
+      .operation("portal", &O::portal)
+      .operation("takas_reklami_al", &O::takas_reklami_al);
+}
 
 }  // namespace ef

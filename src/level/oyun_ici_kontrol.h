@@ -11,10 +11,13 @@
 
 namespace ef {
 
+class CastleDefense;
 class karakter_kontrol;
 
 class oyun_ici_kontrol : public Component {
  public:
+  static void bind(TypeBuilder<oyun_ici_kontrol>& b);
+
   Ref<GameObject> duraklama_menu;
   Ref<GameObject> oyun_bitti_menu;
   Ref<GameObject> attack_butonlari;
@@ -27,7 +30,7 @@ class oyun_ici_kontrol : public Component {
   Ref<Animator> ayarlar_anim;
   Ref<Text> dusman_sayac;
   Ref<Text> hit_text;
-  Ref<GameObject> arcade_kontrol;  // object holding the arcade controller, arcade scene only
+  Ref<CastleDefense> arcade_kontrol;  // arcade scene only
   int32_t toplam_death = 0;
   int32_t kazanma_sayisi = 0;
   bool kapatildi = false;
@@ -50,6 +53,8 @@ class oyun_ici_kontrol : public Component {
 
  private:
   void oyun_bitti();
+  bool has_next_scene() const;
+  void show_level_complete();
   Sequence bitir();
   Sequence hit_text_kaldir();
   bool player_dead() const;

@@ -1,5 +1,7 @@
 #include "player/head_bobbing.h"
 
+#include "platform/core/type_registry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +29,18 @@ void head_bobbing::update() {
   float& coord = not_camera ? bobPosition.x : bobPosition.y;
   coord = s != 0.0f ? midpoint + s * bobbingAmount * std::clamp(std::fabs(h) + std::fabs(v), 0.0f, 1.0f) : midpoint;
   m_camera->set_local_position(bobPosition);
+}
+
+void head_bobbing::bind(TypeBuilder<head_bobbing>& b) {
+  using H = head_bobbing;
+  b.state("timer", &H::timer)
+      .tuned("bobbingAmount", &H::bobbingAmount)
+      .tuned("bobbingSpeed", &H::bobbingSpeed)
+      .tuned("midpoint", &H::midpoint)
+      .wired("m_camera", &H::m_camera)
+      .wired("m_character_control", &H::m_character_control)
+      .tuned("not_camera", &H::not_camera)
+      .state("bobPosition", &H::bobPosition);
 }
 
 }  // namespace ef

@@ -11,6 +11,8 @@ class karakter_kontrol;
 
 class head_bobbing : public Component {
  public:
+  static void bind(TypeBuilder<head_bobbing>& b);
+
   float timer = 0.0f;
   float bobbingAmount = 0.1f;
   float bobbingSpeed = 0.18f;

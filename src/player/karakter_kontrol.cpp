@@ -1,5 +1,7 @@
 #include "player/karakter_kontrol.h"
 
+#include "platform/core/type_registry.h"
+
 #include <algorithm>
 
 #include "level/advert_request.h"
@@ -40,7 +42,7 @@ void karakter_kontrol::update() {
   if (in.touch_count() >= 1 && !paused) look();
   // Desktop mouse look feeds the same turn as a right-half drag.
   if (!paused && (in.look_delta().x != 0 || in.look_delta().y != 0)) turn(in.look_delta(), engine().time().delta);
-  PhysicsQueries* physics = engine().physics();
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   yerde = physics && physics->check_sphere(object().position(), kGroundProbeRadius, static_cast<uint32_t>(m_layer));
   move();
 }
@@ -121,6 +123,7 @@ void karakter_kontrol::hasar_al(int32_t d) {
   if (d <= kAreaDamage && respawn_protection) return;
   can -= static_cast<float>(d);
   hasar_alma_sayisi += 1.0f;
+  if (hasar_sesi) hasar_sesi->play();
   if (can < 1.0f) {
     if (d > kAreaDamage) {
       show_child(geberme_menu.get(), 4, true);
@@ -147,7 +150,7 @@ Sequence karakter_kontrol::bitir() {
   co_await wait(bekleme);
   geberme_menu->set_active(true);
   engine().set_time_scale(0.0f);
-  engine().set_master_volume(0.0f);
+  engine().service<AudioSettings>().set_master_volume(0.0f);
   if (!reklam_cikti) {
     PrefsStore& prefs = engine().prefs();
     geberme_sayisi = prefs.get(keys::geberme_sayisi, 0) + 1;
@@ -186,8 +189,11 @@ void karakter_kontrol::respawn(int32_t sfr) {
 }
 
 void karakter_kontrol::dewamke() {
+  // Continue belongs to the revive notice: once it is gone a second press starts nothing.
+  if (!reklam_info->active_self()) return;
+  reklam_info->set_active(false);
   engine().set_time_scale(1.0f);
-  engine().set_master_volume(static_cast<float>(engine().prefs().get(keys::ses_duzeyi, 100)) / 100.0f);
+  engine().service<AudioSettings>().set_master_volume(static_cast<float>(engine().prefs().get(keys::ses_duzeyi, 100)) / 100.0f);
   durdurma_kontrol->check();
   start_sequence(remove_respawn_protection());
 }
@@ -227,6 +233,60 @@ void karakter_kontrol::can_doldur() {
   full = false;
   can_bari->set_fill_amount(can / 100.0f);
   if (can_alma_butonu) can_alma_butonu->interactable = false;
+}
+
+void karakter_kontrol::bind(TypeBuilder<karakter_kontrol>& b) {
+  using K = karakter_kontrol;
+  b.state("fark", &K::fark)
+      .state("yatay_kayma", &K::yatay_kayma)
+      .state("dikey_kayma", &K::dikey_kayma)
+      .state("hassasiyet", &K::hassasiyet)
+      .tuned("max", &K::max)
+      .tuned("min", &K::min)
+      .state("vec", &K::vec)
+      .state("velocity", &K::velocity)
+      .state("horizontal", &K::horizontal)
+      .state("vertical", &K::vertical)
+      .tuned("hiz", &K::hiz)
+      .state("kontrol", &K::kontrol)
+      .tuned("m_layer", &K::m_layer)
+      .state("itme_gucu", &K::itme_gucu)
+      .state("gecerli_hiz", &K::gecerli_hiz)
+      .wired("kamera", &K::kamera)
+      .state("yerde", &K::yerde)
+      .state("solda", &K::solda)
+      .state("ses", &K::ses)
+      .state("durdurma_kontrol", &K::durdurma_kontrol)
+      .state("can", &K::can)
+      .state("hasar_alma_sayisi", &K::hasar_alma_sayisi)
+      .state("bekleme", &K::bekleme)
+      .state("renk", &K::renk)
+      .tuned("siyah", &K::siyah)
+      .wired("hasar_menu", &K::hasar_menu)
+      .wired("geberme_menu", &K::geberme_menu)
+      .wired("reklam_arayuz", &K::reklam_arayuz)
+      .wired("reklam_info", &K::reklam_info)
+      .wired("can_bari", &K::can_bari)
+      .wired("can_alma_butonu", &K::can_alma_butonu, Need::Optional)
+      .state("full", &K::full)
+      .state("geberme_sayisi", &K::geberme_sayisi)
+      .state("yuklenemedi", &K::yuklenemedi)
+      .state("hata", &K::hata)
+      .state("reklam_cikti", &K::reklam_cikti)
+      .state("died", &K::died)
+      .state("respawn_protection", &K::respawn_protection)
+      .wired("protection_timer", &K::protection_timer)
+      .wired("hasar_sesi", &K::hasar_sesi, Need::Optional)
+      .property("dead", &K::dead)
+      .operation("hassasiyet_ayarla", &K::hassasiyet_ayarla)
+      .operation("apply_recoil", &K::apply_recoil)
+      .operation("hasar_al", &K::hasar_al)
+      .operation("can_doldur", &K::can_doldur)
+      .operation("reklam_odul", &K::reklam_odul)
+      .operation("respawn", &K::respawn)
+      .operation("reklam_yuklenemedi", &K::reklam_yuklenemedi)
+      .operation("max_reklam", &K::max_reklam)
+      .operation("dewamke", &K::dewamke);
 }
 
 }  // namespace ef

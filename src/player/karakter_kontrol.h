@@ -20,6 +20,8 @@ class oyun_ici_kontrol;
 
 class karakter_kontrol : public Component {
  public:
+  static void bind(TypeBuilder<karakter_kontrol>& b);
+
   // Movement and look.
   glm::vec2 fark{0.0f};
   float yatay_kayma = 0.0f;
@@ -63,6 +65,7 @@ class karakter_kontrol : public Component {
   bool died = false;
   bool respawn_protection = false;
   Ref<Text> protection_timer;
+  Ref<AudioSource> hasar_sesi;  // optional: the cry of every hit that lands
 
   void start() override;
   void update() override;

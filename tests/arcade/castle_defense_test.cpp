@@ -14,10 +14,8 @@
 #include "level/prefs_keys.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/scene_physics/physics_components.h"
-#include "platform/scene_physics/physics_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/text.h"
 #include "player/revive_codes.h"
 
@@ -36,18 +34,13 @@ class Arcade : public ::testing::Test {
           << R"({"name": "E)" << t << R"(", "tag": "rakip", "components": [{"type": "BoxCollider"}]})";
     prefs_ = std::make_unique<PrefsStore>(dir_ / "prefs.txt", [](const std::string&) {});
     prefs_->load();
-    EngineConfig cfg;
-    cfg.assets_dir = dir_;
-    engine_ = std::make_unique<Engine>(cfg, *prefs_);
+    runtime_ = std::make_unique<Runtime>(
+        RuntimeConfig{.assets_dir = dir_, .game_components = register_game_components, .make_sounds = false}, *prefs_);
+    engine_ = &runtime_->engine();
     engine_->log().set_echo(false);
-    register_engine_components(engine_->registry());
-    register_physics_components(engine_->registry());
-    register_game_components(engine_->registry());
-    physics_ = std::make_unique<PhysicsSystem>(*engine_);
   }
   void TearDown() override {
-    physics_.reset();
-    engine_.reset();
+    runtime_.reset();
     prefs_.reset();
     std::filesystem::remove_all(dir_);
   }
@@ -105,8 +98,8 @@ class Arcade : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<Runtime> runtime_;
+  Engine* engine_ = nullptr;
   GameObject* hud_ = nullptr;
   GameObject* player_ = nullptr;
   CastleDefense* cd_ = nullptr;

@@ -8,11 +8,9 @@
 
 #include "game_components.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene_physics/collider.h"
-#include "platform/scene_physics/physics_components.h"
-#include "platform/scene_physics/physics_system.h"
 #include "platform/scene_physics/rigidbody.h"
 #include "player/karakter_kontrol.h"
 
@@ -24,12 +22,9 @@ class Push : public ::testing::Test {
   Push()
       : dir_(std::filesystem::temp_directory_path() / ("ef_push_" + std::to_string(::getpid()))),
         prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
-        engine_(EngineConfig{dir_}, prefs_) {
+        runtime_(RuntimeConfig{.assets_dir = dir_, .game_components = register_game_components, .make_sounds = false}, prefs_),
+        engine_(runtime_.engine()) {
     engine_.log().set_echo(false);
-    register_engine_components(engine_.registry());
-    register_physics_components(engine_.registry());
-    register_game_components(engine_.registry());
-    physics_ = std::make_unique<PhysicsSystem>(engine_);
 
     GameObject* floor = engine_.create_object("Floor");
     floor->set_position({0, -0.5f, 0});
@@ -41,10 +36,7 @@ class Push : public ::testing::Test {
     cc->center = {0, 0.9f, 0};
     player_control_ = engine_.add_component<karakter_kontrol>(*player_, "karakter_kontrol");
   }
-  ~Push() override {
-    physics_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  ~Push() override { std::filesystem::remove_all(dir_); }
 
   // An enemy root 2 units ahead (-z) with one limb body in the player's way.
   Rigidbody* enemy(int root_layer) {
@@ -68,8 +60,8 @@ class Push : public ::testing::Test {
 
   std::filesystem::path dir_;
   PrefsStore prefs_;
-  Engine engine_;
-  std::unique_ptr<PhysicsSystem> physics_;
+  Runtime runtime_;
+  Engine& engine_;
   GameObject* player_ = nullptr;
   karakter_kontrol* player_control_ = nullptr;
 };

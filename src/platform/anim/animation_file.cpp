@@ -21,7 +21,7 @@ constexpr PropertyName kProperties[] = {
     {"scale", AnimProperty::Scale, 3},        {"ui_size", AnimProperty::UiSize, 2},
     {"ui_position", AnimProperty::UiPosition, 2}, {"ui_scale", AnimProperty::UiScale, 1},
     {"color", AnimProperty::Color, 4},        {"color_alpha", AnimProperty::ColorAlpha, 1},
-    {"group_alpha", AnimProperty::GroupAlpha, 1},
+    {"group_alpha", AnimProperty::GroupAlpha, 1}, {"active", AnimProperty::Active, 1},
 };
 
 // Unknown keys are refused so that a misspelt option does not silently change behaviour.

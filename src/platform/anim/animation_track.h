@@ -7,7 +7,7 @@
 
 namespace ef {
 
-enum class AnimProperty { Position, Rotation, Scale, UiSize, UiPosition, UiScale, Color, ColorAlpha, GroupAlpha };
+enum class AnimProperty { Position, Rotation, Scale, UiSize, UiPosition, UiScale, Color, ColorAlpha, GroupAlpha, Active };
 enum class Interp { Linear, Step, Smooth };
 
 struct Keyframe {

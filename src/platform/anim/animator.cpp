@@ -1,5 +1,7 @@
 #include "platform/anim/animator.h"
 
+#include "platform/core/type_registry.h"
+
 #include <algorithm>
 
 namespace ef {
@@ -25,6 +27,17 @@ bool Animator::consume_trigger(const std::string& name) {
   if (!is_trigger_set(name)) return false;
   reset_trigger(name);
   return true;
+}
+
+void Animator::bind(TypeBuilder<Animator>& b) {
+  b.tuned("controller", &Animator::controller)
+      .tuned("always_animate", &Animator::always_animate)
+      .tuned("update_mode", &Animator::update_mode)
+      .property("state", &Animator::state)
+      .property("normalized_time", &Animator::normalized_time)
+      .property("last_trigger", &Animator::last_trigger)
+      .property("trigger_count", &Animator::trigger_count)
+      .operation("set_trigger", &Animator::set_trigger);
 }
 
 }  // namespace ef

@@ -12,6 +12,8 @@ namespace ef {
 
 class Animator : public Component {
  public:
+  static void bind(TypeBuilder<Animator>& b);
+
   std::string controller;       // animation data name
   bool always_animate = false;  // keep animating off screen
   std::string update_mode;      // "scaled", "unscaled", or empty for the controller's own

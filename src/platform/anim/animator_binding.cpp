@@ -76,6 +76,14 @@ bool AnimatorBinding::bind(GameObject& root, const AnimationController& c, std::
         rest.x = t.group->alpha;
         break;
       }
+      case AnimProperty::Active:
+        // Only the animated object itself: a hidden child would be shown again by the pose.
+        if (o != &root) {
+          error = where + ": \"active\" is for the animated object itself";
+          return false;
+        }
+        rest.x = 1.0f;
+        break;
       case AnimProperty::Color:
       case AnimProperty::ColorAlpha: {
         t.image = o->get_component<Image>();
@@ -131,6 +139,10 @@ void AnimatorBinding::apply(const AnimPose& pose) const {
         break;
       case AnimProperty::GroupAlpha:
         if (auto* g = t.group.get()) g->alpha = v.x;
+        break;
+      case AnimProperty::Active:
+        // Hides only: a hidden object is not animated, so showing it again is the game's call.
+        if (v.x < 0.5f && o->active_self()) o->set_active(false);
         break;
       case AnimProperty::ColorAlpha:
         if (auto* c = t.image.get()) c->color.a = t.base_alpha.x * v.x;

@@ -18,11 +18,14 @@ struct AppOptions {
   int msaa = -1;               // --msaa N: starting sample count (0, 2, 4); -1: chosen for the device
   int width = 1280, height = 720;
   bool fullscreen = false;
+  std::string ads = "fill";    // --ads fill|nofill|slow|flaky|offline: the simulated ad network's outcome
   bool help = false;
 };
 
 // Returns std::nullopt and fills `error` on a bad command line.
 std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& error);
 const char* app_usage();
+// What each option does and the desktop controls, for --help.
+const char* app_help();
 
 }  // namespace ef

@@ -11,7 +11,7 @@ AudioBridge::~AudioBridge() {
 }
 
 void AudioBridge::sync(Engine& engine) {
-  mixer_.set_master_volume(engine.master_volume());
+  mixer_.set_master_volume(engine.service<AudioSettings>().master_volume());
   std::map<std::pair<uint32_t, uint32_t>, Link> next;
   for (AudioSource* src : engine.find_components<AudioSource>()) {
     if (!src->is_playing()) continue;

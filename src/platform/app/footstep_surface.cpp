@@ -14,7 +14,7 @@ constexpr float kLift = 0.3f;
 }  // namespace
 
 std::string FootstepSurface::clip_underfoot() const {
-  PhysicsQueries* physics = engine().physics();
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   if (!physics) return default_clip;
   // Our own capsule is not ground.
   const uint32_t mask = kDefaultQueryMask & ~(1u << object().layer());

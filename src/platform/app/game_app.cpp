@@ -4,23 +4,15 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/anim/animation_system.h"
 #include "platform/app/frame_timing.h"
-#include "platform/audio/mixer.h"
-#include "platform/audio/sound_bank.h"
 #include "platform/console/console.h"
-#include "platform/console/input_commands.h"
+#include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/pref_path.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/scene_nav/nav_components.h"
-#include "platform/scene_nav/navigation_system.h"
-#include "platform/scene_physics/physics_components.h"
-#include "platform/scene_physics/physics_system.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_system.h"
 
 namespace ef {
 
@@ -57,6 +49,7 @@ int run_headless(Engine& engine, Console& console, const AppOptions& options) {
   }
   FrameTiming timing(frames);
   for (int i = 0; i < frames; ++i) {
+    if (AppShell* shell = engine.find_service<AppShell>(); shell && shell->quit_requested()) break;
     timing.begin_frame();
     engine.frame(1.0f / 60.0f);
     timing.end_frame();
@@ -74,7 +67,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     return 2;
   }
   if (opts->help) {
-    std::fputs(app_usage(), stdout);
+    std::fputs(app_help(), stdout);
     return 0;
   }
   if (opts->headless && !opts->screenshot.empty()) {
@@ -91,38 +84,26 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   });
   prefs.load();
 
-  EngineConfig cfg;
+  RuntimeConfig cfg;
   cfg.assets_dir = assets;
   cfg.headless = opts->headless;
   cfg.seed = opts->seed;
-  Engine engine(cfg, prefs);
+  cfg.game_components = hooks.register_components;
+  cfg.ad_mode = opts->ads;
+  // Outside links open for real only in interactive play; scripted runs record them.
+  cfg.open_links = !opts->headless && opts->script.empty() && opts->frames < 0;
+  Runtime runtime(cfg, prefs);
+  Engine& engine = runtime.engine();
+  Console& console = runtime.console();
   log_sink = &engine.log();
-  register_engine_components(engine.registry());
-  register_physics_components(engine.registry());
-  register_nav_components(engine.registry());
-  if (hooks.register_presentation) hooks.register_presentation(engine.registry());
-  if (hooks.register_components) hooks.register_components(engine.registry());
-
-  // Clips are made at start in every mode: one-shot sounds end after their real length.
-  Mixer mixer;
-  SoundBank sounds = SoundBank::load_all(mixer);
-  for (Sound s : kAllSounds)
-    engine.set_clip_length(std::string(sound_name(s)), static_cast<float>(mixer.clip_frames(sounds.id(s))) / Mixer::kSampleRate);
-  if (!engine.scenes().load_build_table(assets / "build.json", error)) {
+  if (!runtime.load_build_table(error)) {
     std::fprintf(stderr, "emberfall: %s\n", error.c_str());
     return 1;
   }
-  PhysicsSystem physics(engine);
-  physics.load_settings(assets / "physics.json");
-  NavigationSystem navigation(engine);
-  UiSystem ui(engine);
-  AnimationSystem animation(engine);
-  Console console(engine, [&engine] { engine.frame(1.0f / 60.0f); });
-  add_input_commands(console, engine);
 
   int code = 0;
   if (!opts->headless && hooks.run_windowed) {
-    AppContext ctx{engine, console, mixer, sounds, *opts};
+    AppContext ctx{runtime, engine, console, runtime.mixer(), runtime.sounds(), *opts};
     code = hooks.run_windowed(ctx);
   } else {
     if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");

@@ -8,6 +8,7 @@ namespace ef {
 
 class Engine;
 class Console;
+class Runtime;
 class TypeRegistry;
 
 class Mixer;
@@ -16,6 +17,7 @@ class SoundBank;
 // What the windowed loop gets from the process: the engine with its systems, the console, and
 // the sound clips already made (headless runs use their lengths too).
 struct AppContext {
+  Runtime& runtime;
   Engine& engine;
   Console& console;
   Mixer& mixer;
@@ -24,10 +26,8 @@ struct AppContext {
 };
 
 struct AppHooks {
-  // Registers the game's component types.
+  // The game's component list, handed to the runtime.
   std::function<void(TypeRegistry&)> register_components;
-  // Registers the presentation layer's component types (particles...), headless too.
-  std::function<void(TypeRegistry&)> register_presentation;
   // Runs the windowed game; empty where no window layer is linked. Returns the exit code.
   std::function<int(AppContext&)> run_windowed;
 };

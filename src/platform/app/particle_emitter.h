@@ -10,6 +10,8 @@ namespace ef {
 
 class ParticleEmitter : public Component {
  public:
+  static void bind(TypeBuilder<ParticleEmitter>& b);
+
   std::string preset = "dust";  // blood, sparks, dust, fire, explosion, smoke
   int32_t burst = 1;            // preset bursts when enabled
   float rate = 0.0f;            // preset bursts per second while enabled

@@ -43,7 +43,8 @@ struct MeshState {
   glm::vec4 colour{1.0f};
   bool cast_shadows = true;
   bool unlit = false;
-  std::uint64_t id = 0;  // the same for one renderer frame after frame
+  bool view_model = false;  // held by the camera: drawn in the view-model pass
+  std::uint64_t id = 0;     // the same for one renderer frame after frame
 };
 
 class SceneSnapshot {
@@ -55,6 +56,7 @@ class SceneSnapshot {
   std::optional<SunState> sun;
   EnvironmentState environment;  // the Environment component's defaults when there is none
   std::vector<MeshState> meshes;
+  float view_model_fov = 55.0f;  // of the first shown ViewModel
 };
 
 }  // namespace ef

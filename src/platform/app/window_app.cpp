@@ -4,14 +4,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 
 #include "platform/app/frame_drawer.h"
 #include "platform/app/frame_timing.h"
 #include "platform/app/game_app.h"
+#include "platform/app/screenshot_folder.h"
 #include "platform/audio/audio_device.h"
 #include "platform/console/console.h"
 #include "platform/core/engine.h"
+#include "platform/prefs/pref_path.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
@@ -19,16 +22,24 @@ namespace ef {
 
 namespace {
 constexpr float kScriptFrame = 1.0f / 60.0f;
+constexpr double kNoticeSeconds = 2.5;
 }
 
 WindowApp::WindowApp(AppContext& ctx)
-    : ctx_(ctx), input_(ctx.engine), audio_bridge_(ctx.mixer, ctx.sounds), particles_(ctx.options.seed) {}
+    : ctx_(ctx),
+      input_(ctx.engine),
+      audio_bridge_(ctx.mixer, ctx.sounds),
+      particles_(ctx.options.seed),
+      console_overlay_(ctx.console) {}
 
 WindowApp::~WindowApp() {
   // The console outlives this window: leave it nothing that points here.
   ctx_.console.set_step_frame([&engine = ctx_.engine] { engine.frame(kScriptFrame); });
   ctx_.console.add_command("screenshot", [](const std::vector<std::string>&) -> Console::Result {
     return {false, false, "screenshot needs a window"};
+  });
+  ctx_.console.add_command("console_open", [](const std::vector<std::string>&) -> Console::Result {
+    return {false, false, "console_open needs a window"};
   });
   drawer_.reset();
   renderer_.reset();  // before its window
@@ -52,15 +63,19 @@ bool WindowApp::open(bool interactive, std::string& error) {
   wc.vsync = interactive;
   window_ = Window::create(wc, error);
   if (!window_) return false;
+  // Pads are optional: a machine without the subsystem simply has none.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    ctx_.engine.log().write(std::string("gamepads unavailable: ") + SDL_GetError());
   std::filesystem::path assets =
       ctx_.options.assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(ctx_.options.assets_dir);
   RendererConfig rc;
   rc.font_regular = assets / "fonts" / "DejaVuSans.ttf";
   rc.font_bold = assets / "fonts" / "DejaVuSans-Bold.ttf";
+  rc.warn = [&log = ctx_.engine.log()](const std::string& l) { log.write("font: " + l); };
   renderer_ = Renderer::create(*window_, rc, error);
   if (!renderer_) return false;
   drawer_ = std::make_unique<FrameDrawer>(*renderer_);
-  ctx_.engine.set_msaa_samples(ctx_.options.msaa >= 0 ? ctx_.options.msaa : renderer_->preferred_samples());
+  ctx_.engine.service<GraphicsSettings>().set_msaa_samples(ctx_.options.msaa >= 0 ? ctx_.options.msaa : renderer_->preferred_samples());
   audio_ = std::make_unique<AudioDevice>(ctx_.mixer, [&log = ctx_.engine.log()](const std::string& l) { log.write(l); });
   if (!audio_->open()) ctx_.engine.log().write("audio: no output device; the game runs silent");
   glm::ivec2 d = window_->drawable_size();
@@ -76,6 +91,10 @@ void WindowApp::poll_events(bool apply) {
       if (e.type == SDL_QUIT) quit_ = true;
       continue;
     }
+    if (console_overlay_.handle(e)) {
+      input_.set_suspended(console_overlay_.open());
+      continue;
+    }
     switch (input_.handle(e, window_->window_size(), window_->drawable_size())) {
       case SdlInput::Action::Quit: quit_ = true; break;
       case SdlInput::Action::ToggleFullscreen: {
@@ -84,12 +103,45 @@ void WindowApp::poll_events(bool apply) {
         ctx_.engine.input().set_screen(d.x, d.y);
         break;
       }
-      case SdlInput::Action::MouseLookChanged:
-        SDL_SetRelativeMouseMode(input_.mouse_look() ? SDL_TRUE : SDL_FALSE);
+      case SdlInput::Action::ToggleConsole:
+        console_overlay_.toggle();
+        input_.set_suspended(console_overlay_.open());
         break;
+      case SdlInput::Action::Screenshot: save_screenshot(); break;
       default: break;
     }
   }
+  // The cursor is held while playing and let go behind every panel.
+  if (input_.frame(window_->drawable_size())) SDL_SetRelativeMouseMode(input_.captured() ? SDL_TRUE : SDL_FALSE);
+}
+
+UiDrawList WindowApp::overlay() const {
+  UiDrawList out;
+  const glm::vec2 screen(window_->drawable_size());
+  if (!notice_.empty() && ctx_.engine.time().unscaled_time < notice_until_) {
+    UiText t;
+    t.text = notice_;
+    t.pixel_size = std::max(16.0f, screen.y / 36.0f);
+    t.rect = {0.0f, t.pixel_size, screen.x, t.pixel_size * 1.6f};
+    t.halign = HAlign::Centre;
+    t.valign = VAlign::Middle;
+    t.outline_px = 2.0f;
+    out.add(std::move(t));
+  }
+  console_overlay_.draw(screen, out);
+  return out;
+}
+
+void WindowApp::save_screenshot() {
+  const std::filesystem::path data =
+      ctx_.options.prefs_path.empty() ? default_prefs_file().parent_path() : std::filesystem::path(ctx_.options.prefs_path).parent_path();
+  const std::filesystem::path file =
+      screenshot_file(screenshot_folder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"), data.empty() ? "." : data),
+                      std::time(nullptr));
+  std::string error;
+  notice_ = write_screenshot(file, error) ? "Screenshot saved: " + file.string() : "Screenshot failed: " + error;
+  notice_until_ = ctx_.engine.time().unscaled_time + kNoticeSeconds;
+  ctx_.engine.log().write(notice_);
 }
 
 void WindowApp::step(float dt) {
@@ -104,13 +156,15 @@ void WindowApp::step(float dt) {
 }
 
 void WindowApp::present() {
-  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_);
+  const UiDrawList extra = overlay();
+  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &extra);
   window_->swap();
 }
 
 bool WindowApp::write_screenshot(const std::filesystem::path& file, std::string& error) {
   // The picture is read back before the swap, so this frame is drawn again for it.
-  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_);
+  const UiDrawList extra = overlay();
+  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &extra);
   bool ok = renderer_->screenshot(file);
   window_->swap();
   if (!ok) error = "could not write " + file.string();
@@ -128,7 +182,7 @@ int WindowApp::finish_with_screenshot(int code) {
 }
 
 int WindowApp::frame_rate_now(bool minimised) const {
-  int rate = ctx_.engine.time().target_frame_rate;
+  int rate = ctx_.engine.service<FrameRate>().target_frame_rate();
   // Behind a pause or a minimised window nothing moves: a low rate keeps the menus live for less.
   const int idle = minimised ? kMinimisedFrameRate : kPausedFrameRate;
   if (minimised || ctx_.engine.time_scale() == 0.0f) rate = rate > 0 ? std::min(rate, idle) : idle;
@@ -160,6 +214,18 @@ int WindowApp::run() {
     std::string err;
     if (!write_screenshot(a[0], err)) return {false, false, err};
     return {true, false, "wrote " + a[0]};
+  });
+  // Scripts can show the in-game console too, for pictures of it.
+  ctx_.console.add_command("console_open", [this](const std::vector<std::string>& a) -> Console::Result {
+    if (a.size() != 1 || (a[0] != "true" && a[0] != "false")) return {false, false, "usage: console_open <true|false>"};
+    if ((a[0] == "true") != console_overlay_.open()) console_overlay_.toggle();
+    return {true, false, ""};
+  });
+  ctx_.console.add_command("console_type", [this](const std::vector<std::string>& a) -> Console::Result {
+    std::string line;
+    for (const std::string& w : a) line += (line.empty() ? "" : " ") + w;
+    console_overlay_.submit(line);
+    return {true, false, ""};
   });
   if (opt.measure) timing_ = std::make_unique<FrameTiming>(opt.frames > 0 ? opt.frames : 4096);
   ctx_.console.set_step_frame([this] { timed_frame(); });

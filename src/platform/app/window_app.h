@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/app/audio_bridge.h"
+#include "platform/app/console_overlay.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/frame_timing.h"
 #include "platform/app/particle_feeder.h"
@@ -42,6 +43,9 @@ class WindowApp {
   // A scripted or fixed-length frame: events, step, picture, timed with --measure.
   void timed_frame();
   void report_measure() const;
+  // F12: a PNG into the pictures (or data) folder, with a notice on screen.
+  void save_screenshot();
+  UiDrawList overlay() const;
   // Frame rate to pace to this frame: the target, or less while nothing in the world moves.
   int frame_rate_now(bool minimised) const;
   static constexpr int kPausedFrameRate = 30;
@@ -59,6 +63,9 @@ class WindowApp {
   FramePacer pacer_;
   std::vector<ParticleSprite> sprites_;
   std::unique_ptr<FrameTiming> timing_;
+  ConsoleOverlay console_overlay_;
+  std::string notice_;
+  double notice_until_ = 0.0;  // unscaled engine time
   bool quit_ = false;
 };
 

@@ -231,6 +231,10 @@ bool Console::write_field(GameObject& obj, const std::string& cf, const Value& v
     if (!o) return false;
     conv = Value::of_object(o);
   }
+  if (f->role == FieldRole::Wired && f->need == Need::Required && conv.kind == Value::Kind::Object && !conv.object) {
+    err = comp + "." + field + " is a required reference; it can't be emptied";
+    return false;
+  }
   if (!f->set(*c, conv, err)) {
     err = comp + "." + field + ": " + err;
     return false;
@@ -325,6 +329,8 @@ Result Console::cmd_call(const std::vector<std::string>& t) {
               (op->arg == ArgKind::String && arg.kind == Value::Kind::String) ||
               (op->arg == ArgKind::Bool && arg.kind == Value::Kind::Bool);
   if (!fits) return error(comp + "." + opname + ": wrong or missing argument");
+  if (c->missing_references())
+    return error("'" + object_path(o) + "' " + comp + " lacks required references (see the load log); not called");
   op->call(*c, arg);
   return ok();
 }
@@ -399,7 +405,7 @@ Result Console::cmd_expect(const std::vector<std::string>& t) {
     return cmp(Value::of(engine_.prefs().get(key, 0)), 3);
   }
   if (kind == "timescale") return cmp(Value::of(engine_.time_scale()), 2);
-  if (kind == "volume") return cmp(Value::of(engine_.master_volume()), 2);
+  if (kind == "volume") return cmp(Value::of(engine_.service<AudioSettings>().master_volume()), 2);
   if (kind == "scene") return cmp(Value::of(static_cast<int32_t>(engine_.scenes().active_index())), 2);
   if (kind == "log") {
     Value want;

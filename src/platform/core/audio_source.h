@@ -9,6 +9,8 @@ namespace ef {
 
 class AudioSource : public Component {
  public:
+  static void bind(TypeBuilder<AudioSource>& b);
+
   std::string clip;
   bool loop = false;
   bool play_on_awake = false;

@@ -25,6 +25,11 @@ void invoke_bindings(Engine& engine, const std::vector<Binding>& bindings) {
       engine.log().write("control binding: '" + target->name() + "' has no " + b.component + "." + b.operation);
       continue;
     }
+    if (c->missing_references()) {
+      engine.log().write("control binding: " + target->name() + "'s " + b.component + " lacks required references; " +
+                         b.operation + " not called");
+      continue;
+    }
     op->call(*c, b.argument);
   }
 }

@@ -15,6 +15,8 @@ struct Ray {
 // A perspective camera looking along its object's forward (-z).
 class Camera : public Component {
  public:
+  static void bind(TypeBuilder<Camera>& b);
+
   float field_of_view = 60.0f;  // vertical, degrees
   float near_clip = 0.05f;
   float far_clip = 400.0f;
@@ -32,6 +34,8 @@ Camera* main_camera(Engine& engine);
 // The sun: shines along its object's forward.
 class Light : public Component {
  public:
+  static void bind(TypeBuilder<Light>& b);
+
   glm::vec4 color{1.0f, 0.93f, 0.82f, 1.0f};
   float intensity = 1.0f;
   bool shadows = true;
@@ -40,6 +44,8 @@ class Light : public Component {
 // Sky, ambient light and fog of a scene.
 class Environment : public Component {
  public:
+  static void bind(TypeBuilder<Environment>& b);
+
   glm::vec4 ambient{0.35f, 0.33f, 0.38f, 1.0f};
   glm::vec4 sky_top{0.20f, 0.24f, 0.36f, 1.0f};
   glm::vec4 sky_horizon{0.86f, 0.55f, 0.36f, 1.0f};
@@ -51,6 +57,8 @@ class Environment : public Component {
 // A primitive mesh drawn with a flat colour; models are built from several of these.
 class MeshRenderer : public Component {
  public:
+  static void bind(TypeBuilder<MeshRenderer>& b);
+
   std::string mesh = "box";  // box, sphere, capsule, cylinder, plane, quad
   glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
   std::string texture;

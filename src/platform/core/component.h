@@ -11,6 +11,9 @@ namespace ef {
 
 class Engine;
 class GameObject;
+// Each component type binds its fields and operations in its own .cpp: `static void bind(TypeBuilder<T>&)`.
+template <class C>
+class TypeBuilder;
 struct CollisionInfo;
 struct TriggerInfo;
 struct ControllerHitInfo;
@@ -41,6 +44,14 @@ class Component : public HandleOwner {
   // Enabled and its object shown in the hierarchy.
   bool is_active_and_enabled() const;
 
+  // Set by the scene loader when a required reference is missing: the component stays
+  // disabled and calls by name (controls, console) are refused rather than crash on it.
+  bool missing_references() const { return missing_references_; }
+  void note_missing_references() {
+    missing_references_ = true;
+    set_enabled(false);
+  }
+
   // Timed sequences belong to this component and die with it.
   void start_sequence(Sequence seq);
   void stop_all_sequences();
@@ -58,6 +69,7 @@ class Component : public HandleOwner {
   bool started_ = false;
   bool live_enabled_ = false;  // on_enable has run without a matching on_disable
   bool destroyed_ = false;
+  bool missing_references_ = false;
 };
 
 }  // namespace ef

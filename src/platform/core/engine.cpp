@@ -28,9 +28,12 @@ Engine::~Engine() {
   objects_.clear();
 }
 
-float Engine::clip_length(const std::string& clip) const {
-  auto it = clip_lengths_.find(clip);
-  return it == clip_lengths_.end() ? 0.5f : it->second;
+void Engine::missing_service(const std::type_info& pointer_type) {
+  std::string name = type_label(pointer_type);
+  if (!name.empty() && name.back() == '*') name.pop_back();
+  std::fprintf(stderr, "fatal: no %s service; start the game through the runtime\n", name.c_str());
+  std::fflush(stderr);
+  std::abort();
 }
 
 void Engine::remove_system(EngineSystem* s) { std::erase(systems_, s); }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/engine_system.h"
@@ -16,7 +18,9 @@
 #include "platform/core/handle.h"
 #include "platform/core/physics_types.h"
 #include "platform/core/log.h"
+#include "platform/core/run_state.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/services.h"
 #include "platform/core/sequence.h"
 #include "platform/core/type_registry.h"
 #include "platform/input/input_state.h"
@@ -53,26 +57,30 @@ class Engine {
 
   float time_scale() const { return time_.time_scale; }
   void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
-  float master_volume() const { return master_volume_; }
-  void set_master_volume(float v) { master_volume_ = v < 0 ? 0 : (v > 1 ? 1 : v); }
-
-  // Render pipeline settings for this run (not stored). The scale is kept within 0.1..2.
-  float render_scale() const { return render_scale_; }
-  void set_render_scale(float s) { render_scale_ = s < 0.1f ? 0.1f : (s > 2.0f ? 2.0f : s); }
-  int msaa_samples() const { return msaa_samples_; }
-  void set_msaa_samples(int n) { msaa_samples_ = n; }
-
-  // Length of a named sound clip in seconds (filled by the audio layer at start).
-  float clip_length(const std::string& clip) const;
-  void set_clip_length(const std::string& clip, float seconds) { clip_lengths_[clip] = seconds; }
+  // Platform services (services.h): provided by the runtime, reached by type.
+  template <class S>
+  void provide(S* impl) {
+    services_[&ServiceKey<S>::key] = impl;
+  }
+  template <class S>
+  S* find_service() const {
+    auto it = services_.find(&ServiceKey<S>::key);
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+  }
+  // A service the caller can't do without: a missing one is a broken setup and stops with a message.
+  template <class S>
+  S& service() const {
+    S* s = find_service<S>();
+    if (!s) missing_service(typeid(S*));
+    return *s;
+  }
 
   // Counts transform changes anywhere, so systems can tell cheaply whether anything moved.
   uint64_t transform_changes() const { return transform_changes_; }
   void note_transform_change() { ++transform_changes_; }
 
-  // Scene queries of the physics layer; nullptr in a build or test without physics.
-  PhysicsQueries* physics() const { return physics_; }
-  void set_physics(PhysicsQueries* p) { physics_ = p; }
+  // State that outlives scene loads for the rest of the run.
+  RunState& run_state() { return run_state_; }
 
   void add_system(EngineSystem* s) { systems_.push_back(s); }
   void remove_system(EngineSystem* s);
@@ -173,12 +181,14 @@ class Engine {
   std::vector<Component*> components_;                 // creation order = update order
   std::vector<GameObject*> pending_destroy_;
   std::vector<EngineSystem*> systems_;
-  std::map<std::string, float> clip_lengths_;
-  PhysicsQueries* physics_ = nullptr;
+  template <class S>
+  struct ServiceKey {
+    static constexpr char key = 0;
+  };
+  [[noreturn]] static void missing_service(const std::type_info& pointer_type);
+  std::unordered_map<const void*, void*> services_;
+  RunState run_state_;
   uint64_t transform_changes_ = 0;
-  float master_volume_ = 1.0f;
-  float render_scale_ = 1.0f;
-  int msaa_samples_ = 4;
   float physics_accumulator_ = 0.0f;
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
   double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing

@@ -11,7 +11,6 @@ struct GameTime {
   double time = 0.0;            // scaled seconds since start
   double unscaled_time = 0.0;
   uint64_t frame = 0;           // frames completed
-  int target_frame_rate = 60;   // honoured by the windowed loop
   float fixed_delta = 1.0f / 60.0f;  // physics step
 };
 

@@ -1,6 +1,27 @@
 #include "platform/core/handle.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace ef {
+
+std::string type_label(const std::type_info& t) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : t.name();
+  std::free(name);
+  if (out.rfind("ef::", 0) == 0) out.erase(0, 4);
+  return out;
+}
+
+void empty_ref_used(const std::type_info& target) {
+  std::fprintf(stderr, "fatal: a Ref<%s> was used while empty or after its target was destroyed\n",
+               type_label(target).c_str());
+  std::fflush(stderr);
+  std::abort();
+}
 
 Handle HandleTable::add(void* target) {
   uint32_t index;

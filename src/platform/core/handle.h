@@ -2,10 +2,17 @@
 // Generational handles: a Ref reads as empty once its target is gone.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace ef {
+
+// A broken contract: using a Ref whose target is absent. Says which type, then aborts.
+[[noreturn]] void empty_ref_used(const std::type_info& target);
+// A readable class name for messages ("Image", not a mangled one).
+std::string type_label(const std::type_info& t);
 
 struct Handle {
   uint32_t index = 0;
@@ -63,13 +70,19 @@ class Ref {
       return static_cast<T*>(static_cast<Component*>(p));
     }
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through an empty or dead Ref is a programming error: stop with a message.
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   Handle handle() const { return handle_; }
 
  private:
+  T* checked() const {
+    T* p = get();
+    if (!p) empty_ref_used(typeid(T));
+    return p;
+  }
   const HandleTable* table_ = nullptr;
   Handle handle_;
 };

@@ -28,10 +28,28 @@ struct Pending {
   std::string object_path;
 };
 
+// A component made by this build, with where it was declared, for the reference check.
+struct Made {
+  Component* component;
+  std::string file;
+  std::string object_path;
+};
+
+struct BadRef {
+  Component* component;
+  const FieldInfo* field;
+  std::string file;
+  std::string object_path;
+  std::string error;
+};
+
 struct Build {
   Engine& engine;
   std::vector<GameObject*>* scene_roots = nullptr;
   std::vector<Pending> pending;
+  std::vector<Made> made;
+  std::vector<BadRef> bad_refs;
+  std::vector<std::string> wiring;  // reference problems: logged once the build succeeds
   std::string error;
   int depth = 0;
 
@@ -198,6 +216,14 @@ bool json_to_value(Build& b, const Context& ctx, FieldKind kind, FieldKind eleme
 bool build_node(Build& b, const json& node, const Context& ctx, GameObject* parent, const std::string& parent_path,
                 GameObject*& out, bool starts_document = false);
 
+// Scene files set tuned and wired fields; run-time state and read-only properties are not theirs.
+bool settable(Build& b, const FieldInfo* f, const std::string& file, const std::string& path, const std::string& label) {
+  if (!f) return b.fail(file, path, label, "unknown field");
+  if (f->read_only) return b.fail(file, path, label, "field is read-only");
+  if (f->role == FieldRole::State) return b.fail(file, path, label, "run-time state; scene files can't set it");
+  return true;
+}
+
 bool apply_components(Build& b, const json& comps, GameObject* obj, const Context& ctx, const std::string& path) {
   if (!comps.is_array()) return b.fail(ctx.file, path, "components", "expected an array");
   for (auto& cj : comps) {
@@ -212,12 +238,12 @@ bool apply_components(Build& b, const json& comps, GameObject* obj, const Contex
       std::string err;
       c = b.engine.add_component_detached(*obj, type, &err);
       if (!c) return b.fail(ctx.file, path, type, err);
+      b.made.push_back({c, ctx.file, path});
     }
     for (auto& [key, val] : cj.items()) {
       if (key == "type" || key == "merge") continue;
       const FieldInfo* f = ct->field(key);
-      if (!f) return b.fail(ctx.file, path, type + "." + key, "unknown field");
-      if (f->read_only) return b.fail(ctx.file, path, type + "." + key, "field is read-only");
+      if (!settable(b, f, ctx.file, path, type + "." + key)) return false;
       b.pending.push_back({c, f, val, ctx, path});
     }
   }
@@ -254,11 +280,11 @@ bool apply_patch(Build& b, const json& patch, GameObject* obj, const Context& ou
         std::string err;
         c = b.engine.add_component_detached(*obj, key, &err);
         if (!c) return b.fail(outer.file, path, key, err);
+        b.made.push_back({c, outer.file, path});
       }
       for (auto& [fk, fv] : val.items()) {
         const FieldInfo* f = ct->field(fk);
-        if (!f) return b.fail(outer.file, path, key + "." + fk, "unknown field");
-        if (f->read_only) return b.fail(outer.file, path, key + "." + fk, "field is read-only");
+        if (!settable(b, f, outer.file, path, key + "." + fk)) return false;
         b.pending.push_back({c, f, fv, outer, path});
       }
     }
@@ -341,7 +367,7 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
     for (auto& [rel, patch] : node["overrides"].items()) {
       GameObject* target = rel.empty() || rel == "." ? obj : resolve_path(b, Context{ctx.file, obj}, rel);
       if (!target) return b.fail(ctx.file, path, "overrides", "no object '" + rel + "' in the instance");
-      if (!apply_patch(b, patch, target, ctx, join(path, rel))) return false;
+      if (!apply_patch(b, patch, target, ctx, rel.empty() || rel == "." ? path : join(path, rel))) return false;
     }
   }
   return true;
@@ -352,10 +378,53 @@ bool assign_pending(Build& b) {
     Value v;
     std::string err;
     if (!json_to_value(b, p.ctx, p.field->kind, p.field->element, p.value, v, err) ||
-        !p.field->set(*p.component, v, err))
+        !p.field->set(*p.component, v, err)) {
+      // A bad wired reference costs its component, not the scene: the check below reports it.
+      if (p.field->role == FieldRole::Wired && (p.field->kind == FieldKind::Object || p.field->kind == FieldKind::ComponentRef)) {
+        b.bad_refs.push_back({p.component, p.field, p.ctx.file, p.object_path, err});
+        continue;
+      }
       return b.fail(p.ctx.file, p.object_path, p.component->type_name() + "." + p.field->name, err);
+    }
   }
   return true;
+}
+
+// Every required reference must be set: a component missing one stays disabled and the rest of
+// the scene plays. One line per field, naming file, object, component and field.
+void check_references(Build& b) {
+  auto line = [](const std::string& file, const std::string& path, const std::string& comp, const FieldInfo& f,
+                 const std::string& what) { return file + ": " + path + ": " + comp + "." + f.name + ": " + what; };
+  for (const Made& m : b.made) {
+    const ComponentType* ct = b.engine.registry().find(m.component->type_name());
+    if (!ct) continue;
+    bool broken = false;
+    for (const FieldInfo& f : ct->fields) {
+      if (f.role != FieldRole::Wired) continue;
+      if (f.kind != FieldKind::Object && f.kind != FieldKind::ComponentRef) continue;
+      const BadRef* bad = nullptr;
+      for (const auto& r : b.bad_refs)
+        if (r.component == m.component && r.field == &f) bad = &r;
+      const bool required = f.need == Need::Required;
+      if (bad) {
+        b.wiring.push_back(line(bad->file, bad->object_path, ct->name, f, bad->error) +
+                           (required ? "; " + ct->name + " stays disabled" : "; left empty"));
+        broken = broken || required;
+      } else if (required && !f.get(*m.component).object) {
+        // Name the file that emptied it (a scene override), else the one declaring the component.
+        std::string file = m.file, path = m.object_path;
+        for (const auto& p : b.pending)
+          if (p.component == m.component && p.field == &f) file = p.ctx.file, path = p.object_path;
+        b.wiring.push_back(line(file, path, ct->name, f, "required reference is not set; " + ct->name + " stays disabled"));
+        broken = true;
+      }
+    }
+    if (broken) m.component->note_missing_references();
+  }
+}
+
+void report_wiring(Build& b) {
+  for (const auto& l : b.wiring) b.engine.log().write(l);
 }
 
 }  // namespace
@@ -375,7 +444,7 @@ bool SceneLoader::load_scene(const std::filesystem::path& file, SceneResult& out
 }
 
 bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label, SceneResult& out, std::string& error) {
-  Build b{engine_, nullptr, {}, {}, 0};
+  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0};
   std::vector<GameObject*> roots;
   b.scene_roots = &roots;
   bool ok = doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
@@ -390,27 +459,31 @@ bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label
     }
   }
   if (ok) ok = assign_pending(b);
+  if (ok) check_references(b);
   if (!ok) {
     for (auto* r : roots) engine_.discard_detached(r);
     error = b.error;
     return false;
   }
+  report_wiring(b);
   out.name = doc.value("name", std::string());
   out.roots = std::move(roots);
   return true;
 }
 
 GameObject* SceneLoader::build_template(const std::string& name, std::string& error) {
-  Build b{engine_, nullptr, {}, {}, 0};
+  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0};
   GameObject* root = nullptr;
   Context outer{"<spawn>", nullptr};
   bool ok = build_template_node(b, name, outer, nullptr, "", name, root);
   if (ok) ok = assign_pending(b);
+  if (ok) check_references(b);
   if (!ok) {
     if (root) engine_.discard_detached(&root->root());
     error = b.error;
     return nullptr;
   }
+  report_wiring(b);
   return root;
 }
 

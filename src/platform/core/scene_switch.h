@@ -6,6 +6,8 @@ namespace ef {
 
 class SceneSwitch : public Component {
  public:
+  static void bind(TypeBuilder<SceneSwitch>& b);
+
   void load_index(int32_t build_index);
 };
 

@@ -125,7 +125,7 @@ struct FieldTraits<Ref<T>> {
     if (!value_to_object(v, o, e)) return false;
     if (!o) { f = nullptr; return true; }
     T* c = o->get_component<T>();
-    if (!c) { e = "object '" + o->name() + "' has no component of the referenced type"; return false; }
+    if (!c) { e = "object '" + o->name() + "' has no " + type_label(typeid(T)); return false; }
     f = c;
     return true;
   }
@@ -186,26 +186,32 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(ComponentType& t) : t_(t) {}
 
-  template <class F>
-  TypeBuilder& tuned(const char* name, F C::*member) { return field(name, member); }
+  // Scene data a designer tunes.
+  template <class F, class B>
+    requires std::is_base_of_v<B, C>
+  TypeBuilder& tuned(const char* name, F B::*member) { return field(name, member); }
   // A reference set in the scene; a required one missing at load disables the component.
-  template <class F>
-  TypeBuilder& wired(const char* name, F C::*member, Need need = Need::Required) {
+  template <class F, class B>
+    requires std::is_base_of_v<B, C>
+  TypeBuilder& wired(const char* name, F B::*member, Need need = Need::Required) {
     field(name, member);
     t_.fields.back().role = FieldRole::Wired;
     t_.fields.back().need = need;
     return *this;
   }
   // Run-time state: the console reads and sets it, scene files can't.
-  template <class F>
-  TypeBuilder& state(const char* name, F C::*member) {
+  template <class F, class B>
+    requires std::is_base_of_v<B, C>
+  TypeBuilder& state(const char* name, F B::*member) {
     field(name, member);
     t_.fields.back().role = FieldRole::State;
     return *this;
   }
 
-  template <class F>
-  TypeBuilder& field(const char* name, F C::*member) {
+  // A field without a stated role counts as tuned. Members of a base class are fine.
+  template <class F, class B>
+    requires std::is_base_of_v<B, C>
+  TypeBuilder& field(const char* name, F B::*member) {
     using Tr = detail::FieldTraits<F>;
     FieldInfo fi;
     fi.name = name;

@@ -60,6 +60,20 @@ struct ColliderDef {
     float restitution = 0.0f;
 };
 
+// A joint with limits, for ragdolls. The pivot and axis are in body a's local space (its origin is
+// the usual pivot). Cone: `axis` is the twist axis, swings are the half angles of the cone about
+// the two axes across it, `twist` the half range of the turn about it. Hinge: turns about `axis`
+// only, within low..high of the pose the joint was made in. Angles in radians. The two bodies no
+// longer collide with each other.
+enum class LimitedJointType : std::uint8_t { Cone, Hinge };
+struct LimitedJointDef {
+    LimitedJointType type = LimitedJointType::Cone;
+    glm::vec3 pivot{0.0f};
+    glm::vec3 axis{0.0f, 1.0f, 0.0f};
+    float swing1 = 0.5f, swing2 = 0.5f, twist = 0.3f;  // cone
+    float low = -1.0f, high = 1.0f;                    // hinge
+};
+
 // The character's pivot is the capsule centre. Surfaces are kept `skin` away,
 // so a character standing on a floor at y=0 has its centre at
 // height/2 + skin.

@@ -350,6 +350,9 @@ std::uint64_t PhysicsWorld::collider_user_data(ColliderId collider) const
 // --- joints --------------------------------------------------------------
 
 JointId PhysicsWorld::create_fixed_joint(BodyId a, BodyId b) { return impl_->state.create_fixed_joint(a, b); }
+JointId PhysicsWorld::create_limited_joint(BodyId a, BodyId b, const LimitedJointDef& def) {
+    return impl_->state.create_limited_joint(a, b, def);
+}
 void PhysicsWorld::destroy_joint(JointId joint) { impl_->state.destroy_joint(joint); }
 bool PhysicsWorld::exists(JointId joint) const { return impl_->state.joints.get(joint) != nullptr; }
 

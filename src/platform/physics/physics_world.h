@@ -142,6 +142,8 @@ public:
     // Locks the current relative pose of a and b (or a and the world when b
     // is invalid or static). The two bodies no longer collide.
     JointId create_fixed_joint(BodyId a, BodyId b = {});
+    // A cone-twist or hinge joint of a to b (or to the world) with limits, made at the current pose.
+    JointId create_limited_joint(BodyId a, BodyId b, const LimitedJointDef& def);
     void destroy_joint(JointId joint);
     bool exists(JointId joint) const;
 

@@ -482,6 +482,61 @@ JointId WorldState::create_fixed_joint(BodyId a, BodyId b)
     return id;
 }
 
+namespace {
+
+// A frame at `pivot` whose column `column` is `axis`.
+btTransform axis_frame(const glm::vec3& pivot, const glm::vec3& axis, int column)
+{
+    btVector3 a = to_bt(glm::normalize(axis));
+    btVector3 p, q;
+    btPlaneSpace1(a, p, q);
+    btMatrix3x3 basis;
+    btVector3 cols[3];
+    cols[column] = a;
+    cols[(column + 1) % 3] = p;
+    cols[(column + 2) % 3] = q;
+    basis.setValue(cols[0].x(), cols[1].x(), cols[2].x(), cols[0].y(), cols[1].y(), cols[2].y(), cols[0].z(),
+                   cols[1].z(), cols[2].z());
+    return btTransform(basis, to_bt(pivot));
+}
+
+}  // namespace
+
+JointId WorldState::create_limited_joint(BodyId a, BodyId b, const LimitedJointDef& def)
+{
+    BodyRecord* ra = bodies.get(a);
+    BodyRecord* rb = b.valid() ? bodies.get(b) : nullptr;
+    if (!ra || !ra->rigid || (b.valid() && !rb) || a == b) return {};
+    btRigidBody& body_a = *ra->rigid;
+    btRigidBody& body_b = (rb && rb->rigid) ? *rb->rigid : btTypedConstraint::getFixedBody();
+    const btTransform pose_b = (rb && rb->rigid) ? body_b.getWorldTransform()
+                               : rb ? btTransform(to_bt(rb->static_rotation), to_bt(rb->static_position))
+                                    : btTransform::getIdentity();
+    auto record = std::make_unique<JointRecord>();
+    record->a = a;
+    record->b = rb ? b : BodyId{};
+    if (def.type == LimitedJointType::Cone) {
+        const btTransform frame_a = axis_frame(def.pivot, def.axis, 0);  // twist about x
+        const btTransform frame_b = pose_b.inverse() * body_a.getWorldTransform() * frame_a;
+        auto joint = std::make_unique<btConeTwistConstraint>(body_a, body_b, frame_a, frame_b);
+        joint->setLimit(def.swing1, def.swing2, def.twist, 0.9f, 0.3f, 1.0f);
+        record->constraint = std::move(joint);
+    } else {
+        const btTransform frame_a = axis_frame(def.pivot, def.axis, 2);  // turns about z
+        const btTransform frame_b = pose_b.inverse() * body_a.getWorldTransform() * frame_a;
+        auto joint = std::make_unique<btHingeConstraint>(body_a, body_b, frame_a, frame_b);
+        joint->setLimit(def.low, def.high, 0.9f, 0.3f, 1.0f);
+        record->constraint = std::move(joint);
+    }
+    record->constraint->setOverrideNumSolverIterations(20);
+    world_->addConstraint(record->constraint.get(), true);
+    const JointId id = joints.insert(std::move(record));
+    ra->joints.push_back(id);
+    if (rb) rb->joints.push_back(id);
+    body_a.activate(true);
+    return id;
+}
+
 void WorldState::destroy_joint(JointId id)
 {
     std::unique_ptr<JointRecord> j = joints.take(id);

@@ -29,6 +29,7 @@ public:
     ColliderId add_collider(BodyId body, const ColliderDef& def, const glm::vec3& pos, const glm::quat& rot);
     void remove_collider(ColliderId id);
     JointId create_fixed_joint(BodyId a, BodyId b);
+    JointId create_limited_joint(BodyId a, BodyId b, const LimitedJointDef& def);
     void destroy_joint(JointId id);
     CharacterId create_character(const CharacterDef& def);
     void destroy_character(CharacterId id);

@@ -37,11 +37,23 @@ std::vector<std::uint8_t> paint_builtin_sprite(BuiltinSprite sprite, int size) {
                     a = coverage(d);
                     break;
                 }
+                case BuiltinSprite::Vignette: {
+                    // Elliptical once stretched over the screen; full strength only in the corners.
+                    float t = std::clamp((r / half - 0.35f) / 0.6f, 0.0f, 1.0f);
+                    a = t * t * (3.0f - 2.0f * t);
+                    break;
+                }
                 case BuiltinSprite::SoftDot: {
                     float t = std::clamp(r / half, 0.0f, 1.0f);
                     a = (1.0f - t) * (1.0f - t);  // falls to zero at the rim, no visible square
                     break;
                 }
+            }
+            if (sprite == BuiltinSprite::Vignette) {
+                // The colour lives in the sprite: a white tint keeps it red.
+                px[(static_cast<size_t>(y) * size + x) * 4 + 0] = 200;
+                px[(static_cast<size_t>(y) * size + x) * 4 + 1] = 16;
+                px[(static_cast<size_t>(y) * size + x) * 4 + 2] = 12;
             }
             px[(static_cast<size_t>(y) * size + x) * 4 + 3] =
                 static_cast<std::uint8_t>(std::lround(a * 255.0f));

@@ -90,14 +90,31 @@ void UiPass::draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& 
         if (!font.loaded() || t.text.empty()) continue;
         const int bake = font.bake_size_for(t.pixel_size);
         const unsigned tex = font_texture(font, &font == &bold ? 1 : 0, bake);
+        std::vector<FontAtlas::GlyphQuad> glyphs;
         font.layout(t.text, t.pixel_size, t.rect, static_cast<int>(t.halign), static_cast<int>(t.valign),
-                    [&](const FontAtlas::GlyphQuad& g) {
-                        UiQuad gq;
-                        gq.rect = g.rect;
-                        gq.uv = g.uv;
-                        gq.colour = t.colour;
-                        push_quad(gq, tex, true);
-                    });
+                    [&](const FontAtlas::GlyphQuad& g) { glyphs.push_back(g); });
+        if (t.outline_px > 0.0f) {
+            // Eight offset copies make the rim; its alpha follows the text's (fades fade both).
+            glm::vec4 rim = t.outline_colour;
+            rim.a *= t.colour.a;
+            const float o = t.outline_px, d = o * 0.7071f;
+            const glm::vec2 offsets[] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+            for (const glm::vec2 off : offsets)
+                for (const auto& g : glyphs) {
+                    UiQuad gq;
+                    gq.rect = g.rect + glm::vec4(off, 0.0f, 0.0f);
+                    gq.uv = g.uv;
+                    gq.colour = rim;
+                    push_quad(gq, tex, true);
+                }
+        }
+        for (const auto& g : glyphs) {
+            UiQuad gq;
+            gq.rect = g.rect;
+            gq.uv = g.uv;
+            gq.colour = t.colour;
+            push_quad(gq, tex, true);
+        }
     }
     if (vertices_.empty()) return;
 

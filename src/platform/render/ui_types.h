@@ -37,6 +37,9 @@ struct UiText {
     HAlign halign = HAlign::Left;
     VAlign valign = VAlign::Top;
     bool bold = false;
+    // A dark rim drawn under the glyphs, so text reads on any sky; 0 for none.
+    float outline_px = 0.0f;
+    glm::vec4 outline_colour{0.0f, 0.0f, 0.0f, 0.85f};
 };
 
 // Drawn in insertion order (painter's order).

@@ -1,5 +1,7 @@
 #include "platform/scene_nav/nav_mesh_agent.h"
 
+#include "platform/core/type_registry.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/scene_nav/navigation_system.h"
@@ -77,6 +79,24 @@ void NavMeshAgent::on_disable() {
 
 void NavMeshAgent::on_destroy() {
   if (system_) system_->forget(*this);
+}
+
+void NavMeshAgent::bind(TypeBuilder<NavMeshAgent>& b) {
+  b.tuned("speed", &NavMeshAgent::speed)
+      .tuned("angular_speed", &NavMeshAgent::angular_speed)
+      .tuned("acceleration", &NavMeshAgent::acceleration)
+      .tuned("stopping_distance", &NavMeshAgent::stopping_distance)
+      .tuned("radius", &NavMeshAgent::radius)
+      .tuned("height", &NavMeshAgent::height)
+      .tuned("base_offset", &NavMeshAgent::base_offset)
+      .property("is_stopped", &NavMeshAgent::is_stopped, &NavMeshAgent::set_is_stopped)
+      .property("velocity", &NavMeshAgent::velocity)
+      .property("remaining_distance", &NavMeshAgent::remaining_distance)
+      .property("has_path", &NavMeshAgent::has_path)
+      .property("destination", &NavMeshAgent::destination)
+      .property("on_nav_mesh", &NavMeshAgent::on_nav_mesh)
+      .operation("set_destination_to", &NavMeshAgent::set_destination_to)
+      .operation("reset_path", &NavMeshAgent::reset_path);
 }
 
 }  // namespace ef

@@ -26,6 +26,8 @@ class NavigationSystem;
 
 class NavMeshAgent : public Component {
  public:
+  static void bind(TypeBuilder<NavMeshAgent>& b);
+
   float speed = 3.5f;            // m/s
   float angular_speed = 120.0f;  // deg/s
   float acceleration = 8.0f;     // m/s^2

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
+#include "platform/scene_nav/nav_mesh_obstacle.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/collider_geometry.h"
 
@@ -50,10 +51,17 @@ void add_collider(nav::NavMeshBuilder& b, const Collider& c) {
 NavigationSystem::NavigationSystem(Engine& engine, nav::NavBuildSettings settings)
     : engine_(engine), settings_(settings) {
   engine_.add_system(this);
+  engine_.provide<NavigationQueries>(this);
+  engine_.provide<NavigationSystem>(this);
 }
 
 NavigationSystem::~NavigationSystem() {
   engine_.remove_system(this);
+  if (engine_.find_service<NavigationSystem>() == this) {
+    engine_.provide<NavigationQueries>(nullptr);
+    engine_.provide<NavigationSystem>(nullptr);
+  }
+  for (NavMeshObstacle* o : engine_.find_components<NavMeshObstacle>()) o->system_ = nullptr;
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get()) {
       a->system_ = nullptr;
@@ -70,6 +78,7 @@ bool NavigationSystem::rebuild() {
     if (layer < 0 || layer > 31 || !((walkable_mask_ >> layer) & 1u)) continue;
     add_collider(builder, *c);
   }
+  for (NavMeshObstacle* o : engine_.find_components<NavMeshObstacle>()) o->system_ = this;
   // Agents keep walking to where they were going once they are placed on the new mesh.
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get(); a && a->agent_.valid()) {
@@ -169,5 +178,15 @@ void NavigationSystem::input_ready() {
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get(); a && a->agent_.valid()) write_back(*a, dt);
 }
+
+std::optional<glm::vec3> NavigationSystem::nearest_point(glm::vec3 p) const {
+  return mesh_ ? mesh_->nearest_point(p) : std::nullopt;
+}
+
+std::vector<glm::vec3> NavigationSystem::find_path(glm::vec3 from, glm::vec3 to) const {
+  return mesh_ ? mesh_->find_path(from, to) : std::vector<glm::vec3>{};
+}
+
+bool NavigationSystem::reachable(glm::vec3 from, glm::vec3 to) const { return mesh_ && mesh_->reachable(from, to); }
 
 }  // namespace ef

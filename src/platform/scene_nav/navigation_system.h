@@ -20,6 +20,7 @@
 #include "platform/core/engine_system.h"
 #include "platform/core/handle.h"
 #include "platform/core/physics_types.h"
+#include "platform/core/services.h"
 #include "platform/nav/crowd.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_types.h"
@@ -29,7 +30,7 @@ namespace ef {
 class Engine;
 class NavMeshAgent;
 
-class NavigationSystem : public EngineSystem {
+class NavigationSystem : public EngineSystem, public NavigationQueries {
  public:
   explicit NavigationSystem(Engine& engine, nav::NavBuildSettings settings = {});
   ~NavigationSystem() override;
@@ -47,9 +48,17 @@ class NavigationSystem : public EngineSystem {
   const nav::NavMesh* mesh() const { return mesh_.get(); }
   nav::Crowd* crowd() const { return crowd_.get(); }
 
+  // NavigationQueries
+  std::optional<glm::vec3> nearest_point(glm::vec3 p) const override;
+  std::vector<glm::vec3> find_path(glm::vec3 from, glm::vec3 to) const override;
+  bool reachable(glm::vec3 from, glm::vec3 to) const override;
+
   // EngineSystem
   void input_ready() override;
   void scene_unloading() override { dirty_ = true; }
+
+  // A NavMeshObstacle came or went: the mesh is built again at the next frame.
+  void obstacle_changed() { dirty_ = true; }
 
   // Called by agents.
   bool place(NavMeshAgent& a);

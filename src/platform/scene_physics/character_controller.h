@@ -15,6 +15,8 @@ namespace ef {
 
 class CharacterController : public Collider {
  public:
+  static void bind(TypeBuilder<CharacterController>& b);
+
   float radius = 0.4f;
   float height = 1.8f;
   float step_offset = 0.3f;

@@ -1,5 +1,7 @@
 #include "platform/scene_physics/collider.h"
 
+#include "platform/core/type_registry.h"
+
 #include "platform/core/engine.h"
 #include "platform/scene_physics/physics_system.h"
 #include "platform/scene_physics/rigidbody.h"
@@ -14,7 +16,7 @@ void Collider::set_trigger(bool on) {
 Rigidbody* Collider::attached_rigidbody() const { return body_.get(); }
 
 void Collider::on_enable() {
-  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_collider(*this);
+  if (auto* s = engine().find_service<PhysicsSystem>()) s->add_collider(*this);
 }
 
 void Collider::on_disable() {
@@ -22,5 +24,30 @@ void Collider::on_disable() {
 }
 
 void Collider::on_destroy() { on_disable(); }
+
+void BoxCollider::bind(TypeBuilder<BoxCollider>& b) {
+  b.tuned("center", &Collider::center)
+      .tuned("is_trigger", &Collider::is_trigger)
+      .tuned("size", &BoxCollider::size);
+}
+
+void SphereCollider::bind(TypeBuilder<SphereCollider>& b) {
+  b.tuned("center", &Collider::center)
+      .tuned("is_trigger", &Collider::is_trigger)
+      .tuned("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::bind(TypeBuilder<CapsuleCollider>& b) {
+  b.tuned("center", &Collider::center)
+      .tuned("is_trigger", &Collider::is_trigger)
+      .tuned("radius", &CapsuleCollider::radius)
+      .tuned("height", &CapsuleCollider::height);
+}
+
+void MeshCollider::bind(TypeBuilder<MeshCollider>& b) {
+  b.tuned("center", &Collider::center)
+      .tuned("is_trigger", &Collider::is_trigger)
+      .tuned("mesh", &MeshCollider::mesh);
+}
 
 }  // namespace ef

@@ -39,17 +39,23 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
  public:
+  static void bind(TypeBuilder<BoxCollider>& b);
+
   glm::vec3 size{1.0f};
 };
 
 class SphereCollider : public Collider {
  public:
+  static void bind(TypeBuilder<SphereCollider>& b);
+
   float radius = 0.5f;
 };
 
 // Along the local y axis.
 class CapsuleCollider : public Collider {
  public:
+  static void bind(TypeBuilder<CapsuleCollider>& b);
+
   float radius = 0.5f;
   float height = 2.0f;
 };
@@ -57,6 +63,8 @@ class CapsuleCollider : public Collider {
 // Static triangle mesh of a built-in primitive, scaled by the object ("plane", "box", ...).
 class MeshCollider : public Collider {
  public:
+  static void bind(TypeBuilder<MeshCollider>& b);
+
   std::string mesh = "plane";
 };
 

@@ -12,6 +12,8 @@ class Rigidbody;
 
 class FixedJoint : public Component {
  public:
+  static void bind(TypeBuilder<FixedJoint>& b);
+
   Ref<Rigidbody> connected_body;
 
   void on_enable() override;

@@ -6,6 +6,7 @@
 #include "platform/scene_physics/character_controller.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/fixed_joint.h"
+#include "platform/scene_physics/ragdoll_joint.h"
 #include "platform/scene_physics/physics_settings_file.h"
 #include "platform/scene_physics/rigidbody.h"
 
@@ -24,7 +25,8 @@ bool under(const GameObject& obj, const GameObject& root) { return &obj == &root
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {
   engine_.add_system(this);
-  engine_.set_physics(this);
+  engine_.provide<PhysicsQueries>(this);
+  engine_.provide<PhysicsSystem>(this);
   // Parents first, so colliders find their bodies.
   for (auto* rb : engine_.find_components<Rigidbody>())
     if (rb->is_active_and_enabled()) add_body(*rb);
@@ -47,7 +49,10 @@ PhysicsSystem::~PhysicsSystem() {
     if (Rigidbody* b = r.component.get()) b->system_ = nullptr;
   for (auto& [k, r] : joints_)
     if (FixedJoint* j = r.component.get()) j->system_ = nullptr;
-  if (engine_.physics() == this) engine_.set_physics(nullptr);
+  if (engine_.find_service<PhysicsSystem>() == this) {
+    engine_.provide<PhysicsQueries>(nullptr);
+    engine_.provide<PhysicsSystem>(nullptr);
+  }
   engine_.remove_system(this);
 }
 
@@ -388,7 +393,9 @@ void PhysicsSystem::refresh(JointRec& rec) {
   rec.id = {};
   rec.a = a;
   rec.b = b;
-  if (own_ok && other_ok) rec.id = world_->create_fixed_joint(a, b);
+  if (!own_ok || !other_ok) return;
+  if (auto* limited = dynamic_cast<RagdollJoint*>(j)) rec.id = world_->create_limited_joint(a, b, limited->def());
+  else rec.id = world_->create_fixed_joint(a, b);
 }
 
 void PhysicsSystem::refresh_joints() {

@@ -1,5 +1,7 @@
 #include "platform/scene_physics/rigidbody.h"
 
+#include "platform/core/type_registry.h"
+
 #include "platform/core/engine.h"
 #include "platform/scene_physics/physics_system.h"
 
@@ -72,7 +74,7 @@ void Rigidbody::wake_up() {
 }
 
 void Rigidbody::on_enable() {
-  if (auto* s = dynamic_cast<PhysicsSystem*>(engine().physics())) s->add_body(*this);
+  if (auto* s = engine().find_service<PhysicsSystem>()) s->add_body(*this);
 }
 
 void Rigidbody::on_disable() {
@@ -80,5 +82,17 @@ void Rigidbody::on_disable() {
 }
 
 void Rigidbody::on_destroy() { on_disable(); }
+
+void Rigidbody::bind(TypeBuilder<Rigidbody>& b) {
+  b.tuned("mass", &Rigidbody::mass)
+      .tuned("is_kinematic", &Rigidbody::is_kinematic)
+      .tuned("use_gravity", &Rigidbody::use_gravity)
+      .tuned("freeze_all", &Rigidbody::freeze_all)
+      .tuned("continuous", &Rigidbody::continuous)
+      .tuned("drag", &Rigidbody::drag)
+      .tuned("angular_drag", &Rigidbody::angular_drag)
+      .property("velocity", &Rigidbody::velocity)
+      .operation("wake_up", &Rigidbody::wake_up);
+}
 
 }  // namespace ef

@@ -16,6 +16,8 @@ class PhysicsSystem;
 
 class Rigidbody : public Component {
  public:
+  static void bind(TypeBuilder<Rigidbody>& b);
+
   // Scene fields.
   float mass = 1.0f;
   bool is_kinematic = false;

@@ -120,6 +120,9 @@ void WorldLink::set_local_pose(ColliderId id, glm::vec3 c, glm::quat q) { world_
 void WorldLink::set_world_pose(ColliderId id, glm::vec3 p, glm::quat q) { world_->set_collider_world_pose(id, p, q); }
 
 JointId WorldLink::create_fixed_joint(BodyId a, BodyId b) { return world_->create_fixed_joint(a, b); }
+JointId WorldLink::create_limited_joint(BodyId a, BodyId b, const phys::LimitedJointDef& def) {
+  return world_->create_limited_joint(a, b, def);
+}
 void WorldLink::destroy_joint(JointId id) { world_->destroy_joint(id); }
 bool WorldLink::exists(JointId id) const { return world_->exists(id); }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/physics/physics_defs.h"
 #include "platform/scene_physics/world_link_types.h"
 
 namespace ef {
@@ -53,6 +54,7 @@ class WorldLink {
   void set_world_pose(ColliderId id, glm::vec3 p, glm::quat q);
 
   JointId create_fixed_joint(BodyId a, BodyId b);
+  JointId create_limited_joint(BodyId a, BodyId b, const phys::LimitedJointDef& def);
   void destroy_joint(JointId id);
   bool exists(JointId id) const;
 

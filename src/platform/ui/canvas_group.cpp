@@ -1,5 +1,7 @@
 #include "platform/ui/canvas_group.h"
 
+#include "platform/core/type_registry.h"
+
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_rect.h"
 
@@ -12,6 +14,10 @@ float CanvasGroup::alpha_of(const GameObject& obj) {
     if (p->get_component<Canvas>()) break;
   }
   return a;
+}
+
+void CanvasGroup::bind(TypeBuilder<CanvasGroup>& b) {
+  b.tuned("alpha", &CanvasGroup::alpha);
 }
 
 }  // namespace ef

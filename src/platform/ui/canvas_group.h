@@ -6,6 +6,8 @@ namespace ef {
 
 class CanvasGroup : public Component {
  public:
+  static void bind(TypeBuilder<CanvasGroup>& b);
+
   float alpha = 1.0f;
 
   // The product of every group's alpha from `obj` up to its canvas.

@@ -10,6 +10,8 @@ namespace ef {
 // A sprite image; the fill amount crops it horizontally, vertically or radially.
 class Image : public Component {
  public:
+  static void bind(TypeBuilder<Image>& b);
+
   std::string sprite;                   // built-in sprite name, empty for a plain rectangle
   glm::vec4 color{1.0f};
   std::string fill_method = "none";     // none, horizontal, vertical, radial360
@@ -26,6 +28,8 @@ class Image : public Component {
 // A plain coloured rectangle.
 class RawImage : public Component {
  public:
+  static void bind(TypeBuilder<RawImage>& b);
+
   glm::vec4 color{1.0f};
   bool raycast_target = true;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/joystick.h"
 
+#include "platform/core/type_registry.h"
+
 #include "platform/core/engine.h"
 #include "platform/ui/ui_rect.h"
 
@@ -44,6 +46,10 @@ void Joystick::apply(glm::vec2 pixel, glm::vec4 rect) {
     glm::vec2 local = v * travel * size;
     knob->set_local_position({local.x, local.y, 0});
   }
+}
+
+void Joystick::bind(TypeBuilder<Joystick>& b) {
+  b.tuned("dead_zone", &Joystick::dead_zone).tuned("travel", &Joystick::travel);
 }
 
 }  // namespace ef

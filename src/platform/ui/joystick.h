@@ -11,6 +11,8 @@ namespace ef {
 
 class Joystick : public Component {
  public:
+  static void bind(TypeBuilder<Joystick>& b);
+
   float dead_zone = 0.08f;  // fraction of the travel
   float travel = 0.5f;      // knob travel as a fraction of the widget size
 

@@ -10,6 +10,8 @@ namespace ef {
 // A text label.
 class Text : public Component {
  public:
+  static void bind(TypeBuilder<Text>& b);
+
   std::string text;
   float font_size = 32.0f;
   glm::vec4 color{1.0f};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/ui/modal_panel.h"
 #include "platform/ui/ui_rect.h"
 
 namespace ef {
@@ -34,6 +35,14 @@ std::vector<UiNode> UiLayout::collect(Engine& engine, glm::vec2 screen) {
     glm::vec4 root(0, 0, screen.x / s, screen.y / s);
     out.push_back({&c->object(), root * s, s});
     for (auto* ch : c->object().children()) walk(*ch, root, s, out);
+  }
+  // The last shown modal panel hides everything beneath it, for the eye and for fingers alike.
+  for (std::size_t i = out.size(); i-- > 0;) {
+    auto* m = out[i].object->get_component<ModalPanel>();
+    if (m && m->enabled()) {
+      out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
   }
   return out;
 }

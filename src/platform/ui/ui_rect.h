@@ -11,6 +11,8 @@ namespace ef {
 
 class UiRect : public Component {
  public:
+  static void bind(TypeBuilder<UiRect>& b);
+
   glm::vec2 anchor_min{0.5f, 0.5f};
   glm::vec2 anchor_max{0.5f, 0.5f};
   glm::vec2 pivot{0.5f, 0.5f};
@@ -31,6 +33,8 @@ class UiRect : public Component {
 // Root of a UI tree: scales a reference resolution to the screen.
 class Canvas : public Component {
  public:
+  static void bind(TypeBuilder<Canvas>& b);
+
   glm::vec2 reference_resolution{1280.0f, 720.0f};
   float match_width_or_height = 0.5f;  // 0 follows width, 1 follows height
   int sort_order = 0;

@@ -59,6 +59,23 @@ GameObject* UiSystem::widget_at(glm::vec2 pixel, bool& blocked) const {
   return nullptr;
 }
 
+void UiSystem::refresh_held(glm::vec2 scr) {
+  for (auto& ref : held_)
+    if (GameObject* o = ref.get())
+      if (auto* b = o->get_component<Button>()) b->set_held(false);
+  held_.clear();
+  for (const Touch& t : engine_.input().touches()) {
+    if (t.phase == TouchPhase::Ended) continue;
+    GameObject* w = captured_by(t.finger_id);
+    auto* b = w ? w->get_component<Button>() : nullptr;
+    glm::vec4 r;
+    // Slid off, the finger would press nothing: the button lets go of its pressed look too.
+    if (!b || !b->interactable || !UiLayout::rect_of(*w, scr, r) || !inside(r, t.position)) continue;
+    b->set_held(true);
+    held_.emplace_back(w);
+  }
+}
+
 GameObject* UiSystem::captured_by(int finger) const {
   auto it = captured_.find(finger);
   return it == captured_.end() ? nullptr : it->second.get();
@@ -97,6 +114,7 @@ void UiSystem::input_ready() {
         b->press();
     }
   }
+  refresh_held(scr);
   // Fingers that vanished without an end (scene change) release their widgets.
   for (auto it = captured_.begin(); it != captured_.end();) {
     bool present = false;

@@ -3,6 +3,7 @@
 // stays with it until it lifts. A button is pressed when its finger lifts over it; a finger that
 // slid off presses nothing. The input layer's touch list keeps every finger regardless.
 #include <map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -22,7 +23,10 @@ class UiSystem : public EngineSystem {
   UiSystem& operator=(const UiSystem&) = delete;
 
   void input_ready() override;
-  void scene_unloading() override { captured_.clear(); }
+  void scene_unloading() override {
+    captured_.clear();
+    held_.clear();
+  }
 
   // The top-most widget that takes touches at a pixel, or nullptr (also for a blocking panel).
   GameObject* widget_at(glm::vec2 pixel, bool& blocked) const;
@@ -31,8 +35,10 @@ class UiSystem : public EngineSystem {
 
  private:
   glm::vec2 screen() const;
+  void refresh_held(glm::vec2 screen);
   Engine& engine_;
   std::map<int, Ref<GameObject>> captured_;
+  std::vector<Ref<GameObject>> held_;  // buttons drawn pressed this frame
 };
 
 }  // namespace ef

@@ -14,8 +14,8 @@
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/runtime/runtime.h"
 
 namespace ef::test {
 
@@ -29,16 +29,14 @@ class AnimTest : public ::testing::Test {
   void start(const std::filesystem::path& assets) {
     prefs_ = std::make_unique<PrefsStore>(dir_ / "prefs.txt", [](const std::string&) {});
     prefs_->load();
-    EngineConfig cfg;
-    cfg.assets_dir = assets;
-    engine_ = std::make_unique<Engine>(cfg, *prefs_);
+    runtime_.reset();
+    runtime_ = std::make_unique<Runtime>(RuntimeConfig{.assets_dir = assets, .make_sounds = false}, *prefs_);
+    engine_ = &runtime_->engine();
     engine_->log().set_echo(false);
-    register_engine_components(engine_->registry());
-    system_ = std::make_unique<AnimationSystem>(*engine_);
+    system_ = &runtime_->animation();
   }
   void TearDown() override {
-    system_.reset();
-    engine_.reset();
+    runtime_.reset();
     prefs_.reset();
     std::filesystem::remove_all(dir_);
   }
@@ -66,8 +64,9 @@ class AnimTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<Engine> engine_;
-  std::unique_ptr<AnimationSystem> system_;
+  std::unique_ptr<Runtime> runtime_;
+  Engine* engine_ = nullptr;
+  AnimationSystem* system_ = nullptr;
 };
 
 }  // namespace ef::test

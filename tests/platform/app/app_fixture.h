@@ -3,7 +3,6 @@
 #include <string>
 
 #include "../core/engine_fixture.h"
-#include "platform/app/presentation_components.h"
 
 namespace ef::test {
 
@@ -11,7 +10,6 @@ class AppTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    register_presentation_components(engine().registry());
   }
   // Loads `objects` (the JSON array of a scene's objects) as build index 0.
   void load_scene(const std::string& objects) {

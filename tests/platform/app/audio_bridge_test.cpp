@@ -82,7 +82,7 @@ TEST_F(AudioBridgeTest, MuteVolumeAndMasterVolumeFollowTheEngine) {
   bridge_.sync(engine());
   EXPECT_EQ(loudness(4096), 0.0f);
   loop_->mute = false;
-  engine().set_master_volume(0.0f);
+  engine().service<AudioSettings>().set_master_volume(0.0f);
   bridge_.sync(engine());
   EXPECT_EQ(loudness(4096), 0.0f);
   EXPECT_EQ(mixer_.active_voices(), 1) << "silenced, not stopped";

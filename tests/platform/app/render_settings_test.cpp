@@ -64,25 +64,25 @@ TEST_F(RenderSettingsTest, RenderScaleSizesTheOffscreenTargetAndChangesThePictur
     float scale;
     glm::ivec2 size;
   } cases[] = {{0.5f, d / 2}, {1.0f, d}, {2.0f, d * 2}};
-  engine().set_msaa_samples(0);
+  engine().service<GraphicsSettings>().set_msaa_samples(0);
   std::vector<std::vector<std::uint8_t>> pictures;
   for (const Case& c : cases) {
-    engine().set_render_scale(c.scale);
+    engine().service<GraphicsSettings>().set_render_scale(c.scale);
     pictures.push_back(draw());
     EXPECT_EQ(renderer_->offscreen_size(), c.size) << c.scale;
     EXPECT_FLOAT_EQ(renderer_->render_scale_in_use(), c.scale);
   }
   EXPECT_GT(difference(pictures[0], pictures[1]), 0);
   EXPECT_GT(difference(pictures[2], pictures[1]), 0);
-  engine().set_render_scale(1.0f);
+  engine().service<GraphicsSettings>().set_render_scale(1.0f);
   EXPECT_EQ(difference(draw(), pictures[1]), 0) << "going back gives the same picture again";
 }
 
 TEST_F(RenderSettingsTest, AntiAliasingSamplesReachTheRendererAndSoftenEdges) {
-  engine().set_render_scale(1.0f);
+  engine().service<GraphicsSettings>().set_render_scale(1.0f);
   std::vector<std::vector<std::uint8_t>> pictures;
   for (int samples : {0, 2, 4}) {
-    engine().set_msaa_samples(samples);
+    engine().service<GraphicsSettings>().set_msaa_samples(samples);
     pictures.push_back(draw());
     // Drivers may round a request up (llvmpipe gives 4 for 2), never down to none.
     EXPECT_GE(renderer_->samples_in_use(), samples);

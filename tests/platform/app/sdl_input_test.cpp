@@ -3,6 +3,10 @@
 
 #include "app_fixture.h"
 #include "platform/app/sdl_input.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/button.h"
+
+#include <cmath>
 
 namespace ef::test {
 namespace {
@@ -131,23 +135,258 @@ TEST_F(SdlInputTest, EscapePressesTheShownPauseButton) {
   EXPECT_EQ(probe->pauses, 1) << "no shown pause control, nothing pressed";
 }
 
-TEST_F(SdlInputTest, MouseLookTurnsMotionIntoLookDeltaInsteadOfAFinger) {
-  EXPECT_FALSE(sdl_->mouse_look()) << "off until M";
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.xrel = 10;
-  motion.motion.yrel = 4;
-  EXPECT_EQ(sdl_->handle(key(SDL_KEYDOWN, SDL_SCANCODE_M), kWindow, kDrawable), SdlInput::Action::MouseLookChanged);
+// A level-like HUD: the stick, attack, reload, three hotbar slots, the pause button and a modal
+// pause panel whose resume button closes it, with a probe standing in for the game's components.
+class GameProbe : public Component {
+ public:
+  int32_t attacks = 0, reloads = 0, last_slot = -1, slot_presses = 0;
+  void firlat() { ++attacks; }
+  void start_reload() { ++reloads; }
+  void slot_sec(int32_t n) {
+    last_slot = n;
+    ++slot_presses;
+  }
+  void oyun_durdur() {
+    engine().find("UI/PauseMenu")->set_active(true);
+    engine().set_time_scale(0.0f);
+  }
+  void oyun_devam_ettir() {
+    engine().find("UI/PauseMenu")->set_active(false);
+    engine().set_time_scale(1.0f);
+  }
+};
+
+const char* kHud = R"([
+  {"name": "Game", "components": [{"type": "GameProbe"}]},
+  {"name": "UI", "components": [{"type": "Canvas", "reference_resolution": [1280, 720]},
+    {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "size": [0, 0]}], "children": [
+    {"name": "Stick", "components": [{"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [0, 0], "pivot": [0, 0],
+      "size": [240, 240]}, {"type": "Joystick"}]},
+    {"name": "Attack", "components": [{"type": "UiRect", "size": [100, 100]},
+      {"type": "Button", "on_click": [{"target": "Game", "component": "GameProbe", "op": "firlat"}]}]},
+    {"name": "Reload", "components": [{"type": "UiRect", "size": [100, 100]},
+      {"type": "Button", "on_click": [{"target": "Game", "component": "GameProbe", "op": "start_reload"}]}]},
+    {"name": "Slot0", "components": [{"type": "UiRect", "size": [50, 50]},
+      {"type": "Button", "on_click": [{"target": "Game", "component": "GameProbe", "op": "slot_sec", "arg": 0}]}]},
+    {"name": "Slot1", "components": [{"type": "UiRect", "size": [50, 50]},
+      {"type": "Button", "on_click": [{"target": "Game", "component": "GameProbe", "op": "slot_sec", "arg": 1}]}]},
+    {"name": "Slot2", "components": [{"type": "UiRect", "size": [50, 50]},
+      {"type": "Button", "on_click": [{"target": "Game", "component": "GameProbe", "op": "slot_sec", "arg": 2}]}]},
+    {"name": "Pause", "components": [{"type": "UiRect", "size": [50, 50]},
+      {"type": "Button", "on_click": [{"target": "Game", "component": "GameProbe", "op": "oyun_durdur"}]}]},
+    {"name": "PauseMenu", "active": false, "components": [{"type": "UiRect", "size": [500, 400]}, {"type": "Image"},
+      {"type": "ModalPanel"}], "children": [
+      {"name": "Resume", "components": [{"type": "UiRect", "anchored_position": [0, 100], "size": [300, 80]},
+        {"type": "Image"}, {"type": "Button", "on_click": [{"target": "Game", "component": "GameProbe", "op": "oyun_devam_ettir"}]}]},
+      {"name": "Quit", "components": [{"type": "UiRect", "anchored_position": [0, -100], "size": [300, 80]},
+        {"type": "Image"}, {"type": "Button"}]}]}
+  ]}
+])";
+
+SDL_Event motion(int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  return e;
+}
+
+SDL_Event window_event(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+SDL_Event pad_button(Uint8 button) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = button;
+  return e;
+}
+
+SDL_Event pad_axis(Uint8 axis, float v) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = axis;
+  e.caxis.value = static_cast<Sint16>(v * 32767.0f);
+  return e;
+}
+
+class DesktopControlsTest : public SdlInputTest {
+ protected:
+  void SetUp() override {
+    SdlInputTest::SetUp();
+    engine().registry()
+        .add<GameProbe>("GameProbe")
+        .operation("firlat", &GameProbe::firlat)
+        .operation("start_reload", &GameProbe::start_reload)
+        .operation("slot_sec", &GameProbe::slot_sec)
+        .operation("oyun_durdur", &GameProbe::oyun_durdur)
+        .operation("oyun_devam_ettir", &GameProbe::oyun_devam_ettir);
+    load_scene(kHud);
+    game_ = engine().find("Game")->get_component<GameProbe>();
+  }
+  bool frame() { return sdl_->frame(kDrawable); }
+  void press(SDL_Scancode sc) {
+    send(key(SDL_KEYDOWN, sc));
+    send(key(SDL_KEYUP, sc));
+  }
+  bool paused() { return engine().find("UI/PauseMenu")->active_self(); }
+  GameProbe* game_ = nullptr;
+};
+
+TEST_F(DesktopControlsTest, MouseIsCapturedWhilePlayingAndFreedBehindPanels) {
+  EXPECT_TRUE(frame()) << "capture changes on the first playing frame";
+  EXPECT_TRUE(sdl_->captured());
+  send(motion(10, 4));
   send(mouse_button(SDL_MOUSEBUTTONDOWN, 600, 300));
-  send(motion);
+  send(mouse_button(SDL_MOUSEBUTTONUP, 600, 300));
   in().begin_frame();
-  EXPECT_EQ(in().touch_count(), 0);
   EXPECT_EQ(in().look_delta(), glm::vec2(20, -8)) << "pixels, with y up";
-  send(key(SDL_KEYUP, SDL_SCANCODE_M));
-  send(key(SDL_KEYDOWN, SDL_SCANCODE_M));
-  send(motion);
+  EXPECT_EQ(in().touch_count(), 0) << "a captured click is no finger";
+  EXPECT_EQ(game_->attacks, 1) << "it attacks";
+
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(paused());
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(sdl_->captured()) << "released behind the pause panel";
+  send(mouse_button(SDL_MOUSEBUTTONDOWN, 600, 300));
   in().begin_frame();
-  EXPECT_EQ(in().look_delta(), glm::vec2(0.0f));
+  EXPECT_EQ(in().touch_count(), 1) << "the mouse is a finger again, so the panel is clickable";
+  EXPECT_EQ(game_->attacks, 1);
+  send(mouse_button(SDL_MOUSEBUTTONUP, 600, 300));
+
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(paused()) << "Escape on the panel goes back to play";
+  frame();
+  EXPECT_TRUE(sdl_->captured());
+
+  press(SDL_SCANCODE_M);
+  frame();
+  EXPECT_FALSE(sdl_->captured()) << "M turns mouse look off";
+  press(SDL_SCANCODE_M);
+  frame();
+  EXPECT_TRUE(sdl_->captured());
+  send(finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f));
+  frame();
+  EXPECT_FALSE(sdl_->captured()) << "once a touch is seen, fingers look and the mouse stays free";
+}
+
+TEST_F(DesktopControlsTest, MenusWithoutAStickNeverCapture) {
+  engine().find("UI/Stick")->set_active(false);
+  frame();
+  EXPECT_FALSE(sdl_->captured());
+}
+
+TEST_F(DesktopControlsTest, KeysAndWheelPressTheirControls) {
+  frame();
+  press(SDL_SCANCODE_R);
+  EXPECT_EQ(game_->reloads, 1);
+  press(SDL_SCANCODE_3);
+  EXPECT_EQ(game_->last_slot, 2);
+  press(SDL_SCANCODE_5);
+  EXPECT_EQ(game_->last_slot, 2) << "no fifth slot shown, nothing pressed";
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -1;
+  send(wheel);
+  EXPECT_EQ(game_->last_slot, 0) << "the wheel wraps past the last slot";
+  wheel.wheel.y = 1;
+  send(wheel);
+  EXPECT_EQ(game_->last_slot, 2);
+  press(SDL_SCANCODE_ESCAPE);
+  const int slots = game_->slot_presses;
+  press(SDL_SCANCODE_1);
+  press(SDL_SCANCODE_R);
+  EXPECT_EQ(game_->slot_presses, slots) << "HUD controls under the pause panel take no key";
+  EXPECT_EQ(game_->reloads, 1);
+}
+
+TEST_F(DesktopControlsTest, LosingFocusPausesUnlessTheSettingIsOff) {
+  frame();
+  send(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_TRUE(paused());
+  frame();
+  EXPECT_FALSE(sdl_->captured());
+  send(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_FALSE(paused());
+
+  engine().prefs().set(SdlInput::kFocusPauseKey, 0);
+  send(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_FALSE(paused());
+}
+
+TEST_F(DesktopControlsTest, PadButtonsTriggerAndSticksMapToTheGame) {
+  frame();
+  send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.9f));
+  send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.95f));
+  EXPECT_EQ(game_->attacks, 1) << "one pull, one attack";
+  send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f));
+  send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f));
+  EXPECT_EQ(game_->attacks, 2);
+  send(pad_button(SDL_CONTROLLER_BUTTON_X));
+  EXPECT_EQ(game_->reloads, 1);
+  send(pad_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+  EXPECT_EQ(game_->last_slot, 1);
+  send(pad_button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+  send(pad_button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+  EXPECT_EQ(game_->last_slot, 2) << "the bumpers wrap";
+
+  // The left stick walks through the same axes as the on-screen stick (pad y is down).
+  send(pad_axis(SDL_CONTROLLER_AXIS_LEFTY, -1.0f));
+  in().begin_frame();
+  EXPECT_EQ(in().axis("Horizontal"), 0.0f);
+  EXPECT_NEAR(in().axis("Vertical"), 1.0f, 1e-3f);
+  send(pad_axis(SDL_CONTROLLER_AXIS_LEFTY, 0.0f));
+  send(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f));
+  in().begin_frame();
+  EXPECT_NEAR(in().axis("Horizontal"), 1.0f, 1e-3f);
+  EXPECT_EQ(in().axis("Vertical"), 0.0f);
+  send(pad_axis(SDL_CONTROLLER_AXIS_LEFTX, 0.05f));
+  send(pad_axis(SDL_CONTROLLER_AXIS_LEFTY, 0.0f));
+  in().begin_frame();
+  EXPECT_EQ(in().axis("Horizontal"), 0.0f) << "inside the dead zone";
+
+  // Right stick: a curve below full tilt, full speed at full tilt, each frame it is held.
+  const PadSettings& ps = sdl_->pad().settings;
+  send(pad_axis(SDL_CONTROLLER_AXIS_RIGHTX, 1.0f));
+  frame();
+  in().begin_frame();
+  EXPECT_NEAR(in().look_delta().x, ps.look_speed * ps.sensitivity, 1e-3f);
+  const float half = 0.5f * (1.0f - ps.dead_zone) + ps.dead_zone;
+  send(pad_axis(SDL_CONTROLLER_AXIS_RIGHTX, half));
+  frame();
+  in().begin_frame();
+  EXPECT_NEAR(in().look_delta().x, ps.look_speed * std::pow(0.5f, ps.curve), 1e-2f);
+  sdl_->pad().settings.sensitivity = 2.0f;
+  frame();
+  in().begin_frame();
+  EXPECT_NEAR(in().look_delta().x, 2.0f * ps.look_speed * std::pow(0.5f, ps.curve), 2e-2f) << "its own sensitivity";
+
+  send(pad_button(SDL_CONTROLLER_BUTTON_START));
+  EXPECT_TRUE(paused()) << "Start pauses";
+}
+
+TEST_F(DesktopControlsTest, PadMovesAFocusThroughMenusAndPressesIt) {
+  send(pad_button(SDL_CONTROLLER_BUTTON_START));
+  ASSERT_TRUE(paused());
+  frame();
+  auto* resume = engine().find("UI/PauseMenu/Resume")->get_component<Button>();
+  auto* quit = engine().find("UI/PauseMenu/Quit")->get_component<Button>();
+  EXPECT_TRUE(resume->focused()) << "the top button of the panel takes the focus";
+  send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+  EXPECT_TRUE(quit->focused());
+  EXPECT_FALSE(resume->focused());
+  send(pad_button(SDL_CONTROLLER_BUTTON_DPAD_UP));
+  EXPECT_TRUE(resume->focused());
+  EXPECT_EQ(engine().find("UI/Pause")->get_component<Button>()->focused(), false)
+      << "buttons beneath the panel are never focused";
+  send(pad_button(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_FALSE(paused()) << "A presses the focused button";
+  frame();
+  EXPECT_FALSE(resume->focused()) << "no focus while playing";
 }
 
 }  // namespace

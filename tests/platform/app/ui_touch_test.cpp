@@ -27,16 +27,10 @@ class UiTouchTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    ui_ = std::make_unique<UiSystem>(engine());
     load_scene(kScene);
     probe_ = engine().find("Counter")->get_component<Probe>();
     stick_ = engine().find("UI/Stick")->get_component<Joystick>();
   }
-  void TearDown() override {
-    ui_.reset();
-    AppTest::TearDown();
-  }
-  std::unique_ptr<UiSystem> ui_;
   Probe* probe_ = nullptr;
   Joystick* stick_ = nullptr;
 };

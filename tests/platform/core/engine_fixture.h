@@ -10,8 +10,8 @@
 #include "support/test_dir.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/runtime/runtime.h"
 
 namespace ef::test {
 
@@ -56,6 +56,7 @@ inline void register_probe(TypeRegistry& r) {
       .field("label", &Probe::label)
       .field("target", &Probe::target)
       .field("items", &Probe::items)
+      .state("updates", &Probe::updates)
       .operation("bump", &Probe::bump)
       .operation("add", &Probe::add)
       .operation("name_it", &Probe::name_it);
@@ -69,15 +70,17 @@ class EngineTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "templates");
     prefs_ = std::make_unique<PrefsStore>(dir_ / "prefs.txt", [](const std::string&) {});
     prefs_->load();
-    EngineConfig cfg;
+    RuntimeConfig cfg;
     cfg.assets_dir = dir_;
-    engine_ = std::make_unique<Engine>(cfg, *prefs_);
+    cfg.extra_components = register_probe;
+    cfg.make_sounds = false;
+    runtime_ = std::make_unique<Runtime>(cfg, *prefs_);
+    engine_ = &runtime_->engine();
     engine_->log().set_echo(false);
-    register_engine_components(engine_->registry());
-    register_probe(engine_->registry());
   }
   void TearDown() override {
-    engine_.reset();
+    runtime_.reset();
+    engine_ = nullptr;
     prefs_.reset();
     std::filesystem::remove_all(dir_);
   }
@@ -103,7 +106,8 @@ class EngineTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Runtime> runtime_;
+  Engine* engine_ = nullptr;
 };
 
 }  // namespace ef::test

@@ -88,6 +88,17 @@ TEST_F(Lifecycle, ComponentRefEmptiesWithItsObject) {
   EXPECT_FALSE(p);
 }
 
+TEST_F(Lifecycle, ReachingThroughAnEmptyOrDeadRefStopsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Ref<Probe> empty;
+  EXPECT_DEATH(empty->bump(), "Ref<test::Probe> was used while empty");
+  GameObject* a = engine().create_object("A");
+  Ref<Probe> p = engine().add_component<Probe>(*a, "Probe");
+  engine().destroy(a);
+  frames(1);
+  EXPECT_DEATH((*p).bump(), "after its target was destroyed");
+}
+
 using Sequences = EngineTest;
 
 // Steps of a sequence started between frames: (frames run, expected log size).

@@ -89,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"template": "crate", "name": "C", "overrides": {"Nope": {"active": false}}}]})",
                  "no object 'Nope'"},
         BadScene{R"({"objects": [{"name": "A", "layer": 40}]})", "layer"},
+        BadScene{R"({"objects": [{"name": "A", "components": [{"type": "Probe", "updates": 3}]}]})",
+                 "Probe.updates: run-time state; scene files can't set it"},
+        BadScene{R"({"objects": [{"template": "crate", "name": "C", "overrides": {"": {"Probe": {"updates": 3}}}}]})",
+                 "C: Probe.updates: run-time state"},
         BadScene{R"({"objects": [{"template": "../build"}]})", "bad template name"},
         BadScene{"{ not json", "not valid JSON"}));
 

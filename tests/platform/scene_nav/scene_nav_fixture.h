@@ -12,13 +12,11 @@
 #include "support/test_dir.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/scene_nav/nav_components.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
 #include "platform/scene_nav/navigation_system.h"
 #include "platform/scene_physics/collider.h"
-#include "platform/scene_physics/physics_components.h"
 #include "platform/scene_physics/physics_system.h"
 #include "platform/scene_physics/rigidbody.h"
 
@@ -30,21 +28,17 @@ class SceneNav : public ::testing::Test {
  protected:
 
   SceneNav()
-      : dir_(fresh_test_dir("ef_scene_nav")), prefs_(dir_ / "prefs.txt", [](const std::string&) {}), engine_(EngineConfig{dir_}, prefs_) {
+      : dir_(fresh_test_dir("ef_scene_nav")),
+        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
+        runtime_(RuntimeConfig{.assets_dir = dir_, .make_sounds = false}, prefs_),
+        engine_(runtime_.engine()),
+        physics_(&runtime_.physics()),
+        nav_(&runtime_.navigation()) {
     engine_.log().set_echo(false);
-    register_engine_components(engine_.registry());
-    register_physics_components(engine_.registry());
-    register_nav_components(engine_.registry());
-    physics_ = std::make_unique<PhysicsSystem>(engine_);
-    nav_ = std::make_unique<NavigationSystem>(engine_);
     box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     box("Wall", {0, 1, 0}, {1, 2, 12});
   }
-  ~SceneNav() override {
-    nav_.reset();
-    physics_.reset();
-    std::filesystem::remove_all(dir_);
-  }
+  ~SceneNav() override { std::filesystem::remove_all(dir_); }
 
   GameObject* object(const std::string& name, glm::vec3 pos) {
     GameObject* o = engine_.create_object(name);
@@ -81,9 +75,10 @@ class SceneNav : public ::testing::Test {
 
   std::filesystem::path dir_;
   PrefsStore prefs_;
-  Engine engine_;
-  std::unique_ptr<PhysicsSystem> physics_;
-  std::unique_ptr<NavigationSystem> nav_;
+  Runtime runtime_;
+  Engine& engine_;
+  PhysicsSystem* physics_;
+  NavigationSystem* nav_;
 };
 
 }  // namespace ef::test

@@ -14,12 +14,11 @@
 #include "support/test_dir.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/runtime/runtime.h"
 #include "platform/scene_physics/character_controller.h"
 #include "platform/scene_physics/collider.h"
 #include "platform/scene_physics/fixed_joint.h"
-#include "platform/scene_physics/physics_components.h"
 #include "platform/scene_physics/physics_system.h"
 #include "platform/scene_physics/rigidbody.h"
 
@@ -44,16 +43,21 @@ class ScenePhysics : public ::testing::Test {
  protected:
 
   ScenePhysics()
-      : dir_(fresh_test_dir("ef_scene_physics")), prefs_(dir_ / "prefs.txt", [](const std::string&) {}), engine_(EngineConfig{dir_}, prefs_) {
+      : dir_(fresh_test_dir("ef_scene_physics")),
+        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
+        runtime_(config(dir_), prefs_),
+        engine_(runtime_.engine()),
+        physics_(&runtime_.physics()) {
     engine_.log().set_echo(false);
-    register_engine_components(engine_.registry());
-    register_physics_components(engine_.registry());
-    engine_.registry().add<Probe>("Probe");
-    physics_ = std::make_unique<PhysicsSystem>(engine_);
   }
-  ~ScenePhysics() override {
-    physics_.reset();
-    std::filesystem::remove_all(dir_);
+  ~ScenePhysics() override { std::filesystem::remove_all(dir_); }
+
+  static RuntimeConfig config(const std::filesystem::path& dir) {
+    RuntimeConfig c;
+    c.assets_dir = dir;
+    c.make_sounds = false;
+    c.extra_components = [](TypeRegistry& r) { r.add<Probe>("Probe"); };
+    return c;
   }
 
   GameObject* object(const std::string& name, glm::vec3 pos, GameObject* parent = nullptr) {
@@ -85,8 +89,9 @@ class ScenePhysics : public ::testing::Test {
 
   std::filesystem::path dir_;
   PrefsStore prefs_;
-  Engine engine_;
-  std::unique_ptr<PhysicsSystem> physics_;
+  Runtime runtime_;
+  Engine& engine_;
+  PhysicsSystem* physics_;
 };
 
 }  // namespace ef::test

@@ -1,0 +1,5 @@
+#pragma once
+namespace ef {
+class TypeRegistry;
+void register_ads_components(TypeRegistry& r);
+}  // namespace ef

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace ef {
+
+class TypeRegistry;
+
+void register_enemies_components(TypeRegistry& r);
+
+}  // namespace ef

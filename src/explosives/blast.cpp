@@ -1,0 +1,43 @@
+#include "explosives/blast.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/rigidbody.h"
+#include "player/karakter_kontrol.h"
+#include "weapons/contact_rules.h"
+
+namespace ef {
+
+namespace {
+constexpr int32_t kBlastDamage = 150;
+}
+
+void run_blast(Component& bomb, const BlastSpec& spec, AudioSource* ses) {
+  GameObject& self = bomb.object();
+  if (ses) ses->play();
+  if (GameObject* boom = self.child(1)) {
+    boom->set_active(true);
+    // The effect rises straight up whatever way the bomb came to rest.
+    boom->set_rotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+  }
+  const glm::vec3 centre = self.position();
+  if (PhysicsQueries* physics = bomb.engine().find_service<PhysicsQueries>()) {
+    for (Collider* c : physics->overlap_sphere(centre, spec.menzil, spec.layer)) {
+      GameObject& hit = c->object();
+      if (contact::is_enemy(hit)) {
+        contact::critical_hit(hit);
+        if (hit.tag() == contact::tags::critical)
+          if (auto* rb = hit.get_component<Rigidbody>())
+            rb->add_explosion_force(spec.etki_kuvveti, centre, spec.menzil, 0.0f, ForceMode::VelocityChange);
+      }
+      if (hit.tag() == "Player")
+        if (auto* player = hit.get_component<karakter_kontrol>()) player->hasar_al(kBlastDamage);
+    }
+  }
+  if (GameObject* body = self.child(0)) body->set_active(false);
+}
+
+}  // namespace ef

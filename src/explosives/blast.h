@@ -1,0 +1,20 @@
+#pragma once
+// The blast shared by the grenade and the timed bomb: every enemy collider in the sphere takes a
+// critical hit, critical zones are thrown outward, and the player in it is hurt.
+#include <cstdint>
+
+namespace ef {
+
+class AudioSource;
+class Component;
+
+struct BlastSpec {
+  float menzil = 5.0f;
+  float etki_kuvveti = 10.0f;
+  uint32_t layer = 0xFFFFFFFFu;
+};
+
+// Runs on the bomb's own object: child 0 is its body (hidden), child 1 its explosion (shown).
+void run_blast(Component& bomb, const BlastSpec& spec, AudioSource* ses);
+
+}  // namespace ef

@@ -1,0 +1,48 @@
+#pragma once
+// The in-game console on the backquote key: one input line running the console language, the
+// recent output above it, and a history recalled with Up and Down. While open it takes the
+// keyboard; Escape or backquote closes it.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include "platform/render/ui_types.h"
+
+namespace ef {
+
+class Console;
+
+class ConsoleOverlay {
+ public:
+  static constexpr std::size_t kShownLines = 8;
+  static constexpr std::size_t kHistory = 50;
+
+  explicit ConsoleOverlay(Console& console) : console_(console) {}
+
+  bool open() const { return open_; }
+  void toggle();
+  // Keys and text while open; true when the event was the console's.
+  bool handle(const SDL_Event& e);
+  // Runs a line as Enter would.
+  void submit(const std::string& line);
+  void draw(glm::vec2 screen, UiDrawList& out) const;
+
+  const std::string& line() const { return line_; }
+  const std::deque<std::string>& output() const { return output_; }
+  const std::vector<std::string>& history() const { return history_; }
+
+ private:
+  void recall(int step);
+
+  Console& console_;
+  bool open_ = false;
+  std::string line_;
+  std::vector<std::string> history_;
+  int recall_ = -1;  // index into history_ while stepping through it
+  std::deque<std::string> output_;
+};
+
+}  // namespace ef

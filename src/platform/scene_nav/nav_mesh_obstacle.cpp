@@ -1,0 +1,11 @@
+#include "platform/scene_nav/nav_mesh_obstacle.h"
+
+#include "platform/scene_nav/navigation_system.h"
+
+namespace ef {
+
+void NavMeshObstacle::changed() {
+  if (system_) system_->obstacle_changed();
+}
+
+}  // namespace ef
