@@ -1,6 +1,7 @@
 #pragma once
 // Draws one frame of the engine's world and UI with the renderer (no swap).
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,12 @@ namespace ef {
 
 class Engine;
 class Renderer;
+class SceneSnapshot;
 
 class FrameDrawer {
  public:
   explicit FrameDrawer(Renderer& renderer);
+  ~FrameDrawer();
 
   // Render scale and anti-aliasing are read from the engine each frame.
   // `overlay` (console, notices) is drawn over the game's own UI.
@@ -27,6 +30,10 @@ class FrameDrawer {
   TextureId icon(const std::string& name);
 
   Renderer& renderer_;
+  // Kept between frames so a steady scene is read without allocating.
+  std::unique_ptr<SceneSnapshot> snapshot_storage_;
+  SceneSnapshot& snapshot_;
+  SceneView view_;
   std::map<std::string, TextureId> icons_;  // painted once, on first use
 };
 
