@@ -21,11 +21,11 @@ void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<Pa
   UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
                     renderer_.builtin_sprite(BuiltinSprite::SoftDot), renderer_.builtin_sprite(BuiltinSprite::Vignette)};
   sprites.named = [this](const std::string& name) { return icon(name); };
-  UiDrawList ui = UiDrawBuilder::build(engine, glm::vec2(drawable), sprites);
-  if (overlay) ui.commands.insert(ui.commands.end(), overlay->commands.begin(), overlay->commands.end());
+  UiDrawBuilder::build(engine, glm::vec2(drawable), sprites, nodes_, ui_);
+  if (overlay) ui_.commands.insert(ui_.commands.end(), overlay->commands.begin(), overlay->commands.end());
   renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
   renderer_.draw_scene(view_);
-  renderer_.draw_ui(ui);
+  renderer_.draw_ui(ui_);
   renderer_.end_frame();
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/render/render_types.h"
 #include "platform/render/ui_types.h"
+#include "platform/ui/ui_layout.h"
 
 namespace ef {
 
@@ -34,6 +35,8 @@ class FrameDrawer {
   std::unique_ptr<SceneSnapshot> snapshot_storage_;
   SceneSnapshot& snapshot_;
   SceneView view_;
+  std::vector<UiNode> nodes_;
+  UiDrawList ui_;
   std::map<std::string, TextureId> icons_;  // painted once, on first use
 };
 
