@@ -87,6 +87,14 @@ Component* Engine::add_component(GameObject& obj, const std::string& type_name, 
   return c;
 }
 
+std::vector<Ref<GameObject>> Engine::take_moved() {
+  std::vector<Ref<GameObject>> out;
+  out.swap(moved_);
+  for (auto& r : out)
+    if (GameObject* o = r.get()) o->in_moved_list_ = false;
+  return out;
+}
+
 void Engine::track(Component* c) {
   c->serial_ = next_serial_++;
   components_.push_back(c);

@@ -81,6 +81,15 @@ class Engine {
   // Counts transform changes anywhere, so systems can tell cheaply whether anything moved.
   uint64_t transform_changes() const { return transform_changes_; }
   void note_transform_change() { ++transform_changes_; }
+  // Objects whose transform changed (each listed once) since the physics layer last took them;
+  // kept only while a system asks for them, so nothing piles up without one.
+  void note_moved(GameObject& obj) {
+    if (!track_moves_ || obj.in_moved_list_) return;
+    obj.in_moved_list_ = true;
+    moved_.push_back(&obj);
+  }
+  void set_track_moves(bool on) { track_moves_ = on; }
+  std::vector<Ref<GameObject>> take_moved();
 
   // State that outlives scene loads for the rest of the run.
   RunState& run_state() { return run_state_; }
@@ -234,6 +243,8 @@ class Engine {
   std::unordered_map<const void*, void*> services_;
   RunState run_state_;
   uint64_t transform_changes_ = 0;
+  std::vector<Ref<GameObject>> moved_;
+  bool track_moves_ = false;
   float physics_accumulator_ = 0.0f;
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
   double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing
