@@ -421,8 +421,8 @@ def enemy_template(kind):
                              tag="shield", layer=2))
     comps = [
         {"type": "Rigidbody", "is_kinematic": True},
-        {"type": "CapsuleCollider", "is_trigger": True, "center": [0, 1.4 * s, 0], "radius": 0.4 * s,
-         "height": 2.8 * s},
+        # A thin solid core at the root, between the legs: lava meets the enemy itself through it.
+        {"type": "BoxCollider", "center": [0, 0.4 * s, 0], "size": [0.2 * s, 0.8 * s, 0.2 * s]},
         {"type": "NavMeshAgent", "speed": ENEMY_SPEED.get(kind, 4.5), "angular_speed": 360,
          "acceleration": 20, "radius": 0.5 * min(s, 1.5), "height": 2.8 * min(s, 1.5)},
         {"type": "Animator", "controller": "enemy_humanoid"},
@@ -437,14 +437,18 @@ def enemy_template(kind):
 def door_template():
     """A door panel that breaks into 25 loose pieces; the panel also blocks the navigation mesh."""
     w, h, t = 3.2, 4.4, 0.3
+    # Cracked loose and tilted, so the pieces tumble down even when nothing pushes them.
+    rng = random.Random(25)
     pieces = []
     for row in range(5):
         for col in range(5):
+            lean = rng.uniform(20, 40) * (1 if (row + col) % 2 else -1)
+            tilt = [round(lean, 1), round(rng.uniform(-10, 10), 1), round(rng.uniform(-14, 14), 1)]
             pieces.append(node("Piece%d" % (row * 5 + col), [
                 {"type": "MeshRenderer", "mesh": "box", "color": WOOD if (row + col) % 2 else RUST},
                 {"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 2}],
-                position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5, 0],
-                scale=[w / 5 - 0.03, h / 5 - 0.03, t]))
+                position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5 + row * 0.04, 0],
+                scale=[w / 5 - 0.1, h / 5 - 0.1, t], rotation=tilt))
     return node("Door", [{"type": "kapi_kontrol"}], [
         node("Panel", [{"type": "MeshRenderer", "mesh": "box", "color": WOOD}, {"type": "BoxCollider"},
                        {"type": "NavMeshObstacle"}], [
@@ -522,14 +526,20 @@ def environment_nodes(variant=0):
     ]
 
 
-def finish_gate(position):
-    return node("FinishGate", None, [
-        box("PostL", [-1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("PostR", [1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("Lintel", [0, 3.3, 0], [3.0, 0.4, 0.5], STONE_DARK, collide=False),
+def finish_gate(position, yaw=0):
+    """The portal: hidden until every enemy is dead; walking through it ends the level."""
+    n = node("FinishGate", None, [
+        box("PostL", [-1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("PostR", [1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("Lintel", [0, 4.4, 0], [3.6, 0.5, 0.6], STONE_DARK, collide=False),
         node("Glow", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.55, 0.2, 1], "unlit": True,
-                       "cast_shadows": False}], position=[0, 1.55, 0], scale=[2.2, 3.1, 0.1]),
+                       "cast_shadows": False}], position=[0, 2.05, 0], scale=[2.5, 4.1, 0.1]),
+        node("Portal", [{"type": "BoxCollider", "is_trigger": True}, {"type": "Bitirme_gecidi", "kontrol": "Player"}],
+             position=[0, 2.0, 0], scale=[2.5, 4.0, 1.2]),
     ], position=position, active=False)
+    if yaw:
+        n["rotation"] = [0, yaw, 0]
+    return n
 
 
 LEVELS = os.path.join(ROOT, "levels")
@@ -587,8 +597,9 @@ def lava_node(l):
         node("Surface", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.38, 0.08, 1], "unlit": True,
                           "cast_shadows": False}, {"type": "BoxCollider"}, {"type": "lav_collider"}],
              position=[0, 0.05, 0], scale=[w, 0.1, d]),
+        # Starts above the surface, so a pickup lying on the lava meets the surface, not the volume.
         node("lav", [{"type": "BoxCollider", "is_trigger": True}, {"type": "lav_trigger"}],
-             position=[0, 0.9, 0], scale=[w - 0.2, 1.6, d - 0.2]),
+             position=[0, 1.3, 0], scale=[w - 0.2, 1.6, d - 0.2]),
     ], position=ground(l["at"]))
 
 
@@ -599,7 +610,7 @@ def level_scene(name, lv):
               [trigger_node(t) for t in lv.get("triggers", [])] + [lava_node(l) for l in lv.get("lava", [])] +
               [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
                for i, w in enumerate(lv.get("walls", []))] +
-              [weapon_content.pickup(p["kind"], p["at"], p.get("name")) for p in lv.get("pickups", [])] +
+              weapon_content.level_pickups(name, lv) +
               lv.get("objects", []))
     # Every level holds the (hidden) gate, so the controller's reference is always set.
     controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}
@@ -621,7 +632,7 @@ def level_scene(name, lv):
     variant = lv.get("stage", 0)
     arena = lv.get("arena", variant)  # null: the level file builds its own ground
     objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
-    objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
+    objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
     # The advert controller; the first one to start survives scene loads for the whole run.
     objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}

@@ -311,6 +311,9 @@ void rakip_kodu::geberme_olaylari() {
 // root first, so one body's pose written back after a step never drags another along.
 void rakip_kodu::release_ragdoll() {
   GameObject& root = object();
+  // The root's own core no longer stands: it would prop the corpse up.
+  for (auto& c : root.components())
+    if (auto* col = dynamic_cast<Collider*>(c.get())) col->set_trigger(true);
   for (auto& body : rb)
     if (Rigidbody* r = body.get(); r && r->object().parent() != &root) r->object().set_parent(&root, true);
   for (auto& body : rb) {
