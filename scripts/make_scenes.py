@@ -77,6 +77,30 @@ def player_menu_button(name, label, y, op, comp="oyun_ici_kontrol", color=PANEL)
     return button(name, label, [0.5, 0.5], [0, y], [360, 72], "#Player", comp, op, color=color)
 
 
+def hit_marker():
+    """Ticks around the crosshair that flash when a hit hurts an enemy; red and wider for a critical."""
+    def ticks(name, gap, length, width, colour):
+        bars = [("Up", [0, gap], [width, length]), ("Down", [0, -gap], [width, length]),
+                ("Left", [-gap, 0], [length, width]), ("Right", [gap, 0], [length, width])]
+        return node(name, None, [node(n, [rect([0.5, 0.5], pos, size, pivot=[0.5, 0.5]),
+                                          {"type": "Image", "color": colour, "raycast_target": False}])
+                                 for n, pos, size in bars], active=False)
+    return node("HitMarker", [rect([0.5, 0.5], [0, 0], [80, 80], pivot=[0.5, 0.5]),
+                              {"type": "HitMarker", "hit": "HitMarker/Hit", "critical": "HitMarker/Critical",
+                               "hit_sound": "HitMarker/HitSound", "critical_sound": "HitMarker/CriticalSound"}], [
+        ticks("Hit", 17, 12, 3, [1, 1, 1, 0.95]),
+        ticks("Critical", 22, 16, 4, [1, 0.22, 0.12, 1]),
+        node("HitSound", [{"type": "AudioSource", "clip": "hit", "volume": 0.9}]),
+        node("CriticalSound", [{"type": "AudioSource", "clip": "critical_hit", "volume": 1.0}]),
+    ])
+
+
+def stinger(clip):
+    """A menu sound that plays as its panel shows, heard through the game's mute behind the panel."""
+    return node("Stinger", [{"type": "AudioSource", "clip": clip, "play_on_awake": True, "volume": 0.8},
+                            {"type": "MenuSound"}])
+
+
 def hud_template():
     pause = panel("PauseMenu", [
         text("Title", "PAUSED", [0.5, 0.5], [0, 170], [500, 80], font=54, bold=True),
@@ -91,6 +115,7 @@ def hud_template():
         player_menu_button("Next", "NEXT LEVEL", 60, "sonraki_level_oyna", color=[0.85, 0.42, 0.13, 0.95]),
         player_menu_button("Restart", "RESTART", -30, "sahne_yenile"),
         player_menu_button("MainMenu", "MAIN MENU", -120, "ana_menuye_don"),
+        stinger("win_stinger"),
     ])
     revive = node("Revive", [rect([0.5, 0.5], [0, -190], [480, 120])], [
         button("WatchAdvert", "WATCH AN ADVERT TO REVIVE", [0.5, 0.5], [0, 20], [460, 64], "#Player",
@@ -105,6 +130,7 @@ def hud_template():
         text("LavaDeath", "Burned in the lava", [0.5, 0.5], [0, 130], [500, 40], font=26, active=False),
         revive,
         text("ReviveHint", "One revive per level", [0.5, 0.5], [0, -100], [500, 36], font=20),
+        stinger("lose_stinger"),  # after the children the game addresses by number
     ], size=(600, 560))
     revive_info = panel("ReviveInfo", [
         text("Title", "YOU ARE BACK", [0.5, 0.5], [0, 80], [500, 70], font=46, bold=True, color=ACCENT),
@@ -144,9 +170,11 @@ def hud_template():
         text("Instruction", "Defeat every enemy", [0.5, 1], [0, -84], [700, 40], font=24),
         health,
     ] + weapon_content.hud_nodes() + [
+        hit_marker(),
+        node("Tap", [{"type": "AudioSource", "clip": "ui_click", "volume": 0.7}, {"type": "MenuSound", "tap": True}]),
         attack,
         node("TutorialUI", [stretch()], active=False),
-        node("BossBar", [rect([0.5, 1], [0, -130], [620, 30]),
+        node("BossBar", [rect([0.5, 1], [0, -175], [620, 30]),
                          {"type": "Image", "sprite": "rounded", "color": [0.1, 0.06, 0.06, 0.8]}], [
             node("Fill", [rect([0, 0.5], [5, 0], [610, 20]),
                           {"type": "Image", "sprite": "rounded", "color": [0.85, 0.55, 0.12, 1],

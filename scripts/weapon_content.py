@@ -178,11 +178,27 @@ def _gun_model(i, g):
         _node("Model", None, model),
         # The muzzle flash: kept at zero size, blown up for a moment by the shot's animation.
         _mesh("Flash", "sphere", [0, 0.015, -ln * 0.72], [0, 0, 0], [1.0, 0.82, 0.4, 1], shadows=False, unlit=True),
-        # Bullets fly along their up axis: the muzzle's up points down the barrel.
-        _node("Muzzle", None, position=[0, 0.015, -ln * 0.68], rotation=[-90, 0, 0]),
+        # Bullets fly along their up axis: the muzzle's up points down the barrel, turned in a little
+        # so that shots meet the crosshair at a fighting distance.
+        _node("Muzzle", None, position=[0, 0.015, -ln * 0.68], rotation=_converging([0, 0.015, -ln * 0.68])),
         # A casing is thrown along its port's forward and left: back and to the right of the gun.
         _node("Port", None, position=[0.05, 0.03, -ln * 0.05], rotation=[20, 180, 0]),
     ], active=False)
+
+
+GUN_AT = [0.2, -0.22, -0.62]  # the guns' place under the camera
+CONVERGE = 20.0
+
+
+def _converging(muzzle):
+    """Euler angles (yaw, then pitch) that turn a muzzle's up axis at the point CONVERGE ahead of the camera."""
+    m = [GUN_AT[i] + muzzle[i] for i in range(3)]
+    d = [0 - m[0], 0 - m[1], -CONVERGE - m[2]]
+    n = math.sqrt(sum(c * c for c in d))
+    dx, dy, dz = (c / n for c in d)
+    pitch = -math.acos(max(-1.0, min(1.0, dy)))
+    yaw = math.atan2(dx / math.sin(pitch), dz / math.sin(pitch))
+    return [round(math.degrees(pitch), 3), round(math.degrees(yaw), 3), 0]
 
 
 def camera_children():
@@ -191,7 +207,7 @@ def camera_children():
     held = _node("Held", [{"type": "AudioSource", "clip": "pickup", "volume": 0.7}, {"type": "ViewModel"}],
                  [_held_model(name) for name, *_rest in ITEMS])
     guns = _node("Gun", [{"type": "ViewModel"}], [_gun_model(i, g) for i, g in enumerate(GUNS)],
-                 position=[0.2, -0.22, -0.62])
+                 position=GUN_AT)
     throw = _node("ThrowPoints", None, [_node("Point%d" % i, None, position=[0.2, -0.1, -0.9]) for i in range(len(ITEMS))])
     return [held, guns, throw]
 
