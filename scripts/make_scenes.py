@@ -174,7 +174,7 @@ def hud_template():
         node("Tap", [{"type": "AudioSource", "clip": "ui_click", "volume": 0.7}, {"type": "MenuSound", "tap": True}]),
         attack,
         node("TutorialUI", [stretch()], active=False),
-        node("BossBar", [rect([0.5, 1], [0, -130], [620, 30]),
+        node("BossBar", [rect([0.5, 1], [0, -175], [620, 30]),
                          {"type": "Image", "sprite": "rounded", "color": [0.1, 0.06, 0.06, 0.8]}], [
             node("Fill", [rect([0, 0.5], [5, 0], [610, 20]),
                           {"type": "Image", "sprite": "rounded", "color": [0.85, 0.55, 0.12, 1],
