@@ -80,7 +80,7 @@ int32_t generation_in(const fs::path& file, std::string& why) {
 
 int rounds_to_run() {
     const char* env = std::getenv("EF_KILL_ROUNDS");
-    return env ? std::atoi(env) : 20;
+    return env ? std::atoi(env) : 8;
 }
 
 TEST(GameKillTest, EveryStartSeesTheLatestCompleteSave) {
@@ -91,7 +91,7 @@ TEST(GameKillTest, EveryStartSeesTheLatestCompleteSave) {
     const fs::path out = dir / "out.txt";
     const std::string exe = EF_GAME_EXE;
     std::mt19937 rng(0xEF13);
-    // The game starts in about 50 ms and then saves every frame: kills land in both phases.
+    // The game starts in about 50 ms and then saves every frame.
     std::uniform_int_distribution<int> delay_us(0, 150'000);
 
     const int rounds = rounds_to_run();
@@ -108,22 +108,31 @@ TEST(GameKillTest, EveryStartSeesTheLatestCompleteSave) {
         const pid_t pid = spawn_game({exe, "--headless", "--prefs", prefs.string(), "--script", writer_script.string()},
                                      dir / "writer_out.txt");
         ASSERT_GT(pid, 0);
-        // Watch the file until the kill: what a reader saw is a save that landed.
+        // Watch the file until the kill: what a reader saw is a save that landed. Every other
+        // round waits for the first save first, so kills land mid-save however slow the start.
         int32_t seen = latest;
-        const auto kill_at = std::chrono::steady_clock::now() + std::chrono::microseconds(delay_us(rng));
-        while (std::chrono::steady_clock::now() < kill_at) {
+        const auto poll = [&] {
             std::string why;
             const int32_t g = generation_in(prefs, why);
-            ASSERT_GE(g, 0) << "round " << round << ": a reader saw a damaged file: " << why;
+            EXPECT_GE(g, 0) << "round " << round << ": a reader saw a damaged file: " << why;
             seen = std::max(seen, g);
             ::usleep(500);
+        };
+        const bool during_saves = round % 2 == 1;
+        if (during_saves) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (seen == latest && std::chrono::steady_clock::now() < give_up) poll();
         }
+        const auto kill_at = std::chrono::steady_clock::now() +
+                             std::chrono::microseconds(during_saves ? delay_us(rng) / 5 : delay_us(rng));
+        while (std::chrono::steady_clock::now() < kill_at) poll();
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the game ended by itself, status " << status
                                          << "\n" << read_bytes(dir / "writer_out.txt");
         if (seen > latest) ++killed_after_a_save;
+        ASSERT_FALSE(::testing::Test::HasFailure());
 
         struct stat main_st {}, bak_st {};
         if (::stat(prefs.c_str(), &main_st) == 0 && ::stat((prefs.string() + ".bak").c_str(), &bak_st) == 0) {

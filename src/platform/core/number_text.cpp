@@ -70,7 +70,11 @@ bool parse_double_in(std::string_view text, double min, double max, double& out,
     why = not_a_number(text, "a number");
     return false;
   }
-  if (ec == std::errc::result_out_of_range || !std::isfinite(v) || v < min || v > max) {
+  if (ec == std::errc() && !std::isfinite(v)) {
+    why = not_a_number(text, "a finite number");
+    return false;
+  }
+  if (ec == std::errc::result_out_of_range || v < min || v > max) {
     char lo[32], hi[32];
     std::snprintf(lo, sizeof lo, "%g", min);
     std::snprintf(hi, sizeof hi, "%g", max);
