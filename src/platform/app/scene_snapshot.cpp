@@ -28,6 +28,8 @@ struct Walker {
   const Environment* env = nullptr;
   const Camera* camera = nullptr;
   const Light* light = nullptr;
+  bool any_held = false;
+  float held_fov = 0.0f;  // of the last ViewModel holding a mesh; 0 or less: the camera's
 
   void visit(const GameObject& o, const glm::mat4& parent_world, const ViewModel* held) {
     if (!o.active_self()) return;
@@ -40,7 +42,10 @@ struct Walker {
       if (auto* mr = dynamic_cast<const MeshRenderer*>(comp)) {
         s.meshes.push_back({mr->mesh, world, mr->color, mr->cast_shadows, mr->unlit, held != nullptr,
                             reinterpret_cast<std::uintptr_t>(mr)});
-        if (held) s.view_model_fov = held->field_of_view;
+        if (held) {
+          any_held = true;
+          held_fov = held->field_of_view;
+        }
       } else if (auto* cam = dynamic_cast<const Camera*>(comp)) {
         if (!camera && cam->main) camera = cam;
       } else if (auto* l = dynamic_cast<const Light*>(comp)) {
@@ -70,6 +75,8 @@ void SceneSnapshot::read(Engine& engine, SceneSnapshot& s) {
     const GameObject& o = w.camera->object();
     s.camera = CameraPose{o.position(), o.rotation(), w.camera->field_of_view, w.camera->near_clip, w.camera->far_clip};
   }
+  // The view model keeps the camera's lens unless the scene sets its own.
+  if (w.any_held) s.view_model_fov = w.held_fov > 0.0f ? w.held_fov : (s.camera ? s.camera->fov_y_degrees : 60.0f);
   if (w.light)
     s.sun = SunState{glm::normalize(w.light->object().forward()), rgb(w.light->color), w.light->intensity,
                      w.light->shadows};
