@@ -433,7 +433,15 @@ void PhysicsSystem::write_back() {
 
 void PhysicsSystem::sync_if_moved() {
   if (engine_.transform_changes() == synced_changes_) return;
-  sync_before_step();
+  // Only what moved: a query is asked once per enemy and frame, and re-placing every collider
+  // for each would make a crowd cost the square of its size. Other changes wait for the step.
+  for (auto& [k, rec] : bodies_)
+    if (Rigidbody* rb = rec.component.get(); rb && rb->object().transform_version() != rec.seen_version) refresh(rec);
+  for (auto& [k, rec] : colliders_)
+    if (Collider* c = rec.component.get(); c && c->object().transform_version() != rec.seen_version) refresh(rec);
+  for (auto& [k, rec] : characters_)
+    if (CharacterController* cc = rec.component.get(); cc && cc->object().transform_version() != rec.seen_version)
+      refresh(rec);
   synced_changes_ = engine_.transform_changes();
 }
 
