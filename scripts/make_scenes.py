@@ -77,6 +77,30 @@ def player_menu_button(name, label, y, op, comp="oyun_ici_kontrol", color=PANEL)
     return button(name, label, [0.5, 0.5], [0, y], [360, 72], "#Player", comp, op, color=color)
 
 
+def hit_marker():
+    """Ticks around the crosshair that flash when a hit hurts an enemy; red and wider for a critical."""
+    def ticks(name, gap, length, width, colour):
+        bars = [("Up", [0, gap], [width, length]), ("Down", [0, -gap], [width, length]),
+                ("Left", [-gap, 0], [length, width]), ("Right", [gap, 0], [length, width])]
+        return node(name, None, [node(n, [rect([0.5, 0.5], pos, size, pivot=[0.5, 0.5]),
+                                          {"type": "Image", "color": colour, "raycast_target": False}])
+                                 for n, pos, size in bars], active=False)
+    return node("HitMarker", [rect([0.5, 0.5], [0, 0], [80, 80], pivot=[0.5, 0.5]),
+                              {"type": "HitMarker", "hit": "HitMarker/Hit", "critical": "HitMarker/Critical",
+                               "hit_sound": "HitMarker/HitSound", "critical_sound": "HitMarker/CriticalSound"}], [
+        ticks("Hit", 17, 12, 3, [1, 1, 1, 0.95]),
+        ticks("Critical", 22, 16, 4, [1, 0.22, 0.12, 1]),
+        node("HitSound", [{"type": "AudioSource", "clip": "hit", "volume": 0.9}]),
+        node("CriticalSound", [{"type": "AudioSource", "clip": "critical_hit", "volume": 1.0}]),
+    ])
+
+
+def stinger(clip):
+    """A menu sound that plays as its panel shows, heard through the game's mute behind the panel."""
+    return node("Stinger", [{"type": "AudioSource", "clip": clip, "play_on_awake": True, "volume": 0.8},
+                            {"type": "MenuSound"}])
+
+
 def hud_template():
     pause = panel("PauseMenu", [
         text("Title", "PAUSED", [0.5, 0.5], [0, 170], [500, 80], font=54, bold=True),
@@ -91,6 +115,7 @@ def hud_template():
         player_menu_button("Next", "NEXT LEVEL", 60, "sonraki_level_oyna", color=[0.85, 0.42, 0.13, 0.95]),
         player_menu_button("Restart", "RESTART", -30, "sahne_yenile"),
         player_menu_button("MainMenu", "MAIN MENU", -120, "ana_menuye_don"),
+        stinger("win_stinger"),
     ])
     revive = node("Revive", [rect([0.5, 0.5], [0, -190], [480, 120])], [
         button("WatchAdvert", "WATCH AN ADVERT TO REVIVE", [0.5, 0.5], [0, 20], [460, 64], "#Player",
@@ -105,6 +130,7 @@ def hud_template():
         text("LavaDeath", "Burned in the lava", [0.5, 0.5], [0, 130], [500, 40], font=26, active=False),
         revive,
         text("ReviveHint", "One revive per level", [0.5, 0.5], [0, -100], [500, 36], font=20),
+        stinger("lose_stinger"),  # after the children the game addresses by number
     ], size=(600, 560))
     revive_info = panel("ReviveInfo", [
         text("Title", "YOU ARE BACK", [0.5, 0.5], [0, 80], [500, 70], font=46, bold=True, color=ACCENT),
@@ -144,9 +170,11 @@ def hud_template():
         text("Instruction", "Defeat every enemy", [0.5, 1], [0, -84], [700, 40], font=24),
         health,
     ] + weapon_content.hud_nodes() + [
+        hit_marker(),
+        node("Tap", [{"type": "AudioSource", "clip": "ui_click", "volume": 0.7}, {"type": "MenuSound", "tap": True}]),
         attack,
         node("TutorialUI", [stretch()], active=False),
-        node("BossBar", [rect([0.5, 1], [0, -130], [620, 30]),
+        node("BossBar", [rect([0.5, 1], [0, -175], [620, 30]),
                          {"type": "Image", "sprite": "rounded", "color": [0.1, 0.06, 0.06, 0.8]}], [
             node("Fill", [rect([0, 0.5], [5, 0], [610, 20]),
                           {"type": "Image", "sprite": "rounded", "color": [0.85, 0.55, 0.12, 1],
@@ -421,8 +449,8 @@ def enemy_template(kind):
                              tag="shield", layer=2))
     comps = [
         {"type": "Rigidbody", "is_kinematic": True},
-        {"type": "CapsuleCollider", "is_trigger": True, "center": [0, 1.4 * s, 0], "radius": 0.4 * s,
-         "height": 2.8 * s},
+        # A thin solid core at the root, between the legs: lava meets the enemy itself through it.
+        {"type": "BoxCollider", "center": [0, 0.4 * s, 0], "size": [0.2 * s, 0.8 * s, 0.2 * s]},
         {"type": "NavMeshAgent", "speed": ENEMY_SPEED.get(kind, 4.5), "angular_speed": 360,
          "acceleration": 20, "radius": 0.5 * min(s, 1.5), "height": 2.8 * min(s, 1.5)},
         {"type": "Animator", "controller": "enemy_humanoid"},
@@ -437,14 +465,18 @@ def enemy_template(kind):
 def door_template():
     """A door panel that breaks into 25 loose pieces; the panel also blocks the navigation mesh."""
     w, h, t = 3.2, 4.4, 0.3
+    # Cracked loose and tilted, so the pieces tumble down even when nothing pushes them.
+    rng = random.Random(25)
     pieces = []
     for row in range(5):
         for col in range(5):
+            lean = rng.uniform(20, 40) * (1 if (row + col) % 2 else -1)
+            tilt = [round(lean, 1), round(rng.uniform(-10, 10), 1), round(rng.uniform(-14, 14), 1)]
             pieces.append(node("Piece%d" % (row * 5 + col), [
                 {"type": "MeshRenderer", "mesh": "box", "color": WOOD if (row + col) % 2 else RUST},
                 {"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 2}],
-                position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5, 0],
-                scale=[w / 5 - 0.03, h / 5 - 0.03, t]))
+                position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5 + row * 0.04, 0],
+                scale=[w / 5 - 0.1, h / 5 - 0.1, t], rotation=tilt))
     return node("Door", [{"type": "kapi_kontrol"}], [
         node("Panel", [{"type": "MeshRenderer", "mesh": "box", "color": WOOD}, {"type": "BoxCollider"},
                        {"type": "NavMeshObstacle"}], [
@@ -522,14 +554,20 @@ def environment_nodes(variant=0):
     ]
 
 
-def finish_gate(position):
-    return node("FinishGate", None, [
-        box("PostL", [-1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("PostR", [1.3, 1.6, 0], [0.4, 3.2, 0.4], STONE_DARK, collide=False),
-        box("Lintel", [0, 3.3, 0], [3.0, 0.4, 0.5], STONE_DARK, collide=False),
+def finish_gate(position, yaw=0):
+    """The portal: hidden until every enemy is dead; walking through it ends the level."""
+    n = node("FinishGate", None, [
+        box("PostL", [-1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("PostR", [1.5, 2.1, 0], [0.5, 4.2, 0.5], STONE_DARK, collide=False),
+        box("Lintel", [0, 4.4, 0], [3.6, 0.5, 0.6], STONE_DARK, collide=False),
         node("Glow", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.55, 0.2, 1], "unlit": True,
-                       "cast_shadows": False}], position=[0, 1.55, 0], scale=[2.2, 3.1, 0.1]),
+                       "cast_shadows": False}], position=[0, 2.05, 0], scale=[2.5, 4.1, 0.1]),
+        node("Portal", [{"type": "BoxCollider", "is_trigger": True}, {"type": "Bitirme_gecidi", "kontrol": "Player"}],
+             position=[0, 2.0, 0], scale=[2.5, 4.0, 1.2]),
     ], position=position, active=False)
+    if yaw:
+        n["rotation"] = [0, yaw, 0]
+    return n
 
 
 LEVELS = os.path.join(ROOT, "levels")
@@ -587,8 +625,9 @@ def lava_node(l):
         node("Surface", [{"type": "MeshRenderer", "mesh": "box", "color": [1.0, 0.38, 0.08, 1], "unlit": True,
                           "cast_shadows": False}, {"type": "BoxCollider"}, {"type": "lav_collider"}],
              position=[0, 0.05, 0], scale=[w, 0.1, d]),
+        # Starts above the surface, so a pickup lying on the lava meets the surface, not the volume.
         node("lav", [{"type": "BoxCollider", "is_trigger": True}, {"type": "lav_trigger"}],
-             position=[0, 0.9, 0], scale=[w - 0.2, 1.6, d - 0.2]),
+             position=[0, 1.3, 0], scale=[w - 0.2, 1.6, d - 0.2]),
     ], position=ground(l["at"]))
 
 
@@ -599,7 +638,7 @@ def level_scene(name, lv):
               [trigger_node(t) for t in lv.get("triggers", [])] + [lava_node(l) for l in lv.get("lava", [])] +
               [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
                for i, w in enumerate(lv.get("walls", []))] +
-              [weapon_content.pickup(p["kind"], p["at"], p.get("name")) for p in lv.get("pickups", [])] +
+              weapon_content.level_pickups(name, lv) +
               lv.get("objects", []))
     # Every level holds the (hidden) gate, so the controller's reference is always set.
     controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}
@@ -621,7 +660,7 @@ def level_scene(name, lv):
     variant = lv.get("stage", 0)
     arena = lv.get("arena", variant)  # null: the level file builds its own ground
     objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
-    objs.append(finish_gate(ground(lv.get("gate", [16, -16]))))
+    objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
     # The advert controller; the first one to start survives scene loads for the whole run.
     objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}

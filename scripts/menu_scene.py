@@ -56,7 +56,7 @@ def build(levels, h):
         return btn("Close", "X", [1, 1], [-16, -16], [64, 64], clicks, color=[0.30, 0.28, 0.30, 0.95], font=30)
 
     # --- main controls ---------------------------------------------------------------------
-    y0, step, bh = 150, 66, 58
+    y0, step, bh = 155, 62, 54
     col = [
         btn("Continue", "CONTINUE", [0.5, 0.5], [0, y0], [380, bh], [bind("en_son_level_oyna")],
             color=[0.85, 0.42, 0.13, 0.95]),
@@ -85,9 +85,10 @@ def build(levels, h):
         text("MaxKill", "Maximum kills in a play: 0", [0.5, 0.5], [0, 0], [400, 36], font=22),
         text("MaxWave", "Highest wave reached: 0", [0.5, 0.5], [0, -44], [400, 36], font=22),
     ])
-    main_controls = node("MainControls", [stretch()], [
-        node("Column", [rect([0.5, 0.5], [-300, -30], [420, 560])], col),
-        node("Side", [rect([0.5, 0.5], [330, -30], [440, 420])], [records, links]),
+    # Between the title and the banner's edge (15% of the screen at most), whatever the shape.
+    main_controls = node("MainControls", [rect([0, 0.15], [0, 0], [0, 0], pivot=[0.5, 0.5], anchor_max=[1, 0.83])], [
+        node("Column", [rect([0.5, 0.5], [-300, 0], [420, 400])], col),
+        node("Side", [rect([0.5, 0.5], [330, 0], [440, 400])], [records, links]),
         btn("Info", "i", [1, 1], [-24, -24], [56, 56], [show(M + "/About", True)], font=26),
     ])
 

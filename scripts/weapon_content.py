@@ -2,6 +2,12 @@
 points, the action component's wiring, and the item, projectile, bomb and effect templates.
 make_scenes.py calls into this; nothing here writes files itself."""
 
+import json
+import math
+import os
+
+ITEMS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "levels", "items")
+
 TEXT = [0.96, 0.92, 0.85, 1]
 ACCENT = [0.98, 0.55, 0.18, 1]
 PANEL = [0.08, 0.07, 0.09, 0.78]
@@ -133,7 +139,7 @@ RELOAD_BINDING = [{"target": "#Player", "component": "aksiyon_kontrol", "op": "s
 
 def _held_model(name):
     """What the hand shows for each item kind, lower right of the view."""
-    at = [0.26, -0.26, -0.62]
+    at = [0.36, -0.2, -0.78]
     parts = {
         "axe": [_mesh("Handle", "cylinder", [0, -0.02, 0], [0.025, 0.16, 0.025], WOOD, rot=[10, 0, -20], shadows=False),
                 _mesh("Blade", "box", [-0.04, 0.12, 0], [0.1, 0.07, 0.015], STEEL, rot=[0, 0, -20], shadows=False)],
@@ -170,18 +176,38 @@ def _gun_model(i, g):
         {"type": "AudioSource", "clip": "gunshot", "volume": 0.8},
     ], [
         _node("Model", None, model),
-        # Bullets fly along their up axis: the muzzle's up points down the barrel.
-        _node("Muzzle", None, position=[0, 0.015, -ln * 0.68], rotation=[-90, 0, 0]),
+        # The muzzle flash: kept at zero size, blown up for a moment by the shot's animation.
+        _mesh("Flash", "sphere", [0, 0.015, -ln * 0.72], [0, 0, 0], [1.0, 0.82, 0.4, 1], shadows=False, unlit=True),
+        # Bullets fly along their up axis: the muzzle's up points down the barrel, turned in a little
+        # so that shots meet the crosshair at a fighting distance.
+        _node("Muzzle", None, position=[0, 0.015, -ln * 0.68], rotation=_converging([0, 0.015, -ln * 0.68])),
         # A casing is thrown along its port's forward and left: back and to the right of the gun.
         _node("Port", None, position=[0.05, 0.03, -ln * 0.05], rotation=[20, 180, 0]),
     ], active=False)
 
 
+GUN_AT = [0.2, -0.22, -0.62]  # the guns' place under the camera
+CONVERGE = 20.0
+
+
+def _converging(muzzle):
+    """Euler angles (yaw, then pitch) that turn a muzzle's up axis at the point CONVERGE ahead of the camera."""
+    m = [GUN_AT[i] + muzzle[i] for i in range(3)]
+    d = [0 - m[0], 0 - m[1], -CONVERGE - m[2]]
+    n = math.sqrt(sum(c * c for c in d))
+    dx, dy, dz = (c / n for c in d)
+    pitch = -math.acos(max(-1.0, min(1.0, dy)))
+    yaw = math.atan2(dx / math.sin(pitch), dz / math.sin(pitch))
+    return [round(math.degrees(pitch), 3), round(math.degrees(yaw), 3), 0]
+
+
 def camera_children():
     """Children of the rig's camera: 0 held models (one per item kind), 1 the guns, 2 throw points."""
-    held = _node("Held", [{"type": "AudioSource", "clip": "pickup", "volume": 0.7}],
+    # Both hands' contents are the view model: drawn over the world with their own lens, swaying and bobbing.
+    held = _node("Held", [{"type": "AudioSource", "clip": "pickup", "volume": 0.7}, {"type": "ViewModel"}],
                  [_held_model(name) for name, *_rest in ITEMS])
-    guns = _node("Gun", None, [_gun_model(i, g) for i, g in enumerate(GUNS)], position=[0.2, -0.22, -0.62])
+    guns = _node("Gun", [{"type": "ViewModel"}], [_gun_model(i, g) for i, g in enumerate(GUNS)],
+                 position=GUN_AT)
     throw = _node("ThrowPoints", None, [_node("Point%d" % i, None, position=[0.2, -0.1, -0.9]) for i in range(len(ITEMS))])
     return [held, guns, throw]
 
@@ -251,6 +277,29 @@ def pickup(kind, at, name=None):
     """A pickable item lying in a level: [x, z] on the floor or [x, y, z]."""
     pos = [at[0], 0.3, at[1]] if len(at) == 2 else list(at)
     return {"template": "item_" + kind, "name": name or kind.title().replace("_", ""), "position": pos}
+
+
+def level_pickups(name, lv):
+    """The items a level places (assets/levels/items/<name>.json): each at an absolute "at", or
+    "near": [right, ahead] of where the player starts, facing the way the player faces."""
+    path = os.path.join(ITEMS_DIR, name + ".json")
+    if not os.path.exists(path):
+        return []
+    with open(path) as fh:
+        entries = json.load(fh)
+    start = lv.get("player", [0, 10])
+    yaw = math.radians(lv.get("player_yaw", 0))
+    fwd = (-math.sin(yaw), -math.cos(yaw))
+    right = (math.cos(yaw), -math.sin(yaw))
+    out = []
+    for i, e in enumerate(entries):
+        if "at" in e:
+            at = e["at"]
+        else:
+            r, a = e["near"]
+            at = [round(start[0] + right[0] * r + fwd[0] * a, 3), round(start[-1] + right[1] * r + fwd[1] * a, 3)]
+        out.append(pickup(e["kind"], at, e.get("name", "Item%d" % (i + 1))))
+    return out
 
 
 # ------------------------------------------------------------------------------------------ templates
@@ -328,6 +377,8 @@ def _item_visual(name):
     }[name]
 
 
+# Items are modelled in metres; the world's unit is about 0.7 m.
+ITEM_SCALE = 1.4
 ITEM_BOX = {"axe": [0.3, 0.75, 0.08], "knife": [0.06, 0.38, 0.06], "grenade": [0.18, 0.22, 0.18],
             "timed_bomb": [0.3, 0.2, 0.2], "sticky_bomb": [0.2, 0.2, 0.2], "torch": [0.12, 0.7, 0.12]}
 
@@ -339,7 +390,7 @@ def _item(kind):
         {"type": "Rigidbody", "mass": 1.0},
         {"type": "BoxCollider", "size": ITEM_BOX[kind]},
         {"type": "item_kodu", "item_id": i, "bomba_id": bomb, "paket_miktari": pack, "item_tipi": typ},
-    ], _item_visual(kind), tag="env_nesne")
+    ], _item_visual(kind), tag="env_nesne", scale=[ITEM_SCALE] * 3)
 
 
 def _thrown(kind):

@@ -5,6 +5,7 @@
 #include "enemies/boss_kontrol.h"
 #include "level/oyun_ici_kontrol.h"
 #include "platform/core/engine.h"
+#include "platform/ui/hit_marker.h"
 #include "platform/core/physics_types.h"
 #include "player/karakter_kontrol.h"
 
@@ -250,6 +251,7 @@ void rakip_kodu::strike() {
 // --- damage ----------------------------------------------------------------
 
 void rakip_kodu::kritik_vurulma() {
+  if (!geberdi) HitMarker::report(engine(), true);
   can -= 100;
   if (ses) ses->play();
   if (can <= 0 && !geberdi) {
@@ -266,6 +268,8 @@ void rakip_kodu::kritik_vurulma() {
 
 void rakip_kodu::limb_hit(const char* text, int32_t damage) {
   if (!geberdi) {
+    // A limb shot that finishes a wounded enemy counts as critical below.
+    if (can > 0) HitMarker::report(engine(), false);
     bildir(text);
     if (can <= 0) {
       yavas_geberdi = true;
@@ -311,6 +315,9 @@ void rakip_kodu::geberme_olaylari() {
 // root first, so one body's pose written back after a step never drags another along.
 void rakip_kodu::release_ragdoll() {
   GameObject& root = object();
+  // The root's own core no longer stands: it would prop the corpse up.
+  for (auto& c : root.components())
+    if (auto* col = dynamic_cast<Collider*>(c.get())) col->set_trigger(true);
   for (auto& body : rb)
     if (Rigidbody* r = body.get(); r && r->object().parent() != &root) r->object().set_parent(&root, true);
   for (auto& body : rb) {

@@ -8,13 +8,41 @@
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/button.h"
 #include "player/karakter_kontrol.h"
 
 namespace ef {
 
+namespace {
+
+// Shows or hides every button under `root` (shown or not) whose click calls `op` here.
+void show_buttons_calling(GameObject& root, const std::string& op, bool on) {
+  if (auto* b = root.get_component<Button>())
+    for (const Binding& bind : b->on_click)
+      if (bind.component == "oyun_ici_kontrol" && bind.operation == op) root.set_active(on);
+  for (GameObject* c : root.children()) show_buttons_calling(*c, op, on);
+}
+
+}  // namespace
+
 void oyun_ici_kontrol::start() {
   to_enable.assign(kapatilacak_ui.size(), false);
   refresh_counter();
+  // A win or a death muted the game; a fresh level plays at the stored volume again.
+  engine().service<AudioSettings>().set_master_volume(static_cast<float>(engine().prefs().get(keys::ses_duzeyi, 100)) /
+                                                      100.0f);
+}
+
+bool oyun_ici_kontrol::has_next_scene() const {
+  return engine().scenes().active_index() + 1 < engine().scenes().scene_count();
+}
+
+void oyun_ici_kontrol::show_level_complete() {
+  engine().set_time_scale(0.0f);
+  // The last scene of the build table has no next level to offer.
+  show_buttons_calling(*oyun_bitti_menu, "sonraki_level_oyna", has_next_scene());
+  oyun_bitti_menu->set_active(true);
+  engine().service<AudioSettings>().set_master_volume(0.0f);
 }
 
 bool oyun_ici_kontrol::player_dead() const {
@@ -27,7 +55,8 @@ void oyun_ici_kontrol::refresh_counter() {
 }
 
 void oyun_ici_kontrol::oyun_durdur() {
-  if (player_dead() || bolum_bitti) return;
+  // Behind the revive notice the time scale is already 0: storing it would freeze the resume.
+  if (player_dead() || bolum_bitti || engine().time_scale() == 0.0f) return;
   duraklama_menu->set_active(true);
   ayarlar_anim->set_trigger("open");
   to_enable.resize(kapatilacak_ui.size(), false);
@@ -69,7 +98,10 @@ void oyun_ici_kontrol::sahne_yenile() {
   engine().scenes().request_load(engine().scenes().active_name());
 }
 
-void oyun_ici_kontrol::sonraki_level_oyna() { load_scene(engine().scenes().active_index() + 1); }
+void oyun_ici_kontrol::sonraki_level_oyna() {
+  if (!has_next_scene()) return;  // nothing to load: the game stays behind its menu
+  load_scene(engine().scenes().active_index() + 1);
+}
 
 void oyun_ici_kontrol::death_sayisi() {
   toplam_death += 1;
@@ -123,9 +155,7 @@ void oyun_ici_kontrol::oyun_bitti() {
 
 Sequence oyun_ici_kontrol::bitir() {
   co_await wait(1.0f);
-  engine().set_time_scale(0.0f);
-  oyun_bitti_menu->set_active(true);
-  engine().service<AudioSettings>().set_master_volume(0.0f);
+  show_level_complete();
   PrefsStore& prefs = engine().prefs();
   kazanma_sayisi = prefs.get(keys::kazanma_sayisi, 0) + 1;
   prefs.set(keys::kazanma_sayisi, kazanma_sayisi);
@@ -149,9 +179,7 @@ void oyun_ici_kontrol::portal() {
   PrefsStore& prefs = engine().prefs();
   const int b = engine().scenes().active_index();
   if (b == prefs.get(keys::en_son_level, 0) + 1) prefs.set(keys::en_son_level, b);
-  engine().set_time_scale(0.0f);
-  oyun_bitti_menu->set_active(true);
-  engine().service<AudioSettings>().set_master_volume(0.0f);
+  show_level_complete();
 }
 
 void oyun_ici_kontrol::takas_reklami_al() { request_advert(engine(), "reklam_takas_et"); }

@@ -53,6 +53,8 @@ class oyun_ici_kontrol : public Component {
 
  private:
   void oyun_bitti();
+  bool has_next_scene() const;
+  void show_level_complete();
   Sequence bitir();
   Sequence hit_text_kaldir();
   bool player_dead() const;

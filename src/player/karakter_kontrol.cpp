@@ -189,6 +189,9 @@ void karakter_kontrol::respawn(int32_t sfr) {
 }
 
 void karakter_kontrol::dewamke() {
+  // Continue belongs to the revive notice: once it is gone a second press starts nothing.
+  if (!reklam_info->active_self()) return;
+  reklam_info->set_active(false);
   engine().set_time_scale(1.0f);
   engine().service<AudioSettings>().set_master_volume(static_cast<float>(engine().prefs().get(keys::ses_duzeyi, 100)) / 100.0f);
   durdurma_kontrol->check();

@@ -1,6 +1,7 @@
 // Tap pickup through the camera ray, stacking into the hotbar, selection and the held model.
 #include "weapons_fixture.h"
 
+#include "platform/render/icon_painter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_rect.h"
 
@@ -150,6 +151,20 @@ TEST_F(Hotbar, SlotControlsSelectAndHoldThroughTheirBindings) {
   EXPECT_TRUE(shown(hands_->nesneler[0]));
   EXPECT_EQ(hands_->isaret->get_component<UiRect>()->anchored_position,
             slot_widget->get_component<UiRect>()->anchored_position);
+}
+
+TEST_F(Hotbar, EveryItemKindHasAPaintedIconAndTheEmptySlotShowsNone) {
+  ASSERT_EQ(hands_->item_ikonlari.size(), static_cast<size_t>(hands_->nesne_sayisi));
+  for (const std::string& icon : hands_->item_ikonlari) {
+    const auto px = paint_icon(icon, 32);
+    ASSERT_EQ(px.size(), 32u * 32u * 4u) << icon;
+    int opaque = 0;
+    for (size_t i = 3; i < px.size(); i += 4) opaque += px[i] > 128;
+    EXPECT_GT(opaque, 60) << icon;
+  }
+  const auto empty = paint_icon(hands_->bos_ikon, 32);
+  ASSERT_FALSE(empty.empty());
+  for (size_t i = 3; i < empty.size(); i += 4) ASSERT_EQ(empty[i], 0);
 }
 
 }  // namespace

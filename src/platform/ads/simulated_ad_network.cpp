@@ -95,6 +95,8 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
   engine_.remove_system(this);
   for (auto& w : adverts_)
     if (auto ad = w.lock()) remove_view(*ad);
+  for (auto& v : banner_views_)
+    if (GameObject* o = v.get()) engine_.destroy(o);
   for (auto& v : fullscreen_views_)
     if (GameObject* o = v.get()) {
       if (auto* h = o->get_component<HouseAdvert>()) h->set_network(nullptr);
@@ -370,20 +372,34 @@ void SimulatedAdNetwork::refresh_fullscreen_view() {
 void SimulatedAdNetwork::build_banner_view(SimulatedAdvert& ad) {
   Engine& e = engine_;
   remove_view(ad);
-  GameObject* root = e.create_object("AdvertBanner");
-  e.dont_destroy_on_load(root);
-  auto* canvas = e.add_component<Canvas>(*root, "Canvas");
-  canvas->sort_order = 900;
-  const bool top = ad.position_ == AdPosition::Top;
-  GameObject* strip = widget(e, "Strip", root, {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, 0},
-                             {0, static_cast<float>(ad.size_.height)}, {0.5f, top ? 1.0f : 0.0f});
-  fill(e, strip, {0.10f, 0.08f, 0.09f, 0.96f});
-  GameObject* dot = widget(e, "Ember", strip, {0, 0.5f}, {0, 0.5f}, {16, 0}, {0, 0}, {0, 0.5f});
-  fill(e, dot, kEmber, "circle");
-  GameObject* words = widget(e, "Text", strip, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-  label(e, words, "EMBERFALL ARCADE  -  hold the castle against endless waves", 24, kPaper, true);
-  GameObject* tag = widget(e, "Tag", strip, {1, 1}, {1, 1}, {-8, -4}, {60, 22}, {1, 1});
-  label(e, tag, "Ad", 16, {0.7f, 0.7f, 0.7f, 1}, false);
+  GameObject* root = nullptr;
+  for (auto& v : banner_views_)
+    if (GameObject* o = v.get(); o && !o->active_self()) root = o;
+  if (!root) {
+    root = e.create_object("AdvertBanner");
+    e.dont_destroy_on_load(root);
+    auto* canvas = e.add_component<Canvas>(*root, "Canvas");
+    canvas->sort_order = 900;
+    GameObject* strip = widget(e, "Strip", root, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {0.5f, 0});
+    fill(e, strip, {0.10f, 0.08f, 0.09f, 0.96f});
+    GameObject* dot = widget(e, "Ember", strip, {0, 0.5f}, {0, 0.5f}, {16, 0}, {0, 0}, {0, 0.5f});
+    fill(e, dot, kEmber, "circle");
+    GameObject* words = widget(e, "Text", strip, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
+    label(e, words, "EMBERFALL ARCADE  -  hold the castle against endless waves", 24, kPaper, true);
+    GameObject* tag = widget(e, "Tag", strip, {1, 1}, {1, 1}, {-8, -4}, {60, 22}, {1, 1});
+    label(e, tag, "Ad", 16, {0.7f, 0.7f, 0.7f, 1}, false);
+    banner_views_.push_back(root);
+  }
+  // Anchored to the chosen edge at the size the banner was made with.
+  const float edge = ad.position_ == AdPosition::Top ? 1.0f : 0.0f;
+  if (GameObject* strip = root->find_child("Strip"))
+    if (auto* r = strip->get_component<UiRect>()) {
+      r->anchor_min = {0, edge};
+      r->anchor_max = {1, edge};
+      r->pivot = {0.5f, edge};
+      r->size = {0, static_cast<float>(ad.size_.height)};
+    }
+  root->set_active(true);
   ad.view = root;
 }
 
@@ -406,25 +422,19 @@ void SimulatedAdNetwork::refresh_banner_views() {
     }
   }
   // A banner whose advert was dropped without destroy() takes its strip with it.
-  for (auto* r : engine_.roots())
-    if (r->name() == "AdvertBanner" && !r->destroy_pending()) {
-      bool owned = false;
-      for (auto& w : adverts_)
-        if (auto ad = w.lock(); ad && ad->view.get() == r) owned = true;
-      if (!owned) engine_.destroy(r);
-    }
+  for (auto& v : banner_views_) {
+    GameObject* r = v.get();
+    if (!r || !r->active_self()) continue;
+    bool owned = false;
+    for (auto& w : adverts_)
+      if (auto ad = w.lock(); ad && ad->view.get() == r) owned = true;
+    if (!owned) r->set_active(false);
+  }
 }
 
 void SimulatedAdNetwork::remove_view(SimulatedAdvert& ad) {
-  if (ad.format_ != AdFormat::Banner) {
-    if (GameObject* v = ad.view.get()) v->set_active(false);  // kept for the next show
-    ad.view = nullptr;
-    return;
-  }
-  if (GameObject* v = ad.view.get()) {
-    if (auto* h = v->get_component<HouseAdvert>()) h->set_network(nullptr);
-    engine_.destroy(v);
-  }
+  // Views are hidden and kept for the next advert of their kind.
+  if (GameObject* v = ad.view.get()) v->set_active(false);
   ad.view = nullptr;
 }
 

@@ -98,6 +98,9 @@ class SimulatedAdNetwork : public AdNetwork, public EngineSystem {
   std::vector<QueuedEvent> queue_;
   std::shared_ptr<SimulatedAdvert> showing_;  // kept alive while on screen
   Ref<GameObject> fullscreen_views_[2];       // interstitial, rewarded: made once, hidden between shows
+  // Banner strips are hidden and reused, never destroyed: a banner often goes while its scene
+  // unloads, when a destroy asked for on a surviving object would not be carried out.
+  std::vector<Ref<GameObject>> banner_views_;
   double shown_at_ = 0.0;
   bool reward_paid_ = false;
   int loads_requested_ = 0;

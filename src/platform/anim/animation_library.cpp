@@ -1,9 +1,7 @@
 #include "platform/anim/animation_library.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/anim/animation_file.h"
+#include "platform/core/asset_path.h"
 #include "platform/core/log.h"
 
 namespace ef {
@@ -18,20 +16,15 @@ std::shared_ptr<const AnimationController> AnimationLibrary::get(const std::stri
 
 std::shared_ptr<const AnimationController> AnimationLibrary::load(const std::string& name) {
   const std::string file = "animations/" + name + ".json";
-  if (name.empty() || name.find("..") != std::string::npos) {
-    log_.write("animation: " + file + ": not a valid animation name");
-    return nullptr;
-  }
-  std::ifstream in(dir_ / (name + ".json"), std::ios::binary);
-  if (!in) {
-    log_.write("animation: " + file + ": file not found");
-    return nullptr;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  auto c = std::make_shared<AnimationController>();
+  std::filesystem::path path;
+  std::string text;
   std::string error;
-  if (!AnimationFile::parse(text.str(), *c, error)) {
+  if (!resolve_asset_path(dir_, name + ".json", path, error) || !read_asset_file(path, text, error)) {
+    log_.write("animation: " + file + ": " + error);
+    return nullptr;
+  }
+  auto c = std::make_shared<AnimationController>();
+  if (!AnimationFile::parse(text, *c, error)) {
     log_.write("animation: " + file + ": " + error);
     return nullptr;
   }

@@ -1,9 +1,10 @@
 #include "platform/app/app_options.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/ads/simulated_ad_network.h"
+#include "platform/core/number_text.h"
 
 namespace ef {
 
@@ -47,16 +48,13 @@ std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& 
       }
       return argv[++i];
     };
-    auto number = [&](const char* s, long long& out) {
-      char* end = nullptr;
-      out = std::strtoll(s, &end, 10);
-      if (!*s || *end) {
-        error = std::string(a) + ": not a number: " + s;
-        return false;
-      }
-      return true;
+    auto number = [&](const char* s, int64_t max, int64_t& out) {
+      std::string why;
+      if (parse_int_in(s, 0, max, out, why)) return true;
+      error = std::string(a) + ": " + why;
+      return false;
     };
-    long long n = 0;
+    int64_t n = 0;
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--help" || a == "-h") o.help = true;
@@ -71,16 +69,28 @@ std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& 
       if (!parse_ad_network_mode(s, m)) { error = std::string("--ads: unknown mode ") + s + " (fill, nofill, slow, flaky, offline)"; return std::nullopt; }
       o.ads = s;
     }
-    else if (a == "--seed") { auto* s = next("a number"); if (!s || !number(s, n)) return std::nullopt; o.seed = static_cast<uint64_t>(n); }
-    else if (a == "--scene") { auto* s = next("a build index"); if (!s || !number(s, n)) return std::nullopt; o.scene = static_cast<int>(n); }
-    else if (a == "--frames") { auto* s = next("a number"); if (!s || !number(s, n)) return std::nullopt; o.frames = static_cast<int>(n); }
+    else if (a == "--seed") {
+      auto* s = next("a number");
+      std::string why;
+      if (!s) return std::nullopt;
+      if (!parse_uint_in(s, UINT64_MAX, o.seed, why)) { error = "--seed: " + why; return std::nullopt; }
+    }
+    else if (a == "--scene") { auto* s = next("a build index"); if (!s || !number(s, INT32_MAX, n)) return std::nullopt; o.scene = static_cast<int>(n); }
+    else if (a == "--frames") { auto* s = next("a number"); if (!s || !number(s, INT32_MAX, n)) return std::nullopt; o.frames = static_cast<int>(n); }
     else if (a == "--size") {
       auto* s = next("WxH");
       if (!s) return std::nullopt;
-      int w = 0, h = 0;
-      if (std::sscanf(s, "%dx%d", &w, &h) != 2 || w < 64 || h < 64) { error = "--size wants WxH, e.g. 1280x720"; return std::nullopt; }
-      o.width = w;
-      o.height = h;
+      const std::string_view wh = s;
+      const size_t x = wh.find('x');
+      int64_t w = 0, h = 0;
+      std::string why;
+      if (x == std::string_view::npos || !parse_int_in(wh.substr(0, x), 64, 16384, w, why) ||
+          !parse_int_in(wh.substr(x + 1), 64, 16384, h, why)) {
+        error = "--size wants WxH, each 64..16384, e.g. 1280x720" + (why.empty() ? std::string() : ": " + why);
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
     } else {
       error = "unknown option " + std::string(a);
       return std::nullopt;

@@ -3,6 +3,7 @@
 #include "platform/audio/sound_bank.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/ui/menu_sound.h"
 
 namespace ef {
 
@@ -11,7 +12,11 @@ AudioBridge::~AudioBridge() {
 }
 
 void AudioBridge::sync(Engine& engine) {
-  mixer_.set_master_volume(engine.service<AudioSettings>().master_volume());
+  const float master = engine.service<AudioSettings>().master_volume();
+  mixer_.set_master_volume(master);
+  // The game mutes the master behind its panels (time stopped): menu sounds keep the last level
+  // it played at.
+  if (engine.time_scale() > 0.0f) menu_volume_ = master;
   std::map<std::pair<uint32_t, uint32_t>, Link> next;
   for (AudioSource* src : engine.find_components<AudioSource>()) {
     if (!src->is_playing()) continue;
@@ -34,7 +39,9 @@ void AudioBridge::sync(Engine& engine) {
       next[key] = link;
       continue;
     }
-    mixer_.set_volume(link.voice, src->volume);
+    const bool menu = src->object().get_component<MenuSound>() != nullptr;
+    mixer_.set_bypass_master(link.voice, menu);
+    mixer_.set_volume(link.voice, menu ? src->volume * menu_volume_ : src->volume);
     mixer_.set_muted(link.voice, src->mute);
     next[key] = link;
   }

@@ -32,6 +32,7 @@ class AudioBridge {
   Mixer& mixer_;
   const SoundBank& sounds_;
   std::map<std::pair<uint32_t, uint32_t>, Link> voices_;  // by component handle
+  float menu_volume_ = 1.0f;  // what menu sounds play at while the game's master is muted
 };
 
 }  // namespace ef

@@ -3,6 +3,7 @@
 #include "platform/app/scene_view_builder.h"
 #include "platform/app/ui_draw_builder.h"
 #include "platform/core/engine.h"
+#include "platform/render/icon_painter.h"
 #include "platform/render/renderer.h"
 
 namespace ef {
@@ -15,12 +16,23 @@ void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<Pa
   view.particles = particles;
   UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
                     renderer_.builtin_sprite(BuiltinSprite::SoftDot), renderer_.builtin_sprite(BuiltinSprite::Vignette)};
+  sprites.named = [this](const std::string& name) { return icon(name); };
   UiDrawList ui = UiDrawBuilder::build(engine, glm::vec2(drawable), sprites);
   if (overlay) ui.commands.insert(ui.commands.end(), overlay->commands.begin(), overlay->commands.end());
   renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
   renderer_.draw_scene(view);
   renderer_.draw_ui(ui);
   renderer_.end_frame();
+}
+
+TextureId FrameDrawer::icon(const std::string& name) {
+  auto it = icons_.find(name);
+  if (it != icons_.end()) return it->second;
+  constexpr int kSize = 96;
+  const std::vector<std::uint8_t> px = paint_icon(name, kSize);
+  const TextureId id = px.empty() ? 0 : renderer_.create_texture(px.data(), kSize, kSize, false);
+  icons_[name] = id;
+  return id;
 }
 
 }  // namespace ef

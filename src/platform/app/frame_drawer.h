@@ -1,5 +1,7 @@
 #pragma once
 // Draws one frame of the engine's world and UI with the renderer (no swap).
+#include <map>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,7 +24,10 @@ class FrameDrawer {
             const UiDrawList* overlay = nullptr);
 
  private:
+  TextureId icon(const std::string& name);
+
   Renderer& renderer_;
+  std::map<std::string, TextureId> icons_;  // painted once, on first use
 };
 
 }  // namespace ef

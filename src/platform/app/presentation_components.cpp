@@ -3,6 +3,7 @@
 #include "platform/app/footstep_surface.h"
 #include "platform/app/particle_emitter.h"
 #include "platform/app/surface_sound.h"
+#include "platform/app/view_model.h"
 #include "platform/core/type_registry.h"
 
 namespace ef {
@@ -11,6 +12,7 @@ void register_presentation_components(TypeRegistry& r) {
   r.bind<ParticleEmitter>("ParticleEmitter");
   r.bind<SurfaceSound>("SurfaceSound");
   r.bind<FootstepSurface>("FootstepSurface");
+  r.bind<ViewModel>("ViewModel");
 }
 
 }  // namespace ef

@@ -1,5 +1,6 @@
 #include "platform/app/scene_snapshot.h"
 
+#include "platform/app/view_model.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
 
@@ -32,8 +33,12 @@ SceneSnapshot SceneSnapshot::read(Engine& engine) {
       break;
     }
   for (auto* mr : engine.find_components<MeshRenderer>())
-    if (mr->is_active_and_enabled())
-      s.meshes.push_back({mr->mesh, mr->object().world_matrix(), mr->color, mr->cast_shadows, mr->unlit});
+    if (mr->is_active_and_enabled()) {
+      const ViewModel* vm = mr->object().get_component_in_parent<ViewModel>();
+      if (vm && !vm->enabled()) vm = nullptr;
+      s.meshes.push_back({mr->mesh, mr->object().world_matrix(), mr->color, mr->cast_shadows, mr->unlit, vm != nullptr});
+      if (vm) s.view_model_fov = vm->field_of_view;
+    }
   return s;
 }
 

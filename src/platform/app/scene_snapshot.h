@@ -42,6 +42,7 @@ struct MeshState {
   glm::vec4 colour{1.0f};
   bool cast_shadows = true;
   bool unlit = false;
+  bool view_model = false;  // held by the camera: drawn in the view-model pass
 };
 
 class SceneSnapshot {
@@ -53,6 +54,7 @@ class SceneSnapshot {
   std::optional<SunState> sun;
   EnvironmentState environment;  // the Environment component's defaults when there is none
   std::vector<MeshState> meshes;
+  float view_model_fov = 55.0f;  // of the first shown ViewModel
 };
 
 }  // namespace ef

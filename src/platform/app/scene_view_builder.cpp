@@ -81,6 +81,7 @@ SceneView SceneViewBuilder::build(Engine& engine) {
     view.camera = ViewCamera::look_at({0.0f, 6.0f, 18.0f}, {0.0f, 1.0f, 0.0f});
   }
   view.items.reserve(snap.meshes.size());
+  view.view_model.fov_y_degrees = snap.view_model_fov;
   for (const MeshState& m : snap.meshes) {
     auto kind = mesh_from_name(m.mesh);
     if (!kind) continue;
@@ -90,7 +91,12 @@ SceneView SceneViewBuilder::build(Engine& engine) {
     d.colour = m.colour;
     d.cast_shadows = m.cast_shadows;
     d.unlit = m.unlit;
-    view.items.push_back(d);
+    if (m.view_model) {
+      d.cast_shadows = false;  // the hand's shadow would land far from where the hand seems to be
+      view.view_model.items.push_back(d);
+    } else {
+      view.items.push_back(d);
+    }
   }
   return view;
 }

@@ -61,6 +61,7 @@ void add_image(const Image& img, glm::vec4 rect, float scale, glm::vec4 tint, bo
   else if (img.sprite == "vignette") q.texture = sprites.vignette;
   // Rounded panels are drawn with a real corner radius so stretched bars keep round ends.
   else if (img.sprite == "rounded") q.corner_radius = std::min(0.3f * std::min(rect.z, rect.w), 16.0f * scale);
+  else if (!img.sprite.empty() && sprites.named) q.texture = sprites.named(img.sprite);
   q.fill = UiDrawBuilder::fill_from_name(img.fill_method);
   q.fill_amount = img.fill_amount();
   out.add(q);

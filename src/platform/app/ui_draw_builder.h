@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <string>
 // The shown UI as a renderer draw list: images, plain rectangles and texts in drawing order.
 #include <string_view>
 
@@ -16,6 +18,8 @@ struct UiSprites {
   TextureId ring = 0;
   TextureId soft_dot = 0;
   TextureId vignette = 0;
+  // Any other sprite name (painted icons); 0 draws a plain rectangle.
+  std::function<TextureId(const std::string&)> named;
 };
 
 class UiDrawBuilder {

@@ -70,6 +70,7 @@ bool WindowApp::open(bool interactive, std::string& error) {
   RendererConfig rc;
   rc.font_regular = assets / "fonts" / "DejaVuSans.ttf";
   rc.font_bold = assets / "fonts" / "DejaVuSans-Bold.ttf";
+  rc.warn = [&log = ctx_.engine.log()](const std::string& l) { log.write("font: " + l); };
   renderer_ = Renderer::create(*window_, rc, error);
   if (!renderer_) return false;
   drawer_ = std::make_unique<FrameDrawer>(*renderer_);

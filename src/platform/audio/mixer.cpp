@@ -71,6 +71,7 @@ int Mixer::claim_slot_locked() {
 void Mixer::release(Voice& voice) {
     voice.active = false;
     voice.clip = nullptr;
+    voice.bypass_master = false;
     // Skip 0 on wrap-around so a reused slot never yields an "invalid" id.
     if (++voice.generation == 0) voice.generation = 1;
 }
@@ -117,6 +118,11 @@ void Mixer::set_pan(VoiceId voice, float pan) {
     if (Voice* v = find_locked(voice)) v->pan = std::clamp(pan, -1.0f, 1.0f);
 }
 
+void Mixer::set_bypass_master(VoiceId voice, bool bypass) {
+    std::lock_guard lock(mutex_);
+    if (Voice* v = find_locked(voice)) v->bypass_master = bypass;
+}
+
 void Mixer::set_master_volume(float volume) {
     const float v = std::min(sanitize_gain(volume), 1.0f);
     std::lock_guard lock(mutex_);
@@ -144,7 +150,7 @@ void Mixer::mix(float* stereo_out, int frames) {
             if (!v.active) continue;
             const std::vector<float>& clip = *v.clip;
             const std::size_t length = clip.size();
-            const float gain = v.muted ? 0.0f : v.volume * master_;
+            const float gain = v.muted ? 0.0f : v.volume * (v.bypass_master ? 1.0f : master_);
             const float left = gain * (v.pan > 0.0f ? 1.0f - v.pan : 1.0f);
             const float right = gain * (v.pan < 0.0f ? 1.0f + v.pan : 1.0f);
             const bool audible = gain > 0.0f;

@@ -51,6 +51,9 @@ public:
     void set_muted(VoiceId voice, bool muted);
     // -1 full left, 0 centre (both channels at full gain), +1 full right.
     void set_pan(VoiceId voice, float pan);
+    // A voice that ignores the master volume (menu sounds heard behind the game's mute); its own
+    // volume then carries the level it should play at.
+    void set_bypass_master(VoiceId voice, bool bypass);
     void set_master_volume(float volume);  // clamped to 0..1
     float master_volume() const;
     int active_voices() const;
@@ -68,6 +71,7 @@ private:
         float pan = 0.0f;
         bool loop = false;
         bool muted = false;
+        bool bypass_master = false;
         bool active = false;
     };
 

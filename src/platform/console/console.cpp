@@ -4,7 +4,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/asset_path.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -14,6 +16,9 @@ namespace ef {
 namespace {
 
 using Result = Console::Result;
+
+constexpr int64_t kMaxFramesPerCommand = 1000000;
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 
 Result ok(std::string out = {}) { return {true, false, std::move(out)}; }
 Result error(std::string msg) { return {false, false, std::move(msg)}; }
@@ -115,8 +120,11 @@ GameObject* Console::resolve_object(const std::string& path, std::string& err) c
       std::string seg = read_name();
       GameObject* next = nullptr;
       if (seg.size() > 2 && seg.front() == '[' && seg.back() == ']') {
-        int n = std::atoi(seg.c_str() + 1);
-        next = n >= 0 ? cur->child(static_cast<size_t>(n)) : nullptr;
+        int64_t n = -1;
+        std::string why;
+        next = parse_int_in(std::string_view(seg).substr(1, seg.size() - 2), 0, INT32_MAX, n, why)
+                   ? cur->child(static_cast<size_t>(n))
+                   : nullptr;
         if (!next) { err = "'" + object_path(cur) + "' has no child " + seg; return nullptr; }
       } else {
         next = cur->find_child(seg);
@@ -128,7 +136,13 @@ GameObject* Console::resolve_object(const std::string& path, std::string& err) c
       std::string cf = read_name();
       int index = -1;
       if (size_t br = cf.find('['); br != std::string::npos) {
-        index = std::atoi(cf.c_str() + br + 1);
+        int64_t n = 0;
+        std::string why;
+        if (cf.back() != ']' || !parse_int_in(std::string_view(cf).substr(br + 1, cf.size() - br - 2), 0, INT32_MAX, n, why)) {
+          err = "bad element index in '" + cf + "'";
+          return nullptr;
+        }
+        index = static_cast<int>(n);
         cf = cf.substr(0, br);
       }
       Value v;
@@ -211,7 +225,11 @@ bool Console::write_field(GameObject& obj, const std::string& cf, const Value& v
   }
   if (comp == "GameObject") {
     if (field == "active" && v.kind == Value::Kind::Bool) { obj.set_active(v.b); return true; }
-    if (field == "layer" && v.kind == Value::Kind::Int) { obj.set_layer(static_cast<int>(v.i)); return true; }
+    if (field == "layer" && v.kind == Value::Kind::Int) {
+      if (v.i < 0 || v.i > 31) { err = "a layer is 0 to 31"; return false; }
+      obj.set_layer(static_cast<int>(v.i));
+      return true;
+    }
     if (field == "tag" && v.kind == Value::Kind::String) { obj.set_tag(v.s); return true; }
     err = "cannot set GameObject." + field + " to " + to_string(v);
     return false;
@@ -323,12 +341,7 @@ Result Console::cmd_call(const std::vector<std::string>& t) {
     if (op->arg == ArgKind::String && text.front() != '"') text = "\"" + text + "\"";
     if (!parse_value(text, arg, err)) return error(err);
   }
-  bool fits = (op->arg == ArgKind::None && arg.kind == Value::Kind::Null) ||
-              (op->arg == ArgKind::Int && arg.kind == Value::Kind::Int) ||
-              (op->arg == ArgKind::Float && arg.is_number()) ||
-              (op->arg == ArgKind::String && arg.kind == Value::Kind::String) ||
-              (op->arg == ArgKind::Bool && arg.kind == Value::Kind::Bool);
-  if (!fits) return error(comp + "." + opname + ": wrong or missing argument");
+  if (!arg_fits(op->arg, arg)) return error(comp + "." + opname + ": takes " + arg_kind_name(op->arg));
   if (c->missing_references())
     return error("'" + object_path(o) + "' " + comp + " lacks required references (see the load log); not called");
   op->call(*c, arg);
@@ -447,18 +460,20 @@ Result Console::execute(const std::string& line) {
   const std::string& cmd = t[0];
   std::string err;
   if (cmd == "scene") return cmd_scene(t);
+  // One command runs at most a million frames (over four hours of game time): a script can
+  // always be read to its end.
   if (cmd == "frames") {
-    Value v;
-    if (t.size() != 2 || !parse_value(t[1], v, err) || v.kind != Value::Kind::Int || v.i < 0)
-      return error("usage: frames <n>");
-    for (int64_t i = 0; i < v.i; ++i) step_frame_();
+    int64_t n = 0;
+    if (t.size() != 2) return error("usage: frames <n>");
+    if (!parse_int_in(t[1], 0, kMaxFramesPerCommand, n, err)) return error("frames: " + err);
+    for (int64_t i = 0; i < n; ++i) step_frame_();
     return ok();
   }
   if (cmd == "wait") {
-    Value v;
-    if (t.size() != 2 || !parse_value(t[1], v, err) || !v.is_number() || v.as_double() < 0)
-      return error("usage: wait <seconds>");
-    auto n = static_cast<int64_t>(std::llround(v.as_double() * 60.0));
+    double seconds = 0.0;
+    if (t.size() != 2) return error("usage: wait <seconds>");
+    if (!parse_double_in(t[1], 0.0, kMaxFramesPerCommand / 60.0, seconds, err)) return error("wait: " + err);
+    const auto n = static_cast<int64_t>(std::llround(seconds * 60.0));
     for (int64_t i = 0; i < n; ++i) step_frame_();
     return ok();
   }
@@ -528,14 +543,16 @@ int Console::run_lines(const std::vector<std::string>& lines, const std::string&
 }
 
 int Console::run_script(const std::filesystem::path& file, std::ostream& out) {
-  std::ifstream in(file);
-  if (!in) {
-    out << "ERROR cannot open script " << file.string() << "\n";
+  std::string text, why;
+  // A folder, a device or an endless file is no script: a mistyped path must not pass.
+  if (!read_asset_file(file, text, why, kMaxScriptBytes)) {
+    out << "ERROR cannot read script " << file.string() << ": " << why << "\n";
     ++failed_;
     out << passed_ << " passed, " << failed_ << " failed\n";
     return 1;
   }
   std::vector<std::string> lines;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
   return run_lines(lines, file.filename().string(), out);

@@ -7,6 +7,8 @@
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/hit_marker.h"
+#include "platform/ui/menu_sound.h"
 #include "platform/ui/modal_panel.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
@@ -21,6 +23,8 @@ void register_engine_components(TypeRegistry& r) {
   r.bind<Canvas>("Canvas");
   r.bind<CanvasGroup>("CanvasGroup");
   r.bind<ModalPanel>("ModalPanel");
+  r.bind<HitMarker>("HitMarker");
+  r.bind<MenuSound>("MenuSound");
   r.bind<Text>("Text");
   r.bind<Image>("Image");
   r.bind<RawImage>("RawImage");

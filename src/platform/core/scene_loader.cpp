@@ -1,10 +1,13 @@
 #include "platform/core/scene_loader.h"
 
-#include <fstream>
+#include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_path.h"
 #include "platform/core/engine.h"
+#include "platform/core/number_text.h"
 #include "platform/core/template_library.h"
 
 namespace ef {
@@ -43,6 +46,11 @@ struct BadRef {
   std::string error;
 };
 
+// Hostile or broken content must fail cleanly: the builder recurses once per level, and
+// templates that include one another several times multiply.
+constexpr int kMaxNesting = 64;
+constexpr size_t kMaxObjects = 100000;
+
 struct Build {
   Engine& engine;
   std::vector<GameObject*>* scene_roots = nullptr;
@@ -52,6 +60,8 @@ struct Build {
   std::vector<std::string> wiring;  // reference problems: logged once the build succeeds
   std::string error;
   int depth = 0;
+  int nesting = 0;
+  size_t objects = 0;
 
   bool fail(const std::string& file, const std::string& path, const std::string& field, const std::string& msg) {
     error = file + ": " + (path.empty() ? "<root>" : path) + (field.empty() ? "" : ": " + field) + ": " + msg;
@@ -61,20 +71,45 @@ struct Build {
 
 std::string join(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
 
+// `key` of `node` as a string when present; a value of another type fails the build.
+bool opt_string(Build& b, const json& node, const char* key, std::string& out, const std::string& file,
+                const std::string& path) {
+  auto it = node.find(key);
+  if (it == node.end()) return true;
+  if (!it->is_string()) return b.fail(file, path, key, "expected a string");
+  out = it->get<std::string>();
+  return true;
+}
+
+// A layer number, refused (not wrapped or clamped) outside 0..31.
+bool read_layer(const json& j, int& out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() ? j.get<uint64_t>() > 31 : (j.get<int64_t>() < 0 || j.get<int64_t>() > 31)) return false;
+  out = static_cast<int>(j.get<int64_t>());
+  return true;
+}
+
+// A float read from a double that a float can hold.
+bool read_float(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool read_vec3(const json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+  for (int i = 0; i < 3; ++i)
+    if (!read_float(j[i], out[i])) return false;
   return true;
 }
 
 GameObject* step_path(GameObject* cur, const std::string& part) {
   if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
-    char* end = nullptr;
-    long n = std::strtol(part.c_str() + 1, &end, 10);
-    if (*end != ']' || n < 0) return nullptr;
+    int64_t n = 0;
+    std::string why;
+    if (!parse_int_in(std::string_view(part).substr(1, part.size() - 2), 0, INT32_MAX, n, why)) return nullptr;
     return cur->child(static_cast<size_t>(n));
   }
   return cur->find_child(part);
@@ -133,12 +168,15 @@ bool json_to_value(Build& b, const Context& ctx, FieldKind kind, FieldKind eleme
       return true;
     case FieldKind::Int:
       if (!j.is_number_integer()) { err = "expected a whole number"; return false; }
+      if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) { err = "number out of range"; return false; }
       out = Value::of(j.get<int64_t>());
       return true;
-    case FieldKind::Float:
-      if (!j.is_number()) { err = "expected a number"; return false; }
+    case FieldKind::Float: {
+      float f = 0.0f;
+      if (!read_float(j, f)) { err = "expected a number within float range"; return false; }
       out = Value::of(j.get<double>());
       return true;
+    }
     case FieldKind::String:
     case FieldKind::Template:
       if (j.is_null() && kind == FieldKind::Template) { out = Value::null(); return true; }
@@ -151,10 +189,8 @@ bool json_to_value(Build& b, const Context& ctx, FieldKind kind, FieldKind eleme
       size_t n = kind == FieldKind::Vec2 ? 2 : kind == FieldKind::Vec3 ? 3 : 4;
       if (!j.is_array() || j.size() != n) { err = "expected an array of " + std::to_string(n) + " numbers"; return false; }
       glm::vec4 v(0.0f);
-      for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) { err = "expected numbers"; return false; }
-        v[static_cast<int>(i)] = j[i].get<float>();
-      }
+      for (size_t i = 0; i < n; ++i)
+        if (!read_float(j[i], v[static_cast<int>(i)])) { err = "expected numbers within float range"; return false; }
       out = Value::of(v);
       out.dims = static_cast<int>(n);
       return true;
@@ -172,27 +208,34 @@ bool json_to_value(Build& b, const Context& ctx, FieldKind kind, FieldKind eleme
       if (!j.is_array()) { err = "expected an array of bindings"; return false; }
       std::vector<Value> list;
       for (auto& e : j) {
-        if (!e.is_object() || !e.contains("target") || !e.contains("component") || !e.contains("op")) {
-          err = "a binding needs target, component and op";
+        const auto text = [&](const char* key) { return e.is_object() && e.contains(key) && e[key].is_string(); };
+        if (!text("target") || !text("component") || !text("op")) {
+          err = "a binding needs target, component and op, each a string";
           return false;
         }
         GameObject* t = resolve_path(b, ctx, e["target"].get<std::string>());
         if (!t) { err = "binding target '" + e["target"].get<std::string>() + "' not found"; return false; }
         std::string comp = e["component"].get<std::string>();
         std::string op = e["op"].get<std::string>();
+        const OperationInfo* info = nullptr;
         if (comp != "GameObject") {
           const ComponentType* ct = b.engine.registry().find(comp);
           if (!ct) { err = "binding names unknown component '" + comp + "'"; return false; }
-          if (!ct->operation(op)) { err = "component '" + comp + "' has no operation '" + op + "'"; return false; }
+          info = ct->operation(op);
+          if (!info) { err = "component '" + comp + "' has no operation '" + op + "'"; return false; }
         }
         Value arg;
         if (e.contains("arg")) {
           const json& a = e["arg"];
+          float f = 0.0f;
           if (a.is_boolean()) arg = Value::of(a.get<bool>());
-          else if (a.is_number_integer()) arg = Value::of(a.get<int64_t>());
-          else if (a.is_number()) arg = Value::of(a.get<double>());
+          else if (a.is_number_integer() && read_float(a, f) && a.get<double>() >= INT32_MIN && a.get<double>() <= INT32_MAX)
+            arg = Value::of(a.get<int64_t>());
+          else if (a.is_number() && read_float(a, f)) arg = Value::of(a.get<double>());
           else if (a.is_string()) arg = Value::of(a.get<std::string>());
+          else { err = "a binding's arg must be true, false, a number or a string"; return false; }
         }
+        if (info && e.contains("arg") && !arg_fits(info->arg, arg)) { err = "operation '" + op + "' takes " + arg_kind_name(info->arg); return false; }
         list.push_back(Value::of_list({Value::of_object(t), Value::of(comp), Value::of(op), arg}));
       }
       out = Value::of_list(std::move(list));
@@ -230,6 +273,7 @@ bool apply_components(Build& b, const json& comps, GameObject* obj, const Contex
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
       return b.fail(ctx.file, path, "components", "each component needs a \"type\"");
     std::string type = cj["type"].get<std::string>();
+    if (cj.contains("merge") && !cj["merge"].is_boolean()) return b.fail(ctx.file, path, type + ".merge", "expected true or false");
     const ComponentType* ct = b.engine.registry().find(type);
     if (!ct) return b.fail(ctx.file, path, type, "unknown component type");
     Component* c = obj->get_component_by_type(type);
@@ -259,13 +303,14 @@ bool apply_patch(Build& b, const json& patch, GameObject* obj, const Context& ou
     if (key == "active") {
       if (!val.is_boolean()) return b.fail(outer.file, path, key, "expected true or false");
       obj->set_active(val.get<bool>());
-    } else if (key == "tag") {
-      obj->set_tag(val.get<std::string>());
-    } else if (key == "name") {
-      obj->set_name(val.get<std::string>());
+    } else if (key == "tag" || key == "name") {
+      if (!val.is_string()) return b.fail(outer.file, path, key, "expected a string");
+      if (key == "tag") obj->set_tag(val.get<std::string>());
+      else obj->set_name(val.get<std::string>());
     } else if (key == "layer") {
-      if (!val.is_number_integer()) return b.fail(outer.file, path, key, "expected a whole number");
-      obj->set_layer(val.get<int>());
+      int layer = 0;
+      if (!read_layer(val, layer)) return b.fail(outer.file, path, key, "expected a layer from 0 to 31");
+      obj->set_layer(layer);
     } else if (key == "position" || key == "rotation" || key == "scale") {
       if (!read_vec3(val, v)) return b.fail(outer.file, path, key, "expected [x, y, z]");
       if (key == "position") obj->set_local_position(v);
@@ -309,18 +354,30 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
                 GameObject*& out, bool starts_document) {
   out = nullptr;
   if (!node.is_object()) return b.fail(ctx.file, parent_path, "", "an object entry must be a JSON object");
-  std::string name = node.value("name", std::string());
+  struct Nest {
+    int& n;
+    ~Nest() { --n; }
+  } nest{++b.nesting};
+  std::string name;
+  if (!opt_string(b, node, "name", name, ctx.file, join(parent_path, "?"))) return false;
   std::string path = join(parent_path, name.empty() ? "?" : name);
+  if (b.nesting > kMaxNesting)
+    return b.fail(ctx.file, path, "children", "objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
   GameObject* obj = nullptr;
   Context own = ctx;
 
   if (node.contains("template")) {
     if (!node["template"].is_string()) return b.fail(ctx.file, path, "template", "expected a template name");
-    if (!build_template_node(b, node["template"].get<std::string>(), ctx, parent, parent_path, name, obj)) return false;
+    if (!build_template_node(b, node["template"].get<std::string>(), ctx, parent, parent_path, name, obj)) {
+      out = obj;  // what was built so far, for the caller to discard
+      return false;
+    }
     if (!name.empty()) obj->set_name(name);
     path = join(parent_path, obj->name());
   } else {
     if (name.empty()) return b.fail(ctx.file, path, "name", "every object needs a name");
+    if (++b.objects > kMaxObjects)
+      return b.fail(ctx.file, path, "", "the scene builds more than " + std::to_string(kMaxObjects) + " objects (templates multiplying?)");
     obj = b.engine.create_detached(name);
     if (parent) obj->set_parent(parent, false);
   }
@@ -345,9 +402,9 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
     obj->set_tag(node["tag"].get<std::string>());
   }
   if (node.contains("layer")) {
-    if (!node["layer"].is_number_integer() || node["layer"].get<int>() < 0 || node["layer"].get<int>() > 31)
-      return b.fail(ctx.file, path, "layer", "expected a layer from 0 to 31");
-    obj->set_layer(node["layer"].get<int>());
+    int layer = 0;
+    if (!read_layer(node["layer"], layer)) return b.fail(ctx.file, path, "layer", "expected a layer from 0 to 31");
+    obj->set_layer(layer);
   }
   if (node.contains("active")) {
     if (!node["active"].is_boolean()) return b.fail(ctx.file, path, "active", "expected true or false");
@@ -430,12 +487,12 @@ void report_wiring(Build& b) {
 }  // namespace
 
 bool SceneLoader::load_scene(const std::filesystem::path& file, SceneResult& out, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot open";
+  std::string text, why;
+  if (!read_asset_file(file, text, why)) {
+    error = file.string() + ": cannot open: " + why;
     return false;
   }
-  json doc = json::parse(in, nullptr, false);
+  json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = file.string() + ": not valid JSON";
     return false;
@@ -449,6 +506,7 @@ bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label
   b.scene_roots = &roots;
   bool ok = doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
   if (!ok) b.fail(file_label, "", "objects", "a scene needs an \"objects\" array");
+  if (ok && doc.contains("name") && !doc["name"].is_string()) ok = b.fail(file_label, "", "name", "expected a string");
   if (ok) {
     Context ctx{file_label, nullptr};
     for (auto& node : doc["objects"]) {
@@ -466,7 +524,7 @@ bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label
     return false;
   }
   report_wiring(b);
-  out.name = doc.value("name", std::string());
+  out.name = doc["name"].is_string() ? doc["name"].get<std::string>() : std::string();
   out.roots = std::move(roots);
   return true;
 }

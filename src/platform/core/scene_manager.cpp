@@ -1,36 +1,46 @@
 #include "platform/core/scene_manager.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_path.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_loader.h"
 
 namespace ef {
 
 bool SceneManager::load_build_table(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot open the build table";
+  std::string text, why;
+  if (!read_asset_file(file, text, why)) {
+    error = file.string() + ": cannot read the build table: " + why;
     return false;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     error = file.string() + ": expected {\"scenes\": [...]}";
     return false;
   }
-  entries_.clear();
+  std::vector<Entry> entries;
   for (auto& e : doc["scenes"]) {
+    const std::string where = file.string() + ": scene entry " + std::to_string(entries.size());
     if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) {
-      error = file.string() + ": scene entry " + std::to_string(entries_.size()) + " needs a \"file\"";
+      error = where + " needs a \"file\"";
+      return false;
+    }
+    if (e.contains("name") && !e["name"].is_string()) {
+      error = where + ": \"name\" must be a string";
       return false;
     }
     Entry en;
-    en.file = file.parent_path() / e["file"].get<std::string>();
-    en.name = e.value("name", en.file.stem().string());
-    entries_.push_back(std::move(en));
+    // Scene files live beside the table, inside the assets folder.
+    if (!resolve_asset_path(file.parent_path(), e["file"].get<std::string>(), en.file, why)) {
+      error = where + ": " + why;
+      return false;
+    }
+    en.name = e.contains("name") ? e["name"].get<std::string>() : en.file.stem().string();
+    entries.push_back(std::move(en));
   }
+  entries_ = std::move(entries);
   return true;
 }
 

@@ -1,8 +1,9 @@
 #include "platform/core/template_library.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/asset_path.h"
 
 namespace ef {
 
@@ -14,18 +15,20 @@ std::filesystem::path TemplateLibrary::file_of(const std::string& name) const { 
 const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error) {
   if (auto it = cache_.find(name); it != cache_.end()) return it->second.get();
   // Template names are plain names or sub/paths; never leave the templates folder.
-  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/') {
-    error = "bad template name '" + name + "'";
+  std::filesystem::path file;
+  std::string why;
+  if (!resolve_asset_path(dir_, name + ".json", file, why)) {
+    error = "bad template name '" + name + "': " + why;
     return nullptr;
   }
-  std::ifstream in(file_of(name));
-  if (!in) {
-    error = file_of(name).string() + ": no such template";
+  std::string text;
+  if (!read_asset_file(file, text, why)) {
+    error = file.string() + ": no such template (" + why + ")";
     return nullptr;
   }
-  auto doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(in, nullptr, false));
+  auto doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
   if (doc->is_discarded() || !doc->is_object()) {
-    error = file_of(name).string() + ": not a valid JSON object";
+    error = file.string() + ": not a valid JSON object";
     return nullptr;
   }
   auto* raw = doc.get();

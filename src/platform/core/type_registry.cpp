@@ -1,6 +1,8 @@
 #include "platform/core/type_registry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace ef {
@@ -15,6 +17,32 @@ const OperationInfo* ComponentType::operation(const std::string& n) const {
   for (auto& o : operations)
     if (o.name == n) return &o;
   return nullptr;
+}
+
+namespace {
+bool fits_float(double d) { return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max(); }
+}  // namespace
+
+bool arg_fits(ArgKind kind, const Value& v) {
+  switch (kind) {
+    case ArgKind::None: return v.kind == Value::Kind::Null;
+    case ArgKind::Int: return v.kind == Value::Kind::Int && v.i >= INT32_MIN && v.i <= INT32_MAX;
+    case ArgKind::Float: return v.is_number() && fits_float(v.as_double());
+    case ArgKind::String: return v.kind == Value::Kind::String;
+    case ArgKind::Bool: return v.kind == Value::Kind::Bool;
+  }
+  return false;
+}
+
+const char* arg_kind_name(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "a 32-bit whole number";
+    case ArgKind::Float: return "a number";
+    case ArgKind::String: return "a text";
+    case ArgKind::Bool: return "true or false";
+  }
+  return "?";
 }
 
 namespace detail {
@@ -35,8 +63,20 @@ bool value_to_int(const Value& v, int32_t& out, std::string& err) {
   return false;
 }
 
+int32_t arg_as_int(const Value& v) {
+  if (v.kind == Value::Kind::Int) return static_cast<int32_t>(std::clamp<int64_t>(v.i, INT32_MIN, INT32_MAX));
+  if (!v.is_number() || !std::isfinite(v.as_double())) return 0;
+  return static_cast<int32_t>(std::clamp<double>(v.as_double(), INT32_MIN, INT32_MAX));
+}
+
+float arg_as_float(const Value& v) {
+  if (!v.is_number() || !std::isfinite(v.as_double())) return 0.0f;
+  return static_cast<float>(std::clamp<double>(v.as_double(), -std::numeric_limits<float>::max(),
+                                               std::numeric_limits<float>::max()));
+}
+
 bool value_to_float(const Value& v, float& out, std::string& err) {
-  if (v.is_number() && std::isfinite(v.as_double())) { out = static_cast<float>(v.as_double()); return true; }
+  if (v.is_number() && fits_float(v.as_double())) { out = static_cast<float>(v.as_double()); return true; }
   err = "expected a number";
   return false;
 }

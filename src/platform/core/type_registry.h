@@ -50,10 +50,17 @@ struct ComponentType {
   const OperationInfo* operation(const std::string& n) const;
 };
 
+// Whether `v` is a value an operation taking `kind` accepts: whole numbers within 32 bits,
+// finite numbers within float range.
+bool arg_fits(ArgKind kind, const Value& v);
+const char* arg_kind_name(ArgKind kind);
+
 namespace detail {
 
 bool value_to_bool(const Value& v, bool& out, std::string& err);
 bool value_to_int(const Value& v, int32_t& out, std::string& err);
+int32_t arg_as_int(const Value& v);
+float arg_as_float(const Value& v);
 bool value_to_float(const Value& v, float& out, std::string& err);
 bool value_to_string(const Value& v, std::string& out, std::string& err);
 bool value_to_vec(const Value& v, int dims, glm::vec4& out, std::string& err);
@@ -174,8 +181,9 @@ struct FieldTraits<std::vector<E>> {
 
 template <class A>
 struct ArgTraits;
-template <> struct ArgTraits<int32_t> { static constexpr ArgKind kind = ArgKind::Int; static int32_t from(const Value& v) { return static_cast<int32_t>(v.is_number() ? v.as_double() : 0); } };
-template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; static float from(const Value& v) { return static_cast<float>(v.is_number() ? v.as_double() : 0); } };
+// Arguments are checked where they enter (arg_fits); these conversions still never overflow.
+template <> struct ArgTraits<int32_t> { static constexpr ArgKind kind = ArgKind::Int; static int32_t from(const Value& v) { return arg_as_int(v); } };
+template <> struct ArgTraits<float> { static constexpr ArgKind kind = ArgKind::Float; static float from(const Value& v) { return arg_as_float(v); } };
 template <> struct ArgTraits<bool> { static constexpr ArgKind kind = ArgKind::Bool; static bool from(const Value& v) { return v.kind == Value::Kind::Bool ? v.b : (v.is_number() && v.as_double() != 0); } };
 template <> struct ArgTraits<std::string> { static constexpr ArgKind kind = ArgKind::String; static std::string from(const Value& v) { return v.kind == Value::Kind::String ? v.s : to_string(v); } };
 

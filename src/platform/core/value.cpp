@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/core/game_object.h"
+#include "platform/core/number_text.h"
 
 namespace ef {
 
@@ -75,7 +77,11 @@ bool parse_value(const std::string& text, Value& out, std::string& error) {
       char* end = nullptr;
       double d = std::strtod(part.c_str(), &end);
       while (end && *end && std::isspace(static_cast<unsigned char>(*end))) ++end;
-      if (end == part.c_str() || (end && *end) || n >= 4) { error = "bad vector " + t; return false; }
+      if (end == part.c_str() || (end && *end) || n >= 4 || !std::isfinite(d) ||
+          std::fabs(d) > std::numeric_limits<float>::max()) {
+        error = "bad vector " + t;
+        return false;
+      }
       v[n++] = static_cast<float>(d);
       if (comma == std::string::npos) break;
       s = comma + 1;
@@ -88,8 +94,11 @@ bool parse_value(const std::string& text, Value& out, std::string& error) {
   char* end = nullptr;
   bool looks_float = t.find_first_of(".eE") != std::string::npos;
   if (!looks_float) {
-    long long i = std::strtoll(t.c_str(), &end, 10);
-    if (end && *end == 0) { out = Value::of(static_cast<int64_t>(i)); return true; }
+    // A whole number beyond 64 bits is refused, not saturated.
+    int64_t i = 0;
+    std::string why;
+    if (parse_int_in(t, INT64_MIN, INT64_MAX, i, why)) { out = Value::of(i); return true; }
+    if (why.find("outside") != std::string::npos) { error = "number out of range: " + t; return false; }
   }
   double d = std::strtod(t.c_str(), &end);
   if (end && *end == 0 && std::isfinite(d)) { out = Value::of(d); return true; }

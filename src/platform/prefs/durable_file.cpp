@@ -1,6 +1,7 @@
 #include "platform/prefs/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,8 +13,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Built with += because `"'" + std::string` trips a false -Wrestrict in g++ 12.
+std::string quoted(const fs::path& p) {
+    std::string s = "'";
+    s += p.string();
+    s += "'";
+    return s;
+}
+
 std::string errno_text(const char* what, const fs::path& p) {
     return std::string(what) + " '" + p.string() + "': " + std::strerror(errno);
+}
+
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string not_regular_text(const fs::path& p, mode_t mode) {
+    return quoted(p) + " is " + kind_of(mode) + ", not a regular file";
+}
+
+// True when `p` is absent or a regular file (symlinks followed), so renaming over it is safe.
+bool replaceable(const fs::path& p, std::string& error) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        error = errno_text("cannot inspect", p);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    error = "refusing to replace " + not_regular_text(p, st.st_mode);
+    return false;
 }
 
 bool write_all(int fd, std::string_view data) {
@@ -28,8 +62,11 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
+// Always a fresh inode: a leftover of an earlier crash (or a FIFO planted there) is
+// removed first, and O_EXCL refuses whatever could not be.
 bool write_synced(const fs::path& file, std::string_view content, std::string& error) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(file.c_str());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) {
         error = errno_text("cannot create", file);
         return false;
@@ -65,13 +102,16 @@ fs::path with_suffix(const fs::path& p, std::string_view suffix) {
     return out;
 }
 
-// Points `backup` at the current `file` via an atomic rename, so some backup always exists.
-bool refresh_backup(const fs::path& file, const fs::path& backup, const std::string& current,
-                    std::string& error) {
+// Makes `backup` a synced copy of `current` via an atomic rename, so some backup always
+// exists. A copy, never a hard link: one inode under both names would let in-place
+// damage destroy both at once.
+bool refresh_backup(const fs::path& backup, const std::string& current, std::string& error) {
+    if (!replaceable(backup, error)) return false;
     const fs::path staged = with_suffix(backup, ".tmp");
-    ::unlink(staged.c_str());
-    // Some phone storage has no hard links; a synced copy serves the same purpose.
-    if (::link(file.c_str(), staged.c_str()) != 0 && !write_synced(staged, current, error)) return false;
+    if (!write_synced(staged, current, error)) {
+        ::unlink(staged.c_str());
+        return false;
+    }
     if (::rename(staged.c_str(), backup.c_str()) != 0) {
         error = errno_text("cannot rename backup to", backup);
         ::unlink(staged.c_str());
@@ -82,12 +122,37 @@ bool refresh_backup(const fs::path& file, const fs::path& backup, const std::str
 
 }  // namespace
 
-FileReadResult read_whole_file(const fs::path& file) {
+FileReadResult read_whole_file(const fs::path& file, size_t max_bytes) {
     FileReadResult result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto too_large = [&] {
+        result.status = FileReadStatus::too_large;
+        result.bytes.clear();
+        result.error = quoted(file) + " is larger than " + std::to_string(max_bytes) + " bytes";
+        return result;
+    };
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        result.status = errno == ENOENT ? FileReadStatus::missing : FileReadStatus::error;
+        result.error = errno_text("cannot open", file);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.status = FileReadStatus::not_regular;
+        result.error = not_regular_text(file, st.st_mode);
+        return result;
+    }
+    if (static_cast<uintmax_t>(st.st_size) > max_bytes) return too_large();
+    // Non-blocking and checked again after opening, in case the path changed meanwhile.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         result.status = errno == ENOENT ? FileReadStatus::missing : FileReadStatus::error;
         result.error = errno_text("cannot open", file);
+        return result;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = FileReadStatus::not_regular;
+        result.error = not_regular_text(file, st.st_mode);
         return result;
     }
     char buf[4096];
@@ -102,13 +167,17 @@ FileReadResult read_whole_file(const fs::path& file) {
             return result;
         }
         result.bytes.append(buf, static_cast<size_t>(n));
+        if (result.bytes.size() > max_bytes) {  // grew while we read
+            ::close(fd);
+            return too_large();
+        }
     }
     ::close(fd);
     result.status = FileReadStatus::ok;
     return result;
 }
 
-bool write_file_durably(const fs::path& file, const fs::path& backup, std::string_view content,
+bool write_file_durably(const fs::path& file, const fs::path& backup, std::string_view content, size_t max_bytes,
                         const std::function<bool(std::string_view)>& is_valid, std::string& error) {
     fs::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
@@ -118,14 +187,15 @@ bool write_file_durably(const fs::path& file, const fs::path& backup, std::strin
         error = "cannot create directory '" + dir.string() + "': " + ec.message();
         return false;
     }
+    if (!replaceable(file, error)) return false;
     const fs::path temp = with_suffix(file, ".tmp");
     if (!write_synced(temp, content, error)) {
         ::unlink(temp.c_str());
         return false;
     }
-    const FileReadResult current = read_whole_file(file);
+    const FileReadResult current = read_whole_file(file, max_bytes);
     if (current.status == FileReadStatus::ok && is_valid(current.bytes) &&
-        !refresh_backup(file, backup, current.bytes, error)) {
+        !refresh_backup(backup, current.bytes, error)) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -139,6 +209,10 @@ bool write_file_durably(const fs::path& file, const fs::path& backup, std::strin
 
 fs::path move_aside(const fs::path& file, std::string& error) {
     std::error_code ec;
+    if (!fs::is_regular_file(fs::status(file, ec))) {
+        error = quoted(file) + " is not a regular file";
+        return {};
+    }
     for (int n = 1; n < 10000; ++n) {
         const fs::path target = with_suffix(file, ".bad-" + std::to_string(n));
         if (fs::exists(fs::symlink_status(target, ec))) continue;

@@ -19,17 +19,28 @@ void PrefsStore::log(const std::string& line) const {
 }
 
 PrefsStore::Source PrefsStore::read_source(const fs::path& path, PrefsMap& out, std::string& problem) const {
-    FileReadResult read = read_whole_file(path);
-    if (read.status == FileReadStatus::missing) return Source::missing;
-    if (read.status == FileReadStatus::error) {
-        // Possibly transient (permissions, I/O), so the file stays where it is.
-        problem = "unreadable (" + read.error + ")";
-        return Source::damaged;
+    FileReadResult read = read_whole_file(path, kMaxFileBytes);
+    switch (read.status) {
+        case FileReadStatus::missing: return Source::missing;
+        case FileReadStatus::not_regular:
+            problem = read.error;
+            return Source::refused;
+        case FileReadStatus::error:
+            // Possibly transient (permissions, I/O): what it holds may be newer than the backup.
+            problem = "unreadable (" + read.error + ")";
+            return Source::refused;
+        case FileReadStatus::too_large:
+        case FileReadStatus::ok: break;
     }
-    PrefsDecodeResult decoded = decode_prefs(read.bytes);
-    if (decoded.ok) {
-        out = std::move(decoded.values);
-        return Source::valid;
+    PrefsDecodeResult decoded;
+    if (read.status == FileReadStatus::ok) {
+        decoded = decode_prefs(read.bytes);
+        if (decoded.ok) {
+            out = std::move(decoded.values);
+            return Source::valid;
+        }
+    } else {
+        decoded.error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
     }
     std::string move_error;
     const fs::path kept = move_aside(path, move_error);
@@ -41,6 +52,7 @@ PrefsStore::Source PrefsStore::read_source(const fs::path& path, PrefsMap& out, 
 void PrefsStore::load() {
     values_.clear();
     dirty_ = false;
+    writable_ = true;
 
     std::string problem;
     const Source main = read_source(file_, values_, problem);
@@ -58,9 +70,21 @@ void PrefsStore::load() {
     std::string recovered_text;
     if (backup == Source::valid) {
         values_ = std::move(recovered);
-        dirty_ = true;  // so the next flush restores the main file
         recovered_text = "recovered " + std::to_string(values_.size()) + " settings from " + bak_text;
     }
+
+    if (main == Source::refused) {
+        // Saving would put older data over whatever the file holds, so this run saves nothing.
+        writable_ = false;
+        std::string line = "prefs: settings file '" + file_.string() + "' left as it is, " + problem +
+                           "; settings will not be saved this run; ";
+        if (backup == Source::valid) line += "using " + std::to_string(values_.size()) + " settings from " + bak_text;
+        else if (backup == Source::missing) line += "starting with default settings";
+        else line += bak_text + " is " + bak_problem + defaults_text;
+        log(line);
+        return;
+    }
+    dirty_ = backup == Source::valid;  // so the next flush restores the main file
 
     if (main == Source::missing) {
         log(file_text + "missing; " +
@@ -74,6 +98,7 @@ void PrefsStore::load() {
             log("prefs: " + recovered_text);
             break;
         case Source::damaged:
+        case Source::refused:
             log(file_text + problem);
             log("prefs: " + bak_text + " is also " + bak_problem + defaults_text);
             break;
@@ -82,14 +107,19 @@ void PrefsStore::load() {
 
 bool PrefsStore::flush() {
     if (!dirty_) return true;
+    if (!writable_) return false;
     std::string error;
-    if (!write_file_durably(file_, backup_file(), encode_prefs(values_),
-                            [](std::string_view bytes) { return decode_prefs(bytes).ok; }, error)) {
-        log("prefs: could not save settings to '" + file_.string() + "': " + error);
-        return false;
+    const std::string content = encode_prefs(values_);
+    if (content.size() > kMaxFileBytes) {
+        error = "settings take " + std::to_string(content.size()) + " bytes, more than the limit of " +
+                std::to_string(kMaxFileBytes);
+    } else if (write_file_durably(file_, backup_file(), content, kMaxFileBytes,
+                                  [](std::string_view bytes) { return decode_prefs(bytes).ok; }, error)) {
+        dirty_ = false;
+        return true;
     }
-    dirty_ = false;
-    return true;
+    log("prefs: could not save settings to '" + file_.string() + "': " + error);
+    return false;
 }
 
 int32_t PrefsStore::get(std::string_view key, int32_t default_value) const {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/render/font_check.h"
+
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
@@ -13,8 +15,12 @@ struct FontAtlas::Face {
     stbtt_fontinfo info{};
 };
 
+extern const unsigned char kBuiltinFont[];
+extern const std::size_t kBuiltinFont_size;
+
 namespace {
 
+constexpr std::size_t kMaxFontBytes = std::size_t{32} << 20;
 constexpr int kMinBake = 6;
 constexpr int kMaxBake = 96;  // larger text scales this atlas; still crisp at 64 px
 
@@ -41,19 +47,44 @@ FontAtlas::FontAtlas() : face_(std::make_unique<Face>()) {}
 FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::load(const std::filesystem::path& ttf, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ttf, ec)) {
+        error = "cannot open font " + ttf.string() + (std::filesystem::exists(ttf, ec) ? ": not a regular file" : "");
+        return false;
+    }
+    const auto size = std::filesystem::file_size(ttf, ec);
+    if (ec || size > kMaxFontBytes) {
+        error = "font " + ttf.string() + " is larger than " + std::to_string(kMaxFontBytes) + " bytes";
+        return false;
+    }
     std::ifstream in(ttf, std::ios::binary);
     if (!in) {
         error = "cannot open font " + ttf.string();
         return false;
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
-    if (data.empty() || !stbtt_InitFont(&face_->info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
-        error = "not a usable TrueType font: " + ttf.string();
+    if (!load_bytes(std::move(data), error)) {
+        error = "not a usable TrueType font: " + ttf.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void FontAtlas::load_builtin() {
+    std::string error;
+    load_bytes(std::vector<unsigned char>(kBuiltinFont, kBuiltinFont + kBuiltinFont_size), error);
+}
+
+bool FontAtlas::load_bytes(std::vector<unsigned char> data, std::string& error) {
+    // The rasteriser reads the file unchecked; only a font that passed the check reaches it.
+    if (data.size() > kMaxFontBytes || !check_truetype(data.data(), data.size(), error)) return false;
+    if (!stbtt_InitFont(&face_->info, data.data(), 0)) {
+        error = "rejected by the rasteriser";
         return false;
     }
     file_ = std::move(data);
     // stbtt keeps a pointer into the file bytes; re-init now that they moved.
-    stbtt_InitFont(&face_->info, file_.data(), stbtt_GetFontOffsetForIndex(file_.data(), 0));
+    stbtt_InitFont(&face_->info, file_.data(), 0);
     cache_.clear();
     return true;
 }

@@ -36,7 +36,10 @@ public:
 
     FontAtlas();
     ~FontAtlas();
+    // Refuses (false, `error`) anything but an intact TrueType file; the atlas is unchanged then.
     bool load(const std::filesystem::path& ttf, std::string& error);
+    // The face built into the program, for when the files on disk are damaged.
+    void load_builtin();
     bool loaded() const { return !file_.empty(); }
 
     // Atlas size used for `px`; sizes above the largest bake are scaled from it.
@@ -50,6 +53,7 @@ public:
                 const std::function<void(const GlyphQuad&)>& emit) const;
 
 private:
+    bool load_bytes(std::vector<unsigned char> data, std::string& error);
     struct Face;
     std::vector<unsigned char> file_;
     std::unique_ptr<Face> face_;

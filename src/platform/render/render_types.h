@@ -61,6 +61,16 @@ struct ParticleSprite {
     TextureId texture = 0;  // 0: built-in soft dot
 };
 
+// The held gun or item with the hands: drawn after the world over a cleared depth buffer, from
+// the same eye with its own field of view and near plane, so it never sinks into walls and keeps
+// its shape whatever the world's field of view.
+struct ViewModelLayer {
+    std::vector<DrawItem> items;
+    float fov_y_degrees = 55.0f;
+    float near_plane = 0.01f;
+    float far_plane = 10.0f;
+};
+
 struct SceneView {
     ViewCamera camera;
     DirectionalLight sun;
@@ -70,6 +80,7 @@ struct SceneView {
     Sky sky;
     std::vector<DrawItem> items;
     std::vector<ParticleSprite> particles;
+    ViewModelLayer view_model;
 };
 
 struct RenderSettings {

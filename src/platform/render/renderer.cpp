@@ -9,6 +9,7 @@
 #include "platform/render/font_atlas.h"
 #include "platform/render/render_target.h"
 #include "platform/render/scene_pass.h"
+#include "platform/render/view_model_pass.h"
 #include "platform/render/texture_registry.h"
 #include "platform/render/ui_pass.h"
 
@@ -18,6 +19,7 @@ struct Renderer::Impl {
     TextureRegistry textures;
     FontAtlas regular, bold;
     ScenePass scene;
+    ViewModelPass view_model;
     UiPass ui;
     RenderTarget target;
     FrameStats stats;
@@ -47,12 +49,15 @@ std::unique_ptr<Renderer> Renderer::create(const Window& window, const RendererC
                                            std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     Impl& m = *r->impl_;
-    if (!m.regular.load(config.font_regular, error)) return nullptr;
-    if (!config.font_bold.empty()) {
-        std::string ignored;
-        m.bold.load(config.font_bold, ignored);
+    std::string font_error;
+    if (!m.regular.load(config.font_regular, font_error)) {
+        if (config.warn) config.warn(font_error + "; using the built-in font");
+        m.regular.load_builtin();
     }
+    if (!config.font_bold.empty() && !m.bold.load(config.font_bold, font_error) && config.warn)
+        config.warn(font_error + "; bold text uses the regular face");
     if (!m.scene.init(window.api(), config.shadow_map_size, error)) return nullptr;
+    if (!m.view_model.init(window.api(), error)) return nullptr;
     if (!m.ui.init(window.api(), error)) return nullptr;
     GLint max_rb = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_rb);
@@ -83,6 +88,7 @@ void Renderer::draw_scene(const SceneView& view) {
     Impl& m = *impl_;
     if (!m.in_frame || m.presented) return;  // the scene sits under the UI, never over it
     m.scene.draw(view, m.target.size(), m.textures, m.stats, [&] { m.target.bind_for_drawing(); });
+    m.view_model.draw(view, m.target.size(), m.textures, m.stats);
     m.scene_drawn = true;
 }
 

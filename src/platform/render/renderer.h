@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct RendererConfig {
     std::filesystem::path font_regular;  // e.g. assets/fonts/DejaVuSans.ttf
     std::filesystem::path font_bold;     // optional; bold text falls back to regular
     int shadow_map_size = 2048;
+    // Told one line per font file that could not be used (the built-in face stands in).
+    std::function<void(const std::string&)> warn;
 };
 
 // Draws plain-data scenes and UI lists with the window's GL context.

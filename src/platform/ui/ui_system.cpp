@@ -4,6 +4,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/menu_sound.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_layout.h"
 
@@ -111,7 +112,7 @@ void UiSystem::input_ready() {
       captured_.erase(t.finger_id);
       // Pressed only if the finger lifts over the button it landed on.
       if (auto* b = w->get_component<Button>(); b && laid_out && inside(r, t.position) && w->active_in_hierarchy())
-        b->press();
+        if (b->press() && keep) MenuSound::tap_for(*keep);
     }
   }
   refresh_held(scr);

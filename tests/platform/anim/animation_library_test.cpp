@@ -47,6 +47,30 @@ TEST_F(AnimationLibraryTest, BadFileLogsOneLineAndLeavesTheAnimatorIdle) {
   }
 }
 
+// Controller names come from scene data: none may reach outside the animations folder.
+TEST_F(AnimationLibraryTest, ControllerNamesStayInsideTheAnimationsFolder) {
+  std::filesystem::create_directories(dir_ / "animations" / "folder.json");
+  struct Case {
+    const char* controller;
+    const char* why;
+  } cases[] = {
+      {"/etc/hostname", "is an absolute path"},
+      {"../../../../etc/hostname", "leaves the assets folder"},
+      {"sub/../../escape", "leaves the assets folder"},
+      {"folder", "is a directory, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    Animator* a = rig(c.controller);
+    frames(2);
+    ASSERT_FALSE(engine().log().lines().empty()) << c.controller;
+    EXPECT_EQ(log_lines_with(std::string("animations/") + c.controller + ".json"), 1u) << c.controller;
+    EXPECT_NE(engine().log().lines().back().find(c.why), std::string::npos) << engine().log().lines().back();
+    EXPECT_EQ(a->state(), "") << c.controller;
+    engine().destroy(&a->object());
+    frames(1);
+  }
+}
+
 TEST_F(AnimationLibraryTest, FilesAreReadOnceAndShared) {
   write_anim("garbled", "nope");
   rig("garbled", "A");

@@ -14,7 +14,8 @@ namespace {
 const char* kScene = R"([
   {"name": "Shot", "components": [{"type": "AudioSource", "clip": "gunshot"}]},
   {"name": "Loop", "components": [{"type": "AudioSource", "clip": "fire", "loop": true}]},
-  {"name": "Bad", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]}
+  {"name": "Bad", "components": [{"type": "AudioSource", "clip": "no_such_clip"}]},
+  {"name": "Stinger", "components": [{"type": "AudioSource", "clip": "win_stinger"}, {"type": "MenuSound"}]}
 ])";
 
 class AudioBridgeTest : public AppTest {
@@ -86,6 +87,29 @@ TEST_F(AudioBridgeTest, MuteVolumeAndMasterVolumeFollowTheEngine) {
   bridge_.sync(engine());
   EXPECT_EQ(loudness(4096), 0.0f);
   EXPECT_EQ(mixer_.active_voices(), 1) << "silenced, not stopped";
+}
+
+TEST_F(AudioBridgeTest, MenuSoundsAreHeardThroughTheMuteBehindPanelsAtTheLastPlayingVolume) {
+  auto& audio = engine().service<AudioSettings>();
+  audio.set_master_volume(0.5f);
+  bridge_.sync(engine());
+  const float half = [&] {
+    engine().find("Stinger")->get_component<AudioSource>()->play();
+    bridge_.sync(engine());
+    return loudness(4096);
+  }();
+  ASSERT_GT(half, 0.01f);
+  mixer_.stop_all();
+  // A panel: time stops and the game mutes its master.
+  engine().set_time_scale(0.0f);
+  audio.set_master_volume(0.0f);
+  engine().find("Stinger")->get_component<AudioSource>()->play();
+  loop_->play();
+  bridge_.sync(engine());
+  EXPECT_NEAR(loudness(4096), half, 0.02f) << "the stinger plays as loud as the game was";
+  engine().find("Stinger")->get_component<AudioSource>()->stop();
+  bridge_.sync(engine());
+  EXPECT_EQ(loudness(4096), 0.0f) << "the world stays muted";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,12 @@ TEST_F(PrefsCrashTest, KillAtAnyInstantLeavesOneCompleteVersion) {
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself in round " << round << ", status " << status;
+
+        // A shared inode would let one in-place write damage both versions.
+        struct stat main_st {}, bak_st {};
+        if (::stat(target.c_str(), &main_st) == 0 && ::stat((target + ".bak").c_str(), &bak_st) == 0) {
+            ASSERT_NE(main_st.st_ino, bak_st.st_ino) << "round " << round << ": backup is a hard link";
+        }
 
         std::vector<std::string> logs;
         PrefsStore store(file_, [&](const std::string& line) { logs.push_back(line); });

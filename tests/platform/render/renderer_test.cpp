@@ -141,6 +141,44 @@ TEST_F(SceneTest, FogPullsDistantFloorTowardSky) {
     EXPECT_NEAR(foggy.at(p.x, p.y).b, 0.9 * 255 + 0.5, 2);
 }
 
+// A green box held 0.5 m before the eye and a red wall 0.3 m away: drawn as the view model the box
+// stays whole in front of the wall; drawn with the world it is hidden behind it.
+TEST_F(GlTest, ViewModelIsNeverHiddenByAWallAndKeepsItsOwnLens) {
+    SceneView v;
+    v.camera = ViewCamera::look_at({0, 0, 0}, {0, 0, -1});
+    v.camera.fov_y_degrees = 70.0f;
+    v.sky.gradient = false;
+    v.sky.horizon = {0, 0, 0};
+    v.fog.enabled = false;
+    v.sun.shadows = false;
+    v.items.push_back({MeshKind::Box, glm::scale(glm::translate(glm::mat4(1), {0, 0, -0.3f}), {4, 4, 0.02f}),
+                       {1, 0, 0, 1}, 0, false, true});
+    const DrawItem held{MeshKind::Box, glm::scale(glm::translate(glm::mat4(1), {0, 0, -0.5f}), glm::vec3(0.1f)),
+                        {0, 1, 0, 1}, 0, false, true};
+    auto green_pixels = [](const Image& img) {
+        int n = 0;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) n += img.at(x, y).g > 200 && img.at(x, y).r < 60;
+        return n;
+    };
+    const glm::ivec2 c = size_ / 2;
+
+    SceneView in_world = v;
+    in_world.items.push_back(held);
+    EXPECT_GT(frame(&in_world, nullptr).at(c.x, c.y).r, 200) << "in the world the wall covers it";
+
+    v.view_model.items.push_back(held);
+    v.view_model.fov_y_degrees = 60.0f;
+    const Image wide = frame(&v, nullptr);
+    EXPECT_GT(wide.at(c.x, c.y).g, 200) << "as the view model it is drawn over the wall";
+    EXPECT_LT(wide.at(c.x, c.y).r, 60);
+    EXPECT_GT(wide.at(5, 5).r, 200) << "and the wall still shows around it";
+
+    v.view_model.fov_y_degrees = 30.0f;
+    const Image narrow = frame(&v, nullptr);
+    EXPECT_GT(green_pixels(narrow), 3 * green_pixels(wide)) << "its own field of view sizes it";
+}
+
 // A slanted unlit white box on black: only two colours unless the edge is smoothed.
 class EdgeTest : public GlTest {
 protected:

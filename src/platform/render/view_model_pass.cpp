@@ -1,0 +1,103 @@
+#include "platform/render/view_model_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+
+#include "platform/render/mesh_data.h"
+#include "platform/render/shader_sources.h"
+
+namespace ef {
+
+namespace {
+glm::vec3 to_linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+}  // namespace
+
+ViewModelPass::~ViewModelPass() {
+    if (instance_buffer_) glDeleteBuffers(1, &instance_buffer_);
+}
+
+bool ViewModelPass::init(GlApi api, std::string& error) {
+    if (!program_.build(api, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    glGenBuffers(1, &instance_buffer_);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        meshes_[k] = std::make_unique<GpuMesh>();
+        meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k)), instance_buffer_);
+    }
+    return true;
+}
+
+glm::mat4 ViewModelPass::view_proj(const SceneView& view, float aspect) {
+    const ViewModelLayer& l = view.view_model;
+    const glm::mat4 proj = glm::perspective(glm::radians(l.fov_y_degrees), aspect, l.near_plane, l.far_plane);
+    return proj * view.camera.view();
+}
+
+void ViewModelPass::draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats) {
+    const auto& items = view.view_model.items;
+    if (items.empty()) return;
+    // Grouped by mesh and texture, one instanced draw each.
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (items[a].mesh != items[b].mesh) return items[a].mesh < items[b].mesh;
+        return items[a].texture < items[b].texture;
+    });
+    instances_.clear();
+    for (std::size_t i : order) {
+        const DrawItem& d = items[i];
+        glm::mat3 m3(d.model);
+        glm::mat3 nm = std::abs(glm::determinant(m3)) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
+        instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, d.colour, d.unlit ? 1.0f : 0.0f});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    const std::size_t bytes = instances_.size() * sizeof(MeshInstance);
+    if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
+
+    const float aspect = target_size.y > 0 ? float(target_size.x) / float(target_size.y) : 1.0f;
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    program_.use();
+    program_.set("u_sky_zenith", to_linear(view.sky.zenith));
+    program_.set("u_sky_horizon", to_linear(view.sky.horizon));
+    program_.set("u_fog_colour", to_linear(view.fog.colour));
+    program_.set("u_to_sun", -glm::normalize(view.sun.direction));
+    program_.set("u_sun_colour", to_linear(view.sun.colour) * view.sun.intensity);
+    program_.set("u_sun_glow", view.sky.sun_glow);
+    program_.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
+    program_.set("u_view_proj", view_proj(view, aspect));
+    program_.set("u_light_view_proj", glm::mat4(1.0f));
+    program_.set("u_shadows", 0);
+    program_.set("u_shadow_texel", 1.0f);
+    program_.set("u_amb_sky", to_linear(view.ambient_sky));
+    program_.set("u_amb_ground", to_linear(view.ambient_ground));
+    program_.set("u_cam_pos", view.camera.position);
+    program_.set("u_fog_range", glm::vec2(1e5f, 2e5f));
+    program_.set("u_fog_on", 0);
+    program_.set("u_tex", 0);
+    program_.set("u_shadow_map", 1);
+    glActiveTexture(GL_TEXTURE0);
+    std::size_t first = 0;
+    while (first < order.size()) {
+        const DrawItem& d = items[order[first]];
+        std::size_t end = first;
+        while (end < order.size() && items[order[end]].mesh == d.mesh && items[order[end]].texture == d.texture) ++end;
+        program_.set("u_has_tex", d.texture != 0 ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, textures.gl_name(d.texture));
+        meshes_[static_cast<int>(d.mesh)]->draw_instanced(first, static_cast<int>(end - first));
+        ++stats.draw_calls;
+        stats.instances += static_cast<int>(end - first);
+        first = end;
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace ef
