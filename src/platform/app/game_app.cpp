@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/frame_timing.h"
 #include "platform/console/console.h"
 #include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
@@ -46,10 +47,14 @@ int run_headless(Engine& engine, Console& console, const AppOptions& options) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
+  FrameTiming timing(frames);
   for (int i = 0; i < frames; ++i) {
     if (AppShell* shell = engine.find_service<AppShell>(); shell && shell->quit_requested()) break;
+    timing.begin_frame();
     engine.frame(1.0f / 60.0f);
+    timing.end_frame();
   }
+  if (options.measure) std::cout << FrameTiming::describe(timing.summary()) << "\n";
   std::cout << describe_screen(engine);
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer needs from the scene's camera, light, environment and meshes, as plain data,
 // so that turning it into a picture needs no scene types.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct MeshState {
   bool cast_shadows = true;
   bool unlit = false;
   bool view_model = false;  // held by the camera: drawn in the view-model pass
+  std::uint64_t id = 0;     // the same for one renderer frame after frame
 };
 
 class SceneSnapshot {

@@ -91,6 +91,7 @@ SceneView SceneViewBuilder::build(Engine& engine) {
     d.colour = m.colour;
     d.cast_shadows = m.cast_shadows;
     d.unlit = m.unlit;
+    d.id = m.id;
     if (m.view_model) {
       d.cast_shadows = false;  // the hand's shadow would land far from where the hand seems to be
       view.view_model.items.push_back(d);

@@ -9,6 +9,7 @@
 #include "platform/app/audio_bridge.h"
 #include "platform/app/console_overlay.h"
 #include "platform/app/frame_pacer.h"
+#include "platform/app/frame_timing.h"
 #include "platform/app/particle_feeder.h"
 #include "platform/app/sdl_input.h"
 #include "platform/render/particle_system.h"
@@ -39,6 +40,9 @@ class WindowApp {
   bool write_screenshot(const std::filesystem::path& file, std::string& error);
   int finish_with_screenshot(int code);
   int run_interactive();
+  // A scripted or fixed-length frame: events, step, picture, timed with --measure.
+  void timed_frame();
+  void report_measure() const;
   // F12: a PNG into the pictures (or data) folder, with a notice on screen.
   void save_screenshot();
   UiDrawList overlay() const;
@@ -58,6 +62,7 @@ class WindowApp {
   ParticleFeeder feeder_;
   FramePacer pacer_;
   std::vector<ParticleSprite> sprites_;
+  std::unique_ptr<FrameTiming> timing_;
   ConsoleOverlay console_overlay_;
   std::string notice_;
   double notice_until_ = 0.0;  // unscaled engine time

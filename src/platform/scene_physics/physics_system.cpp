@@ -27,6 +27,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.add_system(this);
   engine_.provide<PhysicsQueries>(this);
   engine_.provide<PhysicsSystem>(this);
+  engine_.set_track_moves(true);
   // Parents first, so colliders find their bodies.
   for (auto* rb : engine_.find_components<Rigidbody>())
     if (rb->is_active_and_enabled()) add_body(*rb);
@@ -50,6 +51,8 @@ PhysicsSystem::~PhysicsSystem() {
   for (auto& [k, r] : joints_)
     if (FixedJoint* j = r.component.get()) j->system_ = nullptr;
   if (engine_.find_service<PhysicsSystem>() == this) {
+    engine_.set_track_moves(false);
+    engine_.take_moved();
     engine_.provide<PhysicsQueries>(nullptr);
     engine_.provide<PhysicsSystem>(nullptr);
   }
@@ -432,24 +435,29 @@ void PhysicsSystem::write_back() {
 }
 
 void PhysicsSystem::sync_if_moved() {
-  if (engine_.transform_changes() == synced_changes_) return;
-  // Only what moved: a query is asked once per enemy and frame, and re-placing every collider
-  // for each would make a crowd cost the square of its size. Other changes wait for the step.
-  for (auto& [k, rec] : bodies_)
-    if (Rigidbody* rb = rec.component.get(); rb && rb->object().transform_version() != rec.seen_version) refresh(rec);
-  for (auto& [k, rec] : colliders_)
-    if (Collider* c = rec.component.get(); c && c->object().transform_version() != rec.seen_version) refresh(rec);
-  for (auto& [k, rec] : characters_)
-    if (CharacterController* cc = rec.component.get(); cc && cc->object().transform_version() != rec.seen_version)
-      refresh(rec);
-  synced_changes_ = engine_.transform_changes();
+  std::vector<Ref<GameObject>> moved = engine_.take_moved();
+  if (moved.empty()) return;
+  // Only what moved: bodies first, so their colliders are placed on the new pose.
+  for (auto& r : moved)
+    if (GameObject* o = r.get())
+      for (auto* rb : o->get_components<Rigidbody>())
+        if (auto it = bodies_.find(key(*rb)); it != bodies_.end()) refresh(it->second);
+  for (auto& r : moved)
+    if (GameObject* o = r.get())
+      for (auto* c : o->get_components<Collider>()) {
+        if (auto it = colliders_.find(key(*c)); it != colliders_.end()) refresh(it->second);
+        else if (auto ch = characters_.find(key(*c)); ch != characters_.end()) refresh(ch->second);
+      }
+  refresh_joints();
 }
 
 void PhysicsSystem::fixed_step(float dt) {
+  // A full sync each step also picks up fields written directly; what moved is then in sync.
+  engine_.take_moved();
   sync_before_step();
   world_->step(dt);
   write_back();
-  synced_changes_ = engine_.transform_changes();
+  engine_.take_moved();  // the poses just written back came from the world
   dispatch_events();
 }
 
