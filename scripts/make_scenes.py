@@ -447,6 +447,9 @@ def enemy_template(kind):
                              [visual("Plate", "box", [0, 0, 0], [0.9 * s, 1.2 * s, 0.12 * s], STEEL),
                               visual("Boss", "sphere", [0, 0, -0.07 * s], [0.25 * s, 0.25 * s, 0.08 * s], glow)],
                              tag="shield", layer=2))
+    # The death cry, after the children the enemy addresses by number.
+    children.append(node("Voice", [{"type": "AudioSource", "clip": "enemy_death", "volume": 0.9}]))
+    enemy["olum_sesi"] = "Voice"
     comps = [
         {"type": "Rigidbody", "is_kinematic": True},
         # A thin solid core at the root, between the legs: lava meets the enemy itself through it.
@@ -483,7 +486,8 @@ def door_template():
             visual("BandTop", "box", [0, 0.3, 0], [1.02, 0.06, 1.1], RUST),
             visual("BandLow", "box", [0, -0.3, 0], [1.02, 0.06, 1.1], RUST),
         ], position=[0, h / 2, 0], scale=[w, h, t], tag="kapi"),
-        node("Broken", None, pieces, active=False),
+        # The crack of the timber plays as the pieces appear.
+        node("Broken", [{"type": "AudioSource", "clip": "door_break", "play_on_awake": True}], pieces, active=False),
         box("Lintel", [0, h + 0.3, 0], [w + 0.8, 0.6, 0.6], STONE_DARK),
         box("JambL", [-w / 2 - 0.2, h / 2, 0], [0.4, h, 0.6], STONE_DARK),
         box("JambR", [w / 2 + 0.2, h / 2, 0], [0.4, h, 0.6], STONE_DARK),

@@ -283,6 +283,8 @@ def build(levels, h):
              [text("Label", "Emberfall 1.0  -  made for touch screens", [0.5, 0.5], [0, 0], [800, 30], font=16,
                    color=[0.8, 0.76, 0.7, 1])]),
         main_controls, stage_menu, level_menus, settings, about, warning, rate_menu,
+        # Every pressed button clicks.
+        node("Tap", [{"type": "AudioSource", "clip": "ui_click", "volume": 0.7}, {"type": "MenuSound", "tap": True}]),
     ])
     backdrop = node("CameraRig", [{"type": "Animator", "controller": "menu_orbit"}], [
         node("MenuCamera", [{"type": "Camera", "field_of_view": 60}], position=[0, 9, 26], rotation=[-14, 0, 0]),

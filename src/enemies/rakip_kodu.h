@@ -51,6 +51,7 @@ class rakip_kodu : public Component {
   bool boss = false;
   Ref<AudioSource> ses;
   Ref<AudioSource> ses2;
+  Ref<AudioSource> olum_sesi;  // optional: the cry as it falls
   int32_t layer = 0;
   bool elit = false;
   bool pembe = false;

@@ -38,7 +38,7 @@ SceneSnapshot SceneSnapshot::read(Engine& engine) {
       if (vm && !vm->enabled()) vm = nullptr;
       s.meshes.push_back({mr->mesh, mr->object().world_matrix(), mr->color, mr->cast_shadows, mr->unlit, vm != nullptr,
                           reinterpret_cast<std::uintptr_t>(mr)});
-      if (vm) s.view_model_fov = vm->field_of_view;
+      if (vm) s.view_model_fov = vm->field_of_view > 0.0f ? vm->field_of_view : (s.camera ? s.camera->fov_y_degrees : 60.0f);
     }
   return s;
 }

@@ -56,7 +56,7 @@ class SceneSnapshot {
   std::optional<SunState> sun;
   EnvironmentState environment;  // the Environment component's defaults when there is none
   std::vector<MeshState> meshes;
-  float view_model_fov = 55.0f;  // of the first shown ViewModel
+  float view_model_fov = 60.0f;  // of the first shown ViewModel (the camera's when it sets none)
 };
 
 }  // namespace ef
