@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "platform/core/object_path.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/template_library.h"
 #include "platform/prefs/prefs_store.h"
@@ -307,22 +308,10 @@ std::vector<GameObject*> Engine::find_all_with_tag(const std::string& tag) const
 }
 
 GameObject* Engine::find(const std::string& path) const {
-  size_t start = 0;
-  GameObject* cur = nullptr;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (!cur) {
-      for (auto* r : roots_)
-        if (r->name_ == part) { cur = r; break; }
-    } else {
-      cur = cur->find_child(part);
-    }
-    if (!cur) return nullptr;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return cur;
+  PathScope scope;
+  scope.roots = {&roots_};
+  scope.find_tag = [this](const std::string& tag) { return find_with_tag(tag); };
+  return resolve_object_path(scope, path);
 }
 
 void Engine::disable_tree(GameObject& obj) {

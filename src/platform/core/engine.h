@@ -115,7 +115,7 @@ class Engine {
   const std::vector<GameObject*>& roots() const { return roots_; }
   GameObject* find_with_tag(const std::string& tag) const;
   std::vector<GameObject*> find_all_with_tag(const std::string& tag) const;
-  GameObject* find(const std::string& path) const;  // "Root/Child/Grandchild"
+  GameObject* find(const std::string& path) const;  // "Root/Child", "#Tag/Child", "[n]", ".." (object_path.h)
   // Live components of type T (or derived from it), in the order they joined the world. Kept
   // in per-type lists, so the cost follows how many there are of T, not of everything.
   template <class T>
