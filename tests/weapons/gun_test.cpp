@@ -112,7 +112,8 @@ TEST_P(ReloadArithmetic, FillsFromTheReserveAsFarAsItGoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, ReloadArithmetic,
-                         ::testing::Values(Refill{5, 15, 0}, Refill{20, 30, 0}, Refill{50, 30, 30}));
+                         ::testing::Values(Refill{5, 15, 0}, Refill{20, 30, 0}, Refill{50, 30, 30}),
+                         [](const auto& info) { return "Reserve" + std::to_string(info.param.reserve); });
 
 TEST_F(Gun, AReloadRequestWithAFullMagazineOrDuringAReloadDoesNothing) {
   hands_->start_reload();

@@ -101,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AdNetworkModes,
                                            ModeCase{AdNetworkMode::NoFill, 0.5, false, AdError::NoFill},
                                            ModeCase{AdNetworkMode::Slow, 5.0, true, 0},
                                            ModeCase{AdNetworkMode::Offline, 0.0, false, AdError::NetworkError}),
-                         [](const ::testing::TestParamInfo<ModeCase>& info) {
-                           return std::string(ad_network_mode_name(info.param.mode));
-                         });
+                         [](const auto& info) { return std::string(ad_network_mode_name(info.param.mode)); });
 
 TEST_F(AdNetworkTest, FlakyFailsAboutThirtyPercentAndRepeatsForTheSameSeed) {
   auto outcomes = [this](uint64_t seed) {
