@@ -105,3 +105,29 @@ TEST_F(EnemyTest, BadTemplateLeavesTheEnemyInertWithOneLine) {
 
 }  // namespace
 }  // namespace ef
+
+namespace ef {
+namespace {
+
+using test::EnemyTest;
+
+TEST_F(EnemyTest, ChasersSpreadAroundThePlayerInsteadOfStacking) {
+  place_player({2, 0, 4});
+  hero_->can = 1e6f;
+  std::vector<rakip_kodu*> pack;
+  for (int i = 0; i < 6; ++i) {
+    pack.push_back(spawn("normal", {-3.0f + 2.0f * static_cast<float>(i % 3), 0, -12.0f - 2.0f * static_cast<float>(i / 3)}));
+    pack.back()->tetikle();
+  }
+  world_.frames(5 * 60);
+  for (size_t i = 0; i < pack.size(); ++i) {
+    EXPECT_LT(pack[i]->mesafe, 7.0f) << i;  // gathered round, some waiting behind others
+    for (size_t j = i + 1; j < pack.size(); ++j) {
+      glm::vec3 a = pack[i]->object().position(), b = pack[j]->object().position();
+      EXPECT_GT(glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)), 0.8f) << i << " and " << j << " stack";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ef

@@ -34,7 +34,8 @@ TEST_P(Ragdoll, FallsAndComesToRestOnTheFloor) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, Ragdoll, ::testing::Values("normal", "elite", "pink"));
+INSTANTIATE_TEST_SUITE_P(Variants, Ragdoll, ::testing::Values("normal", "elite", "pink"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(EnemyTest, LivingLimbsFollowTheRunAnimation) {
   rakip_kodu* e = spawn("normal", {-6, 0, 4});

@@ -49,7 +49,8 @@ TEST_P(ThinWall, AFullSpeedBulletStopsAtAFiveCentimetreWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGun, ThinWall,
-                         ::testing::Values("bullet_pistol", "bullet_rifle", "bullet_smg", "bullet_heavy"));
+                         ::testing::Values("bullet_pistol", "bullet_rifle", "bullet_smg", "bullet_heavy"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(Bullets, LampsAndMachinesTakeTheMetalImpact) {
   GameObject* lamp = engine().create_object("street_lamba_2");

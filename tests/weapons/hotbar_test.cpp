@@ -1,4 +1,5 @@
 // Tap pickup through the camera ray, stacking into the hotbar, selection and the held model.
+#include "support/param_name.h"
 #include "weapons_fixture.h"
 
 #include "platform/render/icon_painter.h"
@@ -40,7 +41,8 @@ TEST_P(PickupReach, TakenWithinEightNoticedUpToTwentyFour) {
 
 INSTANTIATE_TEST_SUITE_P(Distances, PickupReach,
                          ::testing::Values(Reach{3.0f, true, false}, Reach{7.9f, true, false}, Reach{8.1f, false, true},
-                                           Reach{23.9f, false, true}, Reach{24.3f, false, false}));
+                                           Reach{23.9f, false, true}, Reach{24.3f, false, false}),
+                         [](const auto& info) { return ef::test::param_name(info.param.distance) + "m"; });
 
 TEST_F(Hotbar, AMovingItemIsLeftAlone) {
   GameObject* g = grenade_at(4.0f);

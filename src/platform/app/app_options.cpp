@@ -10,7 +10,7 @@ namespace ef {
 
 const char* app_usage() {
   return "usage: emberfall [--headless] [--script FILE] [--seed N] [--prefs PATH] [--assets DIR]\n"
-         "                 [--scene N] [--frames N] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
+         "                 [--scene N] [--frames N] [--measure] [--msaa N] [--screenshot FILE] [--size WxH] [--fullscreen]\n"
          "                 [--ads fill|nofill|slow|flaky|offline]\n";
 }
 
@@ -23,6 +23,8 @@ const char* app_help() {
          "  --scene N           start in the scene with build index N (0 menu, 1 tutorial, 2-19 story,\n"
          "                      20 arcade, 21-25 gun levels)\n"
          "  --frames N          run N fixed frames of 1/60 s, then exit\n"
+         "  --measure           print frame-time figures of a --frames or --script run\n"
+         "  --msaa N            starting multisample count: 0, 2 or 4 (default: chosen for the device)\n"
          "  --screenshot FILE   write the last picture to FILE (PNG; windowed runs only)\n"
          "  --prefs PATH        keep stored settings in PATH instead of the user's data folder\n"
          "  --assets DIR        read scenes, templates and fonts from DIR\n"
@@ -57,6 +59,7 @@ std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& 
     int64_t n = 0;
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--measure") o.measure = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--script") { auto* s = next("a file"); if (!s) return std::nullopt; o.script = s; }
     else if (a == "--prefs") { auto* s = next("a path"); if (!s) return std::nullopt; o.prefs_path = s; }
@@ -76,6 +79,12 @@ std::optional<AppOptions> parse_app_options(int argc, char** argv, std::string& 
       if (!parse_uint_in(s, UINT64_MAX, o.seed, why)) { error = "--seed: " + why; return std::nullopt; }
     }
     else if (a == "--scene") { auto* s = next("a build index"); if (!s || !number(s, INT32_MAX, n)) return std::nullopt; o.scene = static_cast<int>(n); }
+    else if (a == "--msaa") {
+      auto* s = next("0, 2 or 4");
+      if (!s || !number(s, 4, n)) return std::nullopt;
+      if (n != 0 && n != 2 && n != 4) { error = "--msaa wants 0, 2 or 4"; return std::nullopt; }
+      o.msaa = static_cast<int>(n);
+    }
     else if (a == "--frames") { auto* s = next("a number"); if (!s || !number(s, INT32_MAX, n)) return std::nullopt; o.frames = static_cast<int>(n); }
     else if (a == "--size") {
       auto* s = next("WxH");

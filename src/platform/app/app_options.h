@@ -14,6 +14,8 @@ struct AppOptions {
   int scene = 0;               // --scene N: first scene
   int frames = -1;             // --frames N: stop after N frames (no script)
   std::string screenshot;      // --screenshot FILE: written after the script or the frames
+  bool measure = false;        // --measure: print frame-time figures of a --frames run
+  int msaa = -1;               // --msaa N: starting sample count (0, 2, 4); -1: chosen for the device
   int width = 1280, height = 720;
   bool fullscreen = false;
   std::string ads = "fill";    // --ads fill|nofill|slow|flaky|offline: the simulated ad network's outcome

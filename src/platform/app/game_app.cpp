@@ -4,6 +4,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/frame_stats_overlay.h"
+#include "platform/app/frame_timing.h"
 #include "platform/console/console.h"
 #include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
@@ -46,10 +48,14 @@ int run_headless(Engine& engine, Console& console, const AppOptions& options) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
+  FrameTiming timing(frames);
   for (int i = 0; i < frames; ++i) {
     if (AppShell* shell = engine.find_service<AppShell>(); shell && shell->quit_requested()) break;
+    timing.begin_frame();
     engine.frame(1.0f / 60.0f);
+    timing.end_frame();
   }
+  if (options.measure) std::cout << FrameTiming::describe(timing.summary()) << "\n";
   std::cout << describe_screen(engine);
   return 0;
 }
@@ -104,6 +110,10 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");
     console.add_command("screenshot", [](const std::vector<std::string>&) -> Console::Result {
       return {false, false, "screenshot needs a window"};
+    });
+    console.add_command("stats", [&runtime](const std::vector<std::string>&) -> Console::Result {
+      FrameStatsOverlay none;
+      return {true, false, FrameStatsOverlay::describe(none.figures(runtime.physics(), runtime.navigation(), nullptr))};
     });
     code = run_headless(engine, console, *opts);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer needs from the scene's camera, light, environment and meshes, as plain data,
 // so that turning it into a picture needs no scene types.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,18 +44,21 @@ struct MeshState {
   bool cast_shadows = true;
   bool unlit = false;
   bool view_model = false;  // held by the camera: drawn in the view-model pass
+  std::uint64_t id = 0;     // the same for one renderer frame after frame
 };
 
 class SceneSnapshot {
  public:
   // The first shown main camera, the first shown light and environment, every shown mesh.
   static SceneSnapshot read(Engine& engine);
+  // The same into an existing snapshot, reusing its storage frame after frame.
+  static void read(Engine& engine, SceneSnapshot& into);
 
   std::optional<CameraPose> camera;
   std::optional<SunState> sun;
   EnvironmentState environment;  // the Environment component's defaults when there is none
   std::vector<MeshState> meshes;
-  float view_model_fov = 55.0f;  // of the first shown ViewModel
+  float view_model_fov = 60.0f;  // of the first shown ViewModel (the camera's when it sets none)
 };
 
 }  // namespace ef

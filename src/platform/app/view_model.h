@@ -12,7 +12,9 @@ namespace ef {
 
 class ViewModel : public Component {
  public:
-  float field_of_view = 55.0f;  // degrees, vertical
+  // Degrees, vertical; 0 keeps the camera's, so effects placed in the world at the muzzle (the
+  // flash) line up with the drawn barrel.
+  float field_of_view = 0.0f;
   float sway = 0.0012f;         // metres of lag per degree the view turned in a frame
   float sway_limit = 0.035f;    // metres
   float sway_return = 9.0f;     // per second: how fast the lag settles

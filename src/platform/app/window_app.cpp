@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/app/frame_drawer.h"
+#include "platform/app/frame_timing.h"
 #include "platform/app/game_app.h"
 #include "platform/app/screenshot_folder.h"
 #include "platform/audio/audio_device.h"
@@ -16,6 +17,7 @@
 #include "platform/prefs/pref_path.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/runtime/runtime.h"
 
 namespace ef {
 
@@ -74,6 +76,7 @@ bool WindowApp::open(bool interactive, std::string& error) {
   renderer_ = Renderer::create(*window_, rc, error);
   if (!renderer_) return false;
   drawer_ = std::make_unique<FrameDrawer>(*renderer_);
+  ctx_.engine.service<GraphicsSettings>().set_msaa_samples(ctx_.options.msaa >= 0 ? ctx_.options.msaa : renderer_->preferred_samples());
   audio_ = std::make_unique<AudioDevice>(ctx_.mixer, [&log = ctx_.engine.log()](const std::string& l) { log.write(l); });
   if (!audio_->open()) ctx_.engine.log().write("audio: no output device; the game runs silent");
   glm::ivec2 d = window_->drawable_size();
@@ -106,6 +109,7 @@ void WindowApp::poll_events(bool apply) {
         input_.set_suspended(console_overlay_.open());
         break;
       case SdlInput::Action::Screenshot: save_screenshot(); break;
+      case SdlInput::Action::ToggleStats: stats_overlay_.toggle(); break;
       default: break;
     }
   }
@@ -126,6 +130,7 @@ UiDrawList WindowApp::overlay() const {
     t.outline_px = 2.0f;
     out.add(std::move(t));
   }
+  stats_overlay_.draw(frame_figures(), screen, out);
   console_overlay_.draw(screen, out);
   return out;
 }
@@ -153,7 +158,12 @@ void WindowApp::step(float dt) {
   particles_.append_sprites(sprites_);
 }
 
+FrameFigures WindowApp::frame_figures() const {
+  return stats_overlay_.figures(ctx_.runtime.physics(), ctx_.runtime.navigation(), &renderer_->frame_stats());
+}
+
 void WindowApp::present() {
+  stats_overlay_.tick();
   const UiDrawList extra = overlay();
   drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &extra);
   window_->swap();
@@ -213,6 +223,14 @@ int WindowApp::run() {
     if (!write_screenshot(a[0], err)) return {false, false, err};
     return {true, false, "wrote " + a[0]};
   });
+  ctx_.console.add_command("stats", [this](const std::vector<std::string>& a) -> Console::Result {
+    if (a.size() == 1 && (a[0] == "show" || a[0] == "hide")) {
+      if ((a[0] == "show") != stats_overlay_.shown()) stats_overlay_.toggle();
+      return {true, false, ""};
+    }
+    if (!a.empty()) return {false, false, "usage: stats [show|hide]"};
+    return {true, false, FrameStatsOverlay::describe(frame_figures())};
+  });
   // Scripts can show the in-game console too, for pictures of it.
   ctx_.console.add_command("console_open", [this](const std::vector<std::string>& a) -> Console::Result {
     if (a.size() != 1 || (a[0] != "true" && a[0] != "false")) return {false, false, "usage: console_open <true|false>"};
@@ -225,26 +243,46 @@ int WindowApp::run() {
     console_overlay_.submit(line);
     return {true, false, ""};
   });
-  ctx_.console.set_step_frame([this] {
-    poll_events(false);
-    step(kScriptFrame);
-    present();
-  });
+  if (opt.measure) timing_ = std::make_unique<FrameTiming>(opt.frames > 0 ? opt.frames : 4096);
+  ctx_.console.set_step_frame([this] { timed_frame(); });
   Console::Result r = ctx_.console.execute("scene " + std::to_string(opt.scene));
   if (!r.ok) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
-  if (!opt.script.empty()) return finish_with_screenshot(ctx_.console.run_script(opt.script, std::cout));
+  if (!opt.script.empty()) {
+    int code = ctx_.console.run_script(opt.script, std::cout);
+    report_measure();
+    return finish_with_screenshot(code);
+  }
   if (opt.frames >= 0) {
-    for (int i = 0; i < opt.frames && !quit_; ++i) {
-      poll_events(false);
-      step(kScriptFrame);
-      present();
-    }
+    for (int i = 0; i < opt.frames && !quit_; ++i) timed_frame();
+    report_measure();
     return finish_with_screenshot(0);
   }
   return run_interactive();
+}
+
+void WindowApp::timed_frame() {
+  if (timing_) timing_->begin_frame();
+  poll_events(false);
+  step(kScriptFrame);
+  present();
+  if (timing_) {
+    renderer_->finish();  // the picture's cost lands in its own frame
+    timing_->end_frame();
+  }
+}
+
+void WindowApp::report_measure() const {
+  if (!timing_) return;
+  const FrameTiming& timing = *timing_;
+  const FrameStats& st = renderer_->frame_stats();
+  glm::ivec2 size = renderer_->offscreen_size();
+  std::printf("%s\n", FrameTiming::describe(timing.summary()).c_str());
+  std::printf("last frame: %dx%d, %d samples, %d draw calls, %d triangles, %d instances\n", size.x, size.y,
+              renderer_->samples_in_use(), st.draw_calls, st.triangles, st.instances);
+  std::fflush(stdout);
 }
 
 int run_windowed(AppContext& ctx) {

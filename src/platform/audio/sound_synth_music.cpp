@@ -33,13 +33,14 @@ struct Bed {
 
 // Per stage: dusk yard, ember stage, ash stage, night stage.
 constexpr std::array<Bed, 4> kBeds = {{
-    {{110.0f, 164.75f, 220.0f, 261.625f}, 0.25f, 500.0f},
-    {{73.375f, 110.0f, 155.5f, 146.75f}, 0.35f, 350.0f},
-    {{98.0f, 146.875f, 196.0f, 293.625f}, 0.5f, 900.0f},
-    {{65.375f, 98.0f, 155.5f, 196.0f}, 0.2f, 300.0f},
+    {{110.0f, 164.75f, 220.0f, 261.5f}, 0.25f, 500.0f},
+    {{73.5f, 110.0f, 155.5f, 146.75f}, 0.35f, 350.0f},
+    {{98.0f, 146.75f, 196.0f, 293.75f}, 0.5f, 900.0f},
+    {{65.5f, 98.0f, 155.5f, 196.0f}, 0.2f, 300.0f},
 }};
 
-constexpr float kBedSeconds = 8.0f;
+// Short enough to build at every start in a few milliseconds; the slow swells hide the repeat.
+constexpr float kBedSeconds = 4.0f;
 
 }  // namespace
 
@@ -71,23 +72,39 @@ std::vector<float> synth_lose_stinger(std::uint32_t) {
 std::vector<float> synth_ambient(int stage, std::uint32_t seed) {
     const Bed& bed = kBeds[static_cast<std::size_t>(stage) % kBeds.size()];
     Noise rng(seed, 20 + static_cast<std::uint32_t>(stage));
+    // A bed holds nothing above a few hundred hertz: it is rendered at a quarter of the rate and
+    // drawn out, which keeps building it at every start cheap.
+    constexpr int kDown = 4;
+    const float rate = kRate / kDown;
     const std::size_t overlap = frames(0.25f);
-    std::vector<float> raw(frames(kBedSeconds) + overlap);
-    std::array<Osc, 4> tones = {Osc(bed.notes[0]), Osc(bed.notes[1]), Osc(bed.notes[2]), Osc(bed.notes[3])};
-    // Each voice swells at its own slow rate (whole cycles per loop as well).
-    std::array<Osc, 4> swells = {Osc(1.0f / 8.0f), Osc(2.0f / 8.0f), Osc(3.0f / 8.0f), Osc(1.0f / 8.0f)};
+    const std::size_t low_n = (frames(kBedSeconds) + overlap) / kDown + 2;
+    std::vector<float> low(low_n);
+    auto osc = [&](float hz) { return Osc(hz * kDown); };  // Osc steps at the full rate
+    std::array<Osc, 4> tones = {osc(bed.notes[0]), osc(bed.notes[1]), osc(bed.notes[2]), osc(bed.notes[3])};
     // Random starting phases: all voices crossing zero together would make the loop point stand out.
     for (Osc& o : tones) o.z = std::polar(1.0, static_cast<double>(rng.uniform(0.0f, kTwoPi)));
+    // Each voice swells at its own slow rate (whole cycles per loop as well).
+    std::array<Osc, 4> swells = {osc(1.0f / kBedSeconds), osc(2.0f / kBedSeconds), osc(3.0f / kBedSeconds),
+                                 osc(1.0f / kBedSeconds)};
     swells[3].z = std::polar(1.0, 2.0);
-    Osc gust(1.0f / 4.0f);
-    LowPass air1(bed.wind_hz), air2(bed.wind_hz);
-    for (float& s : raw) {
+    Osc gust = osc(1.0f / kBedSeconds);
+    const float a = 1.0f - std::exp(-kTwoPi * bed.wind_hz / rate);
+    float air1 = 0.0f, air2 = 0.0f;
+    for (float& s : low) {
         float chord = 0.0f;
         for (std::size_t v = 0; v < tones.size(); ++v) {
             const float level = v == 0 ? 1.0f : 0.5f;
             chord += level * (0.6f + 0.4f * swells[v]()) * tones[v]();
         }
-        s = 0.25f * chord + bed.wind * 6.0f * (0.7f + 0.3f * gust()) * air2(air1(rng.next()));
+        air1 += a * (rng.next() - air1);
+        air2 += a * (air1 - air2);
+        s = 0.25f * chord + bed.wind * 6.0f * (0.7f + 0.3f * gust()) * air2;
+    }
+    std::vector<float> raw(frames(kBedSeconds) + overlap);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::size_t j = i / kDown;
+        const float f = static_cast<float>(i % kDown) / kDown;
+        raw[i] = low[j] + (low[j + 1] - low[j]) * f;
     }
     std::vector<float> out = close_loop(raw, overlap);
     // Beds sit under everything else: a low peak, mixed quieter still by the scene.

@@ -112,13 +112,27 @@ inline void add_tone(std::vector<float>& out, float start_s, float dur_s, float 
     const std::size_t first = frames(start_s);
     const std::size_t n = frames(dur_s);
     const float release = 0.006f;
+    // Each partial as a rotating phasor and a decay factor: no transcendental call per sample.
+    struct State {
+        double c, s, step_c, step_s, level, decay;
+    };
+    std::vector<State> st;
+    for (const Partial& p : partials) {
+        const double w = kTwoPi * freq * p.ratio / kRate;
+        st.push_back({1.0, 0.0, std::cos(w), std::sin(w), p.amp, std::exp(-1.0 / (kRate * tau * p.tau_scale))});
+    }
     for (std::size_t k = 0; k < n && first + k < out.size(); ++k) {
         const float t = static_cast<float>(k) / kRate;
         const float edge = std::min({1.0f, t / 0.002f, (dur_s - t) / release});
-        float s = 0.0f;
-        for (const Partial& p : partials)
-            s += p.amp * std::exp(-t / (tau * p.tau_scale)) * std::sin(kTwoPi * freq * p.ratio * t);
-        out[first + k] += amp * std::max(edge, 0.0f) * s;
+        double sum = 0.0;
+        for (State& q : st) {
+            sum += q.level * q.s;
+            const double c = q.c * q.step_c - q.s * q.step_s;
+            q.s = q.c * q.step_s + q.s * q.step_c;
+            q.c = c;
+            q.level *= q.decay;
+        }
+        out[first + k] += amp * std::max(edge, 0.0f) * static_cast<float>(sum);
     }
 }
 
@@ -160,16 +174,26 @@ inline void add_grunt(std::vector<float>& out, Noise& rng, float start_s, float 
     const std::size_t n = frames(dur_s);
     LowPass rough(40.0f), breath(1500.0f);
     float phase = 0.0f;
+    float weight[8] = {};
     for (std::size_t k = 0; k < n && first + k < out.size(); ++k) {
         const float t = static_cast<float>(k) / kRate;
         const float f0 = (f_lo + (f_hi - f_lo) * std::exp(-t / glide_tau)) * (1.0f + 0.03f * std::sin(kTwoPi * 6.0f * t));
         phase += kTwoPi * f0 / kRate;
         if (phase > kTwoPi) phase -= kTwoPi;
-        float voiced = 0.0f;
+        // The pitch glides slowly: the formant's weights only need refreshing now and then.
+        if (k % 32 == 0)
+            for (int h = 1; h <= 8; ++h) {
+                const float d = (f0 * static_cast<float>(h) - formant_hz) / 250.0f;
+                weight[h - 1] = (1.0f + 2.0f * std::exp(-d * d)) / static_cast<float>(h);
+            }
+        // sin(h x) by the Chebyshev recurrence from sin x and cos x.
+        const float s1 = std::sin(phase), c2 = 2.0f * std::cos(phase);
+        float prev = 0.0f, cur = s1, voiced = 0.0f;
         for (int h = 1; h <= 8; ++h) {
-            const float fh = f0 * static_cast<float>(h);
-            const float formant = 1.0f + 2.0f * std::exp(-std::pow((fh - formant_hz) / 250.0f, 2.0f));
-            voiced += formant / static_cast<float>(h) * std::sin(phase * static_cast<float>(h));
+            voiced += weight[h - 1] * cur;
+            const float next = c2 * cur - prev;
+            prev = cur;
+            cur = next;
         }
         const float edge = std::min(1.0f, (dur_s - t) / 0.03f);
         const float a = 1.0f + 4.0f * rough(rng.next());

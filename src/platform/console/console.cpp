@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/console/pseudo_fields.h"
 #include "platform/core/asset_path.h"
 #include "platform/core/engine.h"
 #include "platform/core/number_text.h"
+#include "platform/core/object_path.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -23,12 +25,7 @@ constexpr size_t kMaxScriptBytes = size_t{16} << 20;
 Result ok(std::string out = {}) { return {true, false, std::move(out)}; }
 Result error(std::string msg) { return {false, false, std::move(msg)}; }
 
-std::string object_path(const GameObject* o) {
-  if (!o) return "null";
-  std::string p = o->name();
-  for (const GameObject* q = o->parent(); q; q = q->parent()) p = q->name() + "/" + p;
-  return p;
-}
+std::string object_path(const GameObject* o) { return path_of(o); }
 
 std::string rest(const std::vector<std::string>& t, size_t from) {
   std::string s;
@@ -41,27 +38,6 @@ Text* find_text(GameObject& o) {
   for (auto* c : o.children())
     if (auto* t = find_text(*c)) return t;
   return nullptr;
-}
-
-bool transform_field(GameObject& o, const std::string& f, Value& out) {
-  if (f == "position") out = Value::of(o.position());
-  else if (f == "local_position") out = Value::of(o.local_position());
-  else if (f == "euler_angles") out = Value::of(o.euler_angles());
-  else if (f == "local_euler_angles") out = Value::of(o.local_euler_angles());
-  else if (f == "local_scale") out = Value::of(o.local_scale());
-  else return false;
-  return true;
-}
-
-bool object_field(GameObject& o, const std::string& f, Value& out) {
-  if (f == "active") out = Value::of(o.active_self());
-  else if (f == "active_in_hierarchy") out = Value::of(o.active_in_hierarchy());
-  else if (f == "name") out = Value::of(o.name());
-  else if (f == "tag") out = Value::of(o.tag());
-  else if (f == "layer") out = Value::of(static_cast<int32_t>(o.layer()));
-  else if (f == "child_count") out = Value::of(static_cast<int32_t>(o.child_count()));
-  else return false;
-  return true;
 }
 
 }  // namespace
@@ -95,70 +71,47 @@ std::vector<std::string> Console::tokenize(const std::string& line) {
 }
 
 GameObject* Console::resolve_object(const std::string& path, std::string& err) const {
-  size_t i = 0;
-  auto read_name = [&]() {
-    size_t s = i;
-    while (i < path.size() && path[i] != '/' && path[i] != ':') ++i;
-    return path.substr(s, i - s);
-  };
-  GameObject* cur = nullptr;
+  // Object steps go to the shared resolver; ":Comp.field[n]" follows a reference and goes on
+  // from the object it names.
   if (path.empty()) { err = "missing object"; return nullptr; }
-  if (path[0] == '#') {
-    ++i;
-    std::string tag = read_name();
-    cur = engine_.find_with_tag(tag);
-    if (!cur) { err = "no shown object tagged '" + tag + "'"; return nullptr; }
-  } else {
-    std::string name = read_name();
-    for (auto* r : engine_.roots())
-      if (r->name() == name && !r->destroy_pending()) { cur = r; break; }
-    if (!cur) { err = "no root object named '" + name + "'"; return nullptr; }
-  }
-  while (i < path.size()) {
-    if (path[i] == '/') {
-      ++i;
-      std::string seg = read_name();
-      GameObject* next = nullptr;
-      if (seg.size() > 2 && seg.front() == '[' && seg.back() == ']') {
-        int64_t n = -1;
-        std::string why;
-        next = parse_int_in(std::string_view(seg).substr(1, seg.size() - 2), 0, INT32_MAX, n, why)
-                   ? cur->child(static_cast<size_t>(n))
-                   : nullptr;
-        if (!next) { err = "'" + object_path(cur) + "' has no child " + seg; return nullptr; }
-      } else {
-        next = cur->find_child(seg);
-        if (!next) { err = "'" + object_path(cur) + "' has no child '" + seg + "'"; return nullptr; }
+  PathScope scope;
+  scope.roots = {&engine_.roots()};
+  scope.find_tag = [this](const std::string& tag) { return engine_.find_with_tag(tag); };
+  size_t colon = path.find(':');
+  GameObject* cur = resolve_object_path(scope, std::string_view(path).substr(0, colon), &err);
+  while (cur && colon != std::string::npos) {
+    size_t slash = path.find('/', colon + 1);
+    size_t next_colon = path.find(':', colon + 1);
+    std::string cf = path.substr(colon + 1, std::min(slash, next_colon) - colon - 1);
+    int index = -1;
+    if (size_t br = cf.find('['); br != std::string::npos) {
+      int64_t n = 0;
+      std::string why;
+      if (cf.back() != ']' || !parse_int_in(std::string_view(cf).substr(br + 1, cf.size() - br - 2), 0, INT32_MAX, n, why)) {
+        err = "bad element index in '" + cf + "'";
+        return nullptr;
       }
-      cur = next;
-    } else if (path[i] == ':') {
-      ++i;
-      std::string cf = read_name();
-      int index = -1;
-      if (size_t br = cf.find('['); br != std::string::npos) {
-        int64_t n = 0;
-        std::string why;
-        if (cf.back() != ']' || !parse_int_in(std::string_view(cf).substr(br + 1, cf.size() - br - 2), 0, INT32_MAX, n, why)) {
-          err = "bad element index in '" + cf + "'";
-          return nullptr;
-        }
-        index = static_cast<int>(n);
-        cf = cf.substr(0, br);
+      index = static_cast<int>(n);
+      cf = cf.substr(0, br);
+    }
+    Value v;
+    if (!read_field(*cur, cf, v, err)) return nullptr;
+    if (index >= 0) {
+      if (v.kind != Value::Kind::List || index >= static_cast<int>(v.list.size())) {
+        err = cf + " has no element [" + std::to_string(index) + "]";
+        return nullptr;
       }
-      Value v;
-      if (!read_field(*cur, cf, v, err)) return nullptr;
-      if (index >= 0) {
-        if (v.kind != Value::Kind::List || index >= static_cast<int>(v.list.size())) {
-          err = cf + " has no element [" + std::to_string(index) + "]";
-          return nullptr;
-        }
-        v = v.list[static_cast<size_t>(index)];
-      }
-      if (v.kind != Value::Kind::Object || !v.object) { err = cf + " does not name an object"; return nullptr; }
-      cur = v.object;
-    } else {
-      err = "bad object path '" + path + "'";
-      return nullptr;
+      v = v.list[static_cast<size_t>(index)];
+    }
+    if (v.kind != Value::Kind::Object || !v.object) { err = cf + " does not name an object"; return nullptr; }
+    cur = v.object;
+    colon = next_colon;
+    if (slash < next_colon) {
+      // "/Child/.." after the field: steps from the object it named.
+      PathScope from;
+      from.base = cur;
+      size_t end = next_colon == std::string::npos ? path.size() : next_colon;
+      cur = resolve_object_path(from, std::string_view(path).substr(slash + 1, end - slash - 1), &err);
     }
   }
   return cur;
@@ -183,23 +136,33 @@ bool Console::read_field(GameObject& obj, const std::string& cf, Value& out, std
     }
   }
   std::string comp = cf.substr(0, dot), field = cf.substr(dot + 1);
-  if (comp == "Transform") {
-    if (transform_field(obj, field, out)) return true;
-    err = "Transform has no field '" + field + "'";
-    return false;
-  }
-  if (comp == "GameObject") {
-    if (object_field(obj, field, out)) return true;
-    err = "GameObject has no field '" + field + "'";
-    return false;
-  }
+  if (PseudoResult r = read_pseudo_field(obj, comp, field, out, err); r != PseudoResult::NotPseudo)
+    return r == PseudoResult::Done;
   const ComponentType* t = engine_.registry().find(comp);
   if (!t) { err = "unknown component '" + comp + "'"; return false; }
   Component* c = obj.get_component_by_type(comp);
   if (!c) { err = "'" + object_path(&obj) + "' has no " + comp; return false; }
+  if (read_enabled(*c, field, out) == PseudoResult::Done) return true;
+  int64_t index = -1;
+  if (size_t br = field.find('['); br != std::string::npos) {
+    std::string why;
+    if (field.back() != ']' || !parse_int_in(std::string_view(field).substr(br + 1, field.size() - br - 2), 0, INT32_MAX, index, why)) {
+      err = "bad element index in '" + cf + "'";
+      return false;
+    }
+    field = field.substr(0, br);
+  }
   const FieldInfo* f = t->field(field);
   if (!f) { err = comp + " has no field '" + field + "'"; return false; }
   out = f->get(*c);
+  if (index >= 0) {
+    if (out.kind != Value::Kind::List || index >= static_cast<int64_t>(out.list.size())) {
+      err = comp + "." + field + " has no element [" + std::to_string(index) + "]";
+      return false;
+    }
+    Value element = out.list[static_cast<size_t>(index)];
+    out = element;
+  }
   return true;
 }
 
@@ -207,37 +170,39 @@ bool Console::write_field(GameObject& obj, const std::string& cf, const Value& v
   size_t dot = cf.find('.');
   if (dot == std::string::npos) { err = "expected <Component>.<field>"; return false; }
   std::string comp = cf.substr(0, dot), field = cf.substr(dot + 1);
-  auto vec3 = [&](glm::vec3& o) {
-    if (v.kind != Value::Kind::Vector || v.dims != 3) { err = "expected (x, y, z)"; return false; }
-    o = glm::vec3(v.v);
-    return true;
-  };
-  if (comp == "Transform") {
-    glm::vec3 p;
-    if (!vec3(p)) return false;
-    if (field == "position") obj.set_position(p);
-    else if (field == "local_position") obj.set_local_position(p);
-    else if (field == "euler_angles") obj.set_euler_angles(p);
-    else if (field == "local_euler_angles") obj.set_local_euler_angles(p);
-    else if (field == "local_scale") obj.set_local_scale(p);
-    else { err = "Transform has no field '" + field + "'"; return false; }
-    return true;
-  }
-  if (comp == "GameObject") {
-    if (field == "active" && v.kind == Value::Kind::Bool) { obj.set_active(v.b); return true; }
-    if (field == "layer" && v.kind == Value::Kind::Int) {
-      if (v.i < 0 || v.i > 31) { err = "a layer is 0 to 31"; return false; }
-      obj.set_layer(static_cast<int>(v.i));
-      return true;
+  if (PseudoResult r = write_pseudo_field(obj, comp, field, v, err); r != PseudoResult::NotPseudo)
+    return r == PseudoResult::Done;
+  // Comp.list[n] sets one element and keeps the rest.
+  if (size_t br = field.find('['); br != std::string::npos) {
+    int64_t n = 0;
+    std::string why;
+    if (field.back() != ']' || !parse_int_in(std::string_view(field).substr(br + 1, field.size() - br - 2), 0, INT32_MAX, n, why)) {
+      err = "bad element index in '" + cf + "'";
+      return false;
     }
-    if (field == "tag" && v.kind == Value::Kind::String) { obj.set_tag(v.s); return true; }
-    err = "cannot set GameObject." + field + " to " + to_string(v);
-    return false;
+    Value whole;
+    const std::string list_field = comp + "." + field.substr(0, br);
+    if (!read_field(obj, list_field, whole, err)) return false;
+    if (whole.kind != Value::Kind::List || n >= static_cast<int64_t>(whole.list.size())) {
+      err = list_field + " has no element [" + std::to_string(n) + "]";
+      return false;
+    }
+    Value element = v;
+    if (v.kind == Value::Kind::String && whole.list[static_cast<size_t>(n)].kind == Value::Kind::Object) {
+      GameObject* o = resolve_object(v.s, err);
+      if (!o) return false;
+      element = Value::of_object(o);
+    } else if (v.kind == Value::Kind::Int && whole.list[static_cast<size_t>(n)].kind == Value::Kind::Float) {
+      element = Value::of(static_cast<double>(v.i));
+    }
+    whole.list[static_cast<size_t>(n)] = element;
+    return write_field(obj, list_field, whole, err);
   }
   const ComponentType* t = engine_.registry().find(comp);
   if (!t) { err = "unknown component '" + comp + "'"; return false; }
   Component* c = obj.get_component_by_type(comp);
   if (!c) { err = "'" + object_path(&obj) + "' has no " + comp; return false; }
+  if (PseudoResult r = write_enabled(*c, field, v, err); r != PseudoResult::NotPseudo) return r == PseudoResult::Done;
   const FieldInfo* f = t->field(field);
   if (!f) { err = comp + " has no field '" + field + "'"; return false; }
   if (f->read_only || !f->set) { err = comp + "." + field + " is read-only"; return false; }

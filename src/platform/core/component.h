@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour attached to a scene object.
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -70,6 +71,7 @@ class Component : public HandleOwner {
   bool live_enabled_ = false;  // on_enable has run without a matching on_disable
   bool destroyed_ = false;
   bool missing_references_ = false;
+  uint64_t serial_ = 0;  // order of joining the world
 };
 
 }  // namespace ef

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "platform/core/object_path.h"
 #include "platform/core/scene_loader.h"
 #include "platform/core/template_library.h"
 #include "platform/prefs/prefs_store.h"
@@ -75,7 +76,7 @@ GameObject* Engine::create_object(const std::string& name, GameObject* parent) {
 Component* Engine::add_component(GameObject& obj, const std::string& type_name, std::string* error) {
   Component* c = add_component_detached(obj, type_name, error);
   if (!c || !obj.attached_) return c;
-  components_.push_back(c);
+  track(c);
   if (obj.active_in_hierarchy()) {
     c->created_ = true;
     c->on_create();
@@ -87,10 +88,47 @@ Component* Engine::add_component(GameObject& obj, const std::string& type_name, 
   return c;
 }
 
+std::vector<Ref<GameObject>> Engine::take_moved() {
+  std::vector<Ref<GameObject>> out;
+  out.swap(moved_);
+  for (auto& r : out)
+    if (GameObject* o = r.get()) o->in_moved_list_ = false;
+  return out;
+}
+
+void Engine::track(Component* c) {
+  c->serial_ = next_serial_++;
+  components_.push_back(c);
+  std::type_index type(typeid(*c));
+  auto it = list_of_type_.find(type);
+  TypeList* list;
+  if (it == list_of_type_.end()) {
+    type_lists_.push_back(std::make_unique<TypeList>(TypeList{type, {}}));
+    list = type_lists_.back().get();
+    list_of_type_[type] = list;
+    for (auto& [key, q] : queries_)
+      if (q.is_a(c)) q.lists.push_back(list);
+  } else {
+    list = it->second;
+    if (list->items.empty())
+      for (auto& [key, q] : queries_)
+        if (auto u = std::find(q.untested.begin(), q.untested.end(), list); u != q.untested.end()) {
+          q.untested.erase(u);
+          if (q.is_a(c)) q.lists.push_back(list);
+        }
+  }
+  list->items.push_back(c);
+}
+
+void Engine::untrack(Component* c) {
+  std::erase(components_, c);
+  if (auto it = list_of_type_.find(std::type_index(typeid(*c))); it != list_of_type_.end()) std::erase(it->second->items, c);
+}
+
 void Engine::register_tree(GameObject& obj, uint32_t scene_id) {
   obj.attached_ = true;
   obj.scene_id_ = scene_id;
-  for (auto& c : obj.components_) components_.push_back(c.get());
+  for (auto& c : obj.components_) track(c.get());
   for (auto* ch : obj.children_) register_tree(*ch, scene_id);
 }
 
@@ -193,7 +231,7 @@ void Engine::destroy_now(GameObject* obj) {
   for (auto* o : all) {
     for (auto& c : o->components_) {
       component_handles_.remove(c->handle);
-      std::erase(components_, c.get());
+      untrack(c.get());
     }
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
@@ -270,22 +308,10 @@ std::vector<GameObject*> Engine::find_all_with_tag(const std::string& tag) const
 }
 
 GameObject* Engine::find(const std::string& path) const {
-  size_t start = 0;
-  GameObject* cur = nullptr;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (!cur) {
-      for (auto* r : roots_)
-        if (r->name_ == part) { cur = r; break; }
-    } else {
-      cur = cur->find_child(part);
-    }
-    if (!cur) return nullptr;
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  return cur;
+  PathScope scope;
+  scope.roots = {&roots_};
+  scope.find_tag = [this](const std::string& tag) { return find_with_tag(tag); };
+  return resolve_object_path(scope, path);
 }
 
 void Engine::disable_tree(GameObject& obj) {

@@ -2,12 +2,15 @@
 // Owns the live world and runs the frame in a fixed order:
 //   input, fixed physics steps and their events, start + update, sequences and delayed calls,
 //   late update, end of frame (destroys, scene load, prefs flush).
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +81,15 @@ class Engine {
   // Counts transform changes anywhere, so systems can tell cheaply whether anything moved.
   uint64_t transform_changes() const { return transform_changes_; }
   void note_transform_change() { ++transform_changes_; }
+  // Objects whose transform changed (each listed once) since the physics layer last took them;
+  // kept only while a system asks for them, so nothing piles up without one.
+  void note_moved(GameObject& obj) {
+    if (!track_moves_ || obj.in_moved_list_) return;
+    obj.in_moved_list_ = true;
+    moved_.push_back(&obj);
+  }
+  void set_track_moves(bool on) { track_moves_ = on; }
+  std::vector<Ref<GameObject>> take_moved();
 
   // State that outlives scene loads for the rest of the run.
   RunState& run_state() { return run_state_; }
@@ -103,18 +115,30 @@ class Engine {
   const std::vector<GameObject*>& roots() const { return roots_; }
   GameObject* find_with_tag(const std::string& tag) const;
   std::vector<GameObject*> find_all_with_tag(const std::string& tag) const;
-  GameObject* find(const std::string& path) const;  // "Root/Child/Grandchild"
+  GameObject* find(const std::string& path) const;  // "Root/Child", "#Tag/Child", "[n]", ".." (object_path.h)
+  // Live components of type T (or derived from it), in the order they joined the world. Kept
+  // in per-type lists, so the cost follows how many there are of T, not of everything.
   template <class T>
   T* find_component() const {
-    for (auto* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) return t;
-    return nullptr;
+    T* best = nullptr;
+    uint64_t best_serial = UINT64_MAX;
+    for (const TypeList* list : lists_for<T>())
+      for (Component* c : list->items)
+        if (!c->destroyed_) {
+          if (c->serial_ < best_serial) best = dynamic_cast<T*>(c), best_serial = c->serial_;
+          break;
+        }
+    return best;
   }
   template <class T>
   std::vector<T*> find_components() const {
     std::vector<T*> out;
-    for (auto* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed_) out.push_back(t);
+    const auto& lists = lists_for<T>();
+    for (const TypeList* list : lists)
+      for (Component* c : list->items)
+        if (!c->destroyed_) out.push_back(dynamic_cast<T*>(c));
+    if (lists.size() > 1)
+      std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->serial_ < b->serial_; });
     return out;
   }
   const HandleTable& object_handles() const { return object_handles_; }
@@ -148,10 +172,19 @@ class Engine {
   // Callbacks run for every live, enabled component; safe against destroys in handlers.
   template <class F>
   void for_each_component_of(GameObject& obj, F&& f) {
-    std::vector<Ref<Component>> list;
-    for (auto& c : obj.components_) list.push_back(c.get());
-    for (auto& r : list)
-      if (Component* c = r.get(); c && !c->destroyed_ && c->is_active_and_enabled()) f(*c);
+    // Handles first, so handlers may add or destroy components; most objects fit on the stack.
+    constexpr size_t kInline = 16;
+    Ref<Component> inline_list[kInline];
+    std::vector<Ref<Component>> more;
+    const size_t n = obj.components_.size();
+    Ref<Component>* list = inline_list;
+    if (n > kInline) {
+      more.resize(n);
+      list = more.data();
+    }
+    for (size_t i = 0; i < n; ++i) list[i] = obj.components_[i].get();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = list[i].get(); c && !c->destroyed_ && c->is_active_and_enabled()) f(*c);
   }
 
  private:
@@ -179,6 +212,36 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;  // every live object
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;                 // creation order = update order
+
+  // One list per concrete component type; a query for T caches which lists hold a T.
+  struct TypeList {
+    std::type_index type;
+    std::vector<Component*> items;
+  };
+  struct TypeQuery {
+    std::function<bool(Component*)> is_a;
+    std::vector<const TypeList*> lists;
+    std::vector<const TypeList*> untested;  // empty when the query began: tested on their next member
+  };
+  template <class T>
+  const std::vector<const TypeList*>& lists_for() const {
+    auto [it, fresh] = queries_.try_emplace(&ServiceKey<T>::key);
+    TypeQuery& q = it->second;
+    if (fresh) {
+      q.is_a = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
+      for (const auto& l : type_lists_) {
+        if (l->items.empty()) q.untested.push_back(l.get());
+        else if (q.is_a(l->items.front())) q.lists.push_back(l.get());
+      }
+    }
+    return q.lists;
+  }
+  void track(Component* c);
+  void untrack(Component* c);
+  std::vector<std::unique_ptr<TypeList>> type_lists_;
+  std::unordered_map<std::type_index, TypeList*> list_of_type_;
+  mutable std::unordered_map<const void*, TypeQuery> queries_;
+  uint64_t next_serial_ = 1;
   std::vector<GameObject*> pending_destroy_;
   std::vector<EngineSystem*> systems_;
   template <class S>
@@ -189,6 +252,8 @@ class Engine {
   std::unordered_map<const void*, void*> services_;
   RunState run_state_;
   uint64_t transform_changes_ = 0;
+  std::vector<Ref<GameObject>> moved_;
+  bool track_moves_ = false;
   float physics_accumulator_ = 0.0f;
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
   double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing

@@ -100,6 +100,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 void GameObject::touch_transform() {
   ++transform_version_;
   engine_->note_transform_change();
+  if (attached_) engine_->note_moved(*this);
   for (auto* c : children_) c->touch_transform();
 }
 

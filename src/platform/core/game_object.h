@@ -84,6 +84,13 @@ class GameObject : public HandleOwner {
     return nullptr;
   }
   template <class T>
+  std::vector<T*> get_components() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+  template <class T>
   T* get_component_in_children(bool include_inactive = false) const {
     if (auto* t = get_component<T>()) return t;
     for (auto* ch : children_) {
@@ -122,6 +129,7 @@ class GameObject : public HandleOwner {
   glm::quat local_rotation_{1, 0, 0, 0};
   glm::vec3 local_scale_{1.0f};
   uint64_t transform_version_ = 0;
+  bool in_moved_list_ = false;  // listed in the engine's moved objects since they were last taken
   std::vector<std::unique_ptr<Component>> components_;
   bool destroy_pending_ = false;
   bool persistent_ = false;

@@ -7,6 +7,7 @@
 
 #include "platform/core/asset_path.h"
 #include "platform/core/engine.h"
+#include "platform/core/object_path.h"
 #include "platform/core/number_text.h"
 #include "platform/core/template_library.h"
 
@@ -105,16 +106,6 @@ bool read_vec3(const json& j, glm::vec3& out) {
   return true;
 }
 
-GameObject* step_path(GameObject* cur, const std::string& part) {
-  if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
-    int64_t n = 0;
-    std::string why;
-    if (!parse_int_in(std::string_view(part).substr(1, part.size() - 2), 0, INT32_MAX, n, why)) return nullptr;
-    return cur->child(static_cast<size_t>(n));
-  }
-  return cur->find_child(part);
-}
-
 GameObject* find_tag_in(GameObject* o, const std::string& tag) {
   if (o->tag() == tag) return o;
   for (auto* c : o->children())
@@ -122,41 +113,22 @@ GameObject* find_tag_in(GameObject* o, const std::string& tag) {
   return nullptr;
 }
 
+// References inside a template resolve against its instance; scene references against the
+// scene being built, then the live world. Tags look in the same order.
 GameObject* resolve_path(Build& b, const Context& ctx, const std::string& path) {
-  if (path.empty()) return nullptr;
-  if (path[0] == '#') {
-    std::string tag = path.substr(1);
+  PathScope scope;
+  scope.base = ctx.doc_root;
+  if (b.scene_roots) scope.roots.push_back(b.scene_roots);
+  scope.roots.push_back(&b.engine.roots());
+  scope.find_tag = [&](const std::string& tag) -> GameObject* {
     if (b.scene_roots)
       for (auto* r : *b.scene_roots)
         if (auto* o = find_tag_in(r, tag)) return o;
     if (ctx.doc_root)
       if (auto* o = find_tag_in(&ctx.doc_root->root(), tag)) return o;
     return b.engine.find_with_tag(tag);
-  }
-  std::vector<std::string> parts;
-  size_t s = 0;
-  while (true) {
-    size_t slash = path.find('/', s);
-    parts.push_back(path.substr(s, slash == std::string::npos ? std::string::npos : slash - s));
-    if (slash == std::string::npos) break;
-    s = slash + 1;
-  }
-  GameObject* cur = nullptr;
-  size_t i = 0;
-  if (ctx.doc_root) {
-    cur = ctx.doc_root;
-    if (parts[0] == ".") i = 1;
-  } else {
-    if (b.scene_roots)
-      for (auto* r : *b.scene_roots)
-        if (r->name() == parts[0]) { cur = r; break; }
-    if (!cur)
-      for (auto* r : b.engine.roots())
-        if (r->name() == parts[0]) { cur = r; break; }
-    i = 1;
-  }
-  for (; cur && i < parts.size(); ++i) cur = step_path(cur, parts[i]);
-  return cur;
+  };
+  return resolve_object_path(scope, path);
 }
 
 bool json_to_value(Build& b, const Context& ctx, FieldKind kind, FieldKind element, const json& j, Value& out,

@@ -152,16 +152,22 @@ const FontAtlas::Glyph* find_glyph(const FontAtlas::BakedFont& bf, std::uint32_t
     return it == bf.glyphs.end() ? nullptr : &it->second;
 }
 
-std::vector<std::string_view> split_lines(std::string_view s) {
-    std::vector<std::string_view> lines;
+// Calls f(line) for each '\n'-separated line, the last one even when empty.
+template <class F>
+void for_each_line(std::string_view s, F&& f) {
     size_t start = 0;
     for (size_t i = 0; i <= s.size(); ++i) {
         if (i == s.size() || s[i] == '\n') {
-            lines.push_back(s.substr(start, i - start));
+            f(s.substr(start, i - start));
             start = i + 1;
         }
     }
-    return lines;
+}
+
+size_t line_count(std::string_view s) {
+    size_t n = 1;
+    for (char c : s) n += c == '\n';
+    return n;
 }
 
 float line_width(const FontAtlas::BakedFont& bf, std::string_view line, float scale) {
@@ -178,28 +184,26 @@ glm::vec2 FontAtlas::measure(std::string_view utf8, float px) const {
     if (!loaded() || px <= 0.0f) return {0.0f, 0.0f};
     const BakedFont& bf = baked(bake_size_for(px));
     float scale = px / bf.pixel_size;
-    auto lines = split_lines(utf8);
     float w = 0.0f;
-    for (auto line : lines) w = std::max(w, line_width(bf, line, scale));
+    for_each_line(utf8, [&](std::string_view line) { w = std::max(w, line_width(bf, line, scale)); });
     float line_h = (bf.ascent - bf.descent + bf.line_gap) * scale;
-    float h = (lines.size() - 1) * line_h + (bf.ascent - bf.descent) * scale;
+    float h = (line_count(utf8) - 1) * line_h + (bf.ascent - bf.descent) * scale;
     return {w, h};
 }
 
 void FontAtlas::layout(std::string_view utf8, float px, const glm::vec4& rect, int halign, int valign,
-                       const std::function<void(const GlyphQuad&)>& emit) const {
+                       GlyphSink emit) const {
     if (!loaded() || px <= 0.0f) return;
     const BakedFont& bf = baked(bake_size_for(px));
     if (bf.width == 0) return;
     const float scale = px / bf.pixel_size;
     const float line_h = (bf.ascent - bf.descent + bf.line_gap) * scale;
-    auto lines = split_lines(utf8);
-    const float block_h = (lines.size() - 1) * line_h + (bf.ascent - bf.descent) * scale;
+    const float block_h = (line_count(utf8) - 1) * line_h + (bf.ascent - bf.descent) * scale;
     const float top = rect.y + rect.w;
     float block_top = valign == 0 ? top : valign == 1 ? rect.y + (rect.w + block_h) * 0.5f : rect.y + block_h;
     float baseline = block_top - bf.ascent * scale;
     const float iw = 1.0f / bf.width, ih = 1.0f / bf.height;
-    for (auto line : lines) {
+    for_each_line(utf8, [&](std::string_view line) {
         float w = line_width(bf, line, scale);
         float x = halign == 0 ? rect.x : halign == 1 ? rect.x + (rect.z - w) * 0.5f : rect.x + rect.z - w;
         // Whole-pixel pen and baseline keep small text sharp.
@@ -217,7 +221,7 @@ void FontAtlas::layout(std::string_view utf8, float px, const glm::vec4& rect, i
             x += g->xadvance * scale;
         }
         baseline -= line_h;
-    }
+    });
 }
 
 }  // namespace ef

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -49,8 +50,21 @@ public:
     glm::vec2 measure(std::string_view utf8, float px) const;
     // Emits glyph quads for text aligned in `rect` (y-up). halign/valign: 0 start, 1 centre, 2 end
     // (valign 0 = top).
+    // A borrowed callable: unlike std::function it never allocates, so text costs nothing per frame.
+    class GlyphSink {
+    public:
+        template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, GlyphSink>>>
+        GlyphSink(F&& f)  // NOLINT: converts from any callable on purpose
+            : obj_(const_cast<void*>(static_cast<const void*>(&f))),
+              call_([](void* o, const GlyphQuad& q) { (*static_cast<std::remove_reference_t<F>*>(o))(q); }) {}
+        void operator()(const GlyphQuad& q) const { call_(obj_, q); }
+
+    private:
+        void* obj_;
+        void (*call_)(void*, const GlyphQuad&);
+    };
     void layout(std::string_view utf8, float px, const glm::vec4& rect, int halign, int valign,
-                const std::function<void(const GlyphQuad&)>& emit) const;
+                GlyphSink emit) const;
 
 private:
     bool load_bytes(std::vector<unsigned char> data, std::string& error);

@@ -68,7 +68,7 @@ bool GlProgram::build(GlApi api, const char* vertex, const char* fragment, std::
 void GlProgram::use() const { glUseProgram(program_); }
 
 int GlProgram::location(const char* name) {
-    auto it = locations_.find(name);
+    auto it = locations_.find(std::string_view(name));
     if (it != locations_.end()) return it->second;
     int loc = glGetUniformLocation(program_, name);
     locations_.emplace(name, loc);

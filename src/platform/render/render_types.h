@@ -25,6 +25,9 @@ struct DrawItem {
     TextureId texture = 0;
     bool cast_shadows = true;
     bool unlit = false;
+    // Names the same scene object frame after frame (0: unknown, treated as moving), so the
+    // shadows of what stays put are drawn once.
+    std::uint64_t id = 0;
 };
 
 struct DirectionalLight {
@@ -94,7 +97,9 @@ inline constexpr int kBuiltinSpriteCount = 6;
 
 struct FrameStats {
     int draw_calls = 0;
+    int triangles = 0;  // every pass, shadows included
     int instances = 0;
+    int still_shadow_redraws = 0;  // frames redraw the still-caster shadow map only when that set changes
     int particles = 0;
     int ui_quads = 0;
 };

@@ -26,6 +26,8 @@ struct Renderer::Impl {
     glm::ivec2 window_size{0};
     float scale = 1.0f;
     int max_target_size = 4096;
+    int max_samples = 0;
+    bool software = false;
     bool in_frame = false, scene_drawn = false, presented = false;
 
     void present_scene() {
@@ -62,7 +64,21 @@ std::unique_ptr<Renderer> Renderer::create(const Window& window, const RendererC
     GLint max_rb = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_rb);
     if (max_rb > 0) m.max_target_size = max_rb;
+    glGetIntegerv(GL_MAX_SAMPLES, &m.max_samples);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m.software = is_software_renderer(name ? name : "");
     return r;
+}
+
+bool Renderer::is_software_renderer(std::string_view gl_renderer) {
+    for (std::string_view word : {"llvmpipe", "softpipe", "swrast"})
+        if (gl_renderer.find(word) != std::string_view::npos) return true;
+    return false;
+}
+
+int Renderer::preferred_samples() const {
+    if (impl_->software) return 0;
+    return normalise_samples(std::min(4, impl_->max_samples));
 }
 
 float Renderer::clamp_render_scale(float scale) {
@@ -105,6 +121,8 @@ void Renderer::end_frame() {
     m.present_scene();
     m.in_frame = false;
 }
+
+void Renderer::finish() { glFinish(); }
 
 TextureId Renderer::create_texture(const std::uint8_t* rgba, int w, int h, bool nearest) {
     return impl_->textures.create(rgba, w, h, nearest);

@@ -41,6 +41,8 @@ public:
     // Over the 3D picture at full window resolution, in list order.
     void draw_ui(const UiDrawList& list);
     void end_frame();
+    // Waits until the GPU has drawn everything issued (for measuring, never in play).
+    void finish();
 
     TextureId create_texture(const std::uint8_t* rgba, int w, int h, bool nearest);
     void destroy_texture(TextureId id);
@@ -57,6 +59,12 @@ public:
     // Rows are top-down RGBA, as in image files.
     std::vector<std::uint8_t> read_pixels(int& w, int& h) const;
     bool screenshot(const std::filesystem::path& png) const;
+
+    // The starting sample count for this device: none on a software rasteriser, where 4x costs
+    // about a third of a frame, else 4 (or the most the device offers).
+    int preferred_samples() const;
+    // True when GL_RENDERER names a CPU rasteriser.
+    static bool is_software_renderer(std::string_view gl_renderer);
 
     static float clamp_render_scale(float scale);
     static int normalise_samples(int samples);  // 0, 2 or 4

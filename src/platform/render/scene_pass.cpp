@@ -13,12 +13,6 @@ namespace {
 
 glm::vec3 to_linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
 
-struct ParticleInstance {
-    glm::vec4 pos_size;
-    glm::vec4 colour;
-    float rotation;
-};
-
 // Grows a streaming buffer geometrically and orphans it each frame.
 void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -42,18 +36,27 @@ ScenePass::~ScenePass() {
 
 bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
     if (!mesh_program_.build(api, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+        !depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
         !shadow_program_.build(api, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
         !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
         !particle_program_.build(api, shaders::kParticleVertex, shaders::kParticleFragment, error))
         return false;
-    if (!shadow_map_.create(shadow_map_size)) {
+    if (!still_map_.create(shadow_map_size) || !frame_map_.create(shadow_map_size)) {
         error = "shadow map framebuffer incomplete";
         return false;
     }
     glGenBuffers(1, &instance_buffer_);
     for (int k = 0; k < kMeshKindCount; ++k) {
+        MeshData data = build_mesh(static_cast<MeshKind>(k));
+        Bounds& b = mesh_bounds_[k];
+        b.min = glm::vec3(1e30f);
+        b.max = glm::vec3(-1e30f);
+        for (const auto& v : data.vertices) {
+            b.min = glm::min(b.min, v.position);
+            b.max = glm::max(b.max, v.position);
+        }
         meshes_[k] = std::make_unique<GpuMesh>();
-        meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k)), instance_buffer_);
+        meshes_[k]->upload(data, instance_buffer_);
     }
     glGenVertexArrays(1, &empty_vao_);
 
@@ -76,13 +79,23 @@ bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
 
 void ScenePass::prepare_instances(const SceneView& view) {
     const auto& items = view.items;
+    shadows_on_ = view.sun.shadows && view.sun.intensity > 0.0f;
+    caster_class_.resize(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& d = items[i];
+        const bool still = still_.observe(d.id, d.mesh, d.model);
+        caster_class_[i] = !d.cast_shadows ? 2 : still ? 0 : 1;
+    }
+    still_changed_ = still_.end_frame();
+
     order_.resize(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) order_[i] = i;
+    // The index breaks ties, keeping scene order within a group without stable_sort's scratch buffer.
     auto key = [&](std::size_t i) {
         const DrawItem& d = items[i];
-        return std::make_tuple(static_cast<int>(d.mesh), d.texture, !d.cast_shadows);
+        return std::make_tuple(static_cast<int>(d.mesh), d.texture, caster_class_[i], i);
     };
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
 
     instances_.clear();
     groups_.clear();
@@ -90,23 +103,46 @@ void ScenePass::prepare_instances(const SceneView& view) {
         const DrawItem& d = items[i];
         if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
         if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
-            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0});
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0});
         Group& g = groups_.back();
         ++g.count;
-        if (d.cast_shadows) ++g.casters;
+        if (caster_class_[i] == 0) ++g.still_casters;
+        if (caster_class_[i] == 1) ++g.moving_casters;
         glm::mat3 m3(d.model);
         // Inverse-transpose keeps normals right under non-uniform scale.
         glm::mat3 nm = std::abs(glm::determinant(m3)) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
-        instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, d.colour, d.unlit ? 1.0f : 0.0f});
+        instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, glm::vec4(to_linear(glm::vec3(d.colour)), d.colour.a),
+                              d.unlit ? 1.0f : 0.0f});
     }
     stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
 }
 
+template <typename Pick>
+bool ScenePass::light_space_bounds(const glm::mat4& light_view, Pick&& pick, Bounds& out) const {
+    bool any = false;
+    out.min = glm::vec3(1e30f);
+    out.max = glm::vec3(-1e30f);
+    for (const Group& g : groups_) {
+        auto [first, count] = pick(g);
+        const Bounds& local = mesh_bounds_[static_cast<int>(g.mesh)];
+        for (std::size_t i = first; i < first + static_cast<std::size_t>(count); ++i) {
+            const glm::mat4 m = light_view * instances_[i].model;
+            for (int c = 0; c < 8; ++c) {
+                glm::vec3 corner((c & 1) ? local.max.x : local.min.x, (c & 2) ? local.max.y : local.min.y,
+                                 (c & 4) ? local.max.z : local.min.z);
+                glm::vec3 p(m * glm::vec4(corner, 1.0f));
+                out.min = glm::min(out.min, p);
+                out.max = glm::max(out.max, p);
+            }
+            any = true;
+        }
+    }
+    return any;
+}
+
 void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
-    shadows_drawn_ = false;
-    if (!view.sun.shadows || view.sun.intensity <= 0.0f) return;
-    light_view_proj_ = shadow_map_.fit(view.camera, view.sun.direction, view.sun.shadow_distance);
-    shadow_map_.begin();
+    shadow_map_in_use_ = nullptr;
+    if (!shadows_on_) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -114,14 +150,66 @@ void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     shadow_program_.use();
-    shadow_program_.set("u_light_view_proj", light_view_proj_);
-    for (const Group& g : groups_) {
-        if (g.casters == 0) continue;
-        meshes_[static_cast<int>(g.mesh)]->draw_instanced(g.first, g.casters);
-        ++stats.draw_calls;
-    }
+    const glm::vec3 dir = glm::normalize(view.sun.direction);
+    if (still_changed_ || !still_valid_ || dir != still_light_dir_) draw_still_shadows(view, stats);
+    int moving = 0;
+    for (const Group& g : groups_) moving += g.moving_casters;
+    if (moving > 0) draw_moving_shadows(view, stats);
+    else if (still_any_) shadow_map_in_use_ = &still_map_;
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadows_drawn_ = true;
+}
+
+void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
+    still_light_dir_ = glm::normalize(view.sun.direction);
+    const glm::mat4 light_view = ShadowMap::light_view(still_light_dir_);
+    Bounds b;
+    still_any_ = light_space_bounds(light_view, [](const Group& g) { return std::make_pair(g.first, g.still_casters); }, b);
+    still_valid_ = true;
+    ++stats.still_shadow_redraws;
+    if (!still_any_) return;
+    // A margin of a metre keeps edge texels inside; depth reaches further so low receivers compare.
+    b.min -= glm::vec3(1.0f, 1.0f, 4.0f);
+    b.max += glm::vec3(1.0f, 1.0f, 4.0f);
+    still_view_proj_ = ShadowMap::fit_box(light_view, b.min, b.max);
+    const float texel_m = std::max(b.max.x - b.min.x, b.max.y - b.min.y) / static_cast<float>(still_map_.size());
+    still_bias_ = glm::vec2(1.35f, 4.5f) * texel_m / (b.max.z - b.min.z);
+    still_map_.begin();
+    shadow_program_.set("u_light_view_proj", still_view_proj_);
+    for (const Group& g : groups_) {
+        if (g.still_casters == 0) continue;
+        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        mesh.draw_instanced(g.first, g.still_casters);
+        ++stats.draw_calls;
+        stats.triangles += g.still_casters * mesh.index_count() / 3;
+    }
+}
+
+void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
+    if (still_any_) {
+        // Over a copy of the still map, in its frame: one map to sample, four taps a pixel.
+        frame_view_proj_ = still_view_proj_;
+        frame_bias_ = still_bias_;
+        frame_fade_ = 0.0f;
+        frame_map_.copy_from(still_map_);
+        frame_map_.begin(false);
+    } else {
+        // Nothing has settled yet (a level's first frames): everything near the camera, as it moves.
+        frame_view_proj_ = frame_map_.fit(view.camera, view.sun.direction, view.sun.shadow_distance);
+        const float radius = view.sun.shadow_distance * 0.6f;
+        const float texel_m = 2.0f * radius / static_cast<float>(frame_map_.size());
+        frame_bias_ = glm::vec2(1.35f, 4.5f) * texel_m / (4.5f * radius);
+        frame_fade_ = 0.15f;
+        frame_map_.begin();
+    }
+    shadow_program_.set("u_light_view_proj", frame_view_proj_);
+    for (const Group& g : groups_) {
+        if (g.moving_casters == 0) continue;
+        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        mesh.draw_instanced(g.first + g.still_casters, g.moving_casters);
+        ++stats.draw_calls;
+        stats.triangles += g.moving_casters * mesh.index_count() / 3;
+    }
+    shadow_map_in_use_ = &frame_map_;
 }
 
 void ScenePass::set_sky_uniforms(GlProgram& p, const SceneView& view) const {
@@ -134,6 +222,19 @@ void ScenePass::set_sky_uniforms(GlProgram& p, const SceneView& view) const {
     p.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
 }
 
+void ScenePass::draw_opaque(FrameStats& stats) {
+    for (const Group& g : groups_) {
+        // Planes and quads are one-sided surfaces that are often seen from behind.
+        bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
+        if (two_sided) glDisable(GL_CULL_FACE);
+        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        mesh.draw_instanced(g.first, g.count);
+        if (two_sided) glEnable(GL_CULL_FACE);
+        ++stats.draw_calls;
+        stats.triangles += g.count * mesh.index_count() / 3;
+    }
+}
+
 void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures,
                           FrameStats& stats) {
     const float aspect = target_size.y > 0 ? float(target_size.x) / float(target_size.y) : 1.0f;
@@ -144,30 +245,30 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
-
-    if (view.sky.gradient) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        sky_program_.use();
-        set_sky_uniforms(sky_program_, view);
-        sky_program_.set("u_inv_view_proj", glm::inverse(view_proj));
-        sky_program_.set("u_cam_pos", view.camera.position);
-        glBindVertexArray(empty_vao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats.draw_calls;
-    }
-
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+
+    // Depth first, colour second: on a CPU rasteriser shading is the cost, and this way each
+    // pixel is lit once however the meshes overlap.
+    glDepthFunc(GL_LESS);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    depth_program_.use();
+    depth_program_.set("u_view_proj", view_proj);
+    draw_opaque(stats);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     mesh_program_.use();
     set_sky_uniforms(mesh_program_, view);
     mesh_program_.set("u_view_proj", view_proj);
-    mesh_program_.set("u_light_view_proj", light_view_proj_);
-    mesh_program_.set("u_shadows", shadows_drawn_ ? 1 : 0);
-    mesh_program_.set("u_shadow_texel", 1.0f / static_cast<float>(std::max(shadow_map_.size(), 1)));
+    const bool from_still = shadow_map_in_use_ == &still_map_;
+    mesh_program_.set("u_shadow_on", shadow_map_in_use_ ? 1 : 0);
+    mesh_program_.set("u_shadow_view_proj", from_still ? still_view_proj_ : frame_view_proj_);
+    mesh_program_.set("u_shadow_texel", glm::vec2(1.0f / static_cast<float>(std::max(still_map_.size(), 1)),
+                                                  from_still ? 0.0f : frame_fade_));
+    mesh_program_.set("u_shadow_bias", from_still ? still_bias_ : frame_bias_);
     mesh_program_.set("u_amb_sky", to_linear(view.ambient_sky));
     mesh_program_.set("u_amb_ground", to_linear(view.ambient_ground));
     mesh_program_.set("u_cam_pos", view.camera.position);
@@ -176,19 +277,37 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
     mesh_program_.set("u_tex", 0);
     mesh_program_.set("u_shadow_map", 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_.texture());
+    glBindTexture(GL_TEXTURE_2D, shadow_map_in_use_ ? shadow_map_in_use_->texture() : still_map_.texture());
     glActiveTexture(GL_TEXTURE0);
+    TextureId bound = ~TextureId(0);
     for (const Group& g : groups_) {
-        mesh_program_.set("u_has_tex", g.texture != 0 ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
-        // Planes and quads are one-sided surfaces that are often seen from behind.
+        if (g.texture != bound) {
+            mesh_program_.set("u_has_tex", g.texture != 0 ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
+            bound = g.texture;
+        }
         bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
         if (two_sided) glDisable(GL_CULL_FACE);
-        meshes_[static_cast<int>(g.mesh)]->draw_instanced(g.first, g.count);
+        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        mesh.draw_instanced(g.first, g.count);
         if (two_sided) glEnable(GL_CULL_FACE);
         ++stats.draw_calls;
+        stats.triangles += g.count * mesh.index_count() / 3;
         stats.instances += g.count;
     }
+
+    // The sky last, only where no mesh stands (it sits at the far plane).
+    if (view.sky.gradient) {
+        glDisable(GL_CULL_FACE);
+        sky_program_.use();
+        set_sky_uniforms(sky_program_, view);
+        sky_program_.set("u_inv_view_proj", glm::inverse(view_proj));
+        sky_program_.set("u_cam_pos", view.camera.position);
+        glBindVertexArray(empty_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.draw_calls;
+    }
+    glDepthMask(GL_TRUE);
     draw_particles(view, view_proj, textures, stats);
     glBindVertexArray(0);
 }
@@ -200,7 +319,8 @@ void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj
     const glm::vec3 fwd = view.camera.forward();
     const glm::vec3 eye = view.camera.position;
     // Alpha sprites back to front, then additive ones (order-free) in texture runs.
-    std::vector<std::size_t> order(ps.size());
+    std::vector<std::size_t>& order = particle_order_;
+    order.resize(ps.size());
     for (std::size_t i = 0; i < ps.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const auto& pa = ps[a];
@@ -209,8 +329,8 @@ void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj
         if (pa.blend == ParticleBlend::Additive) return pa.texture < pb.texture;
         return glm::dot(pa.position - eye, fwd) > glm::dot(pb.position - eye, fwd);
     });
-    std::vector<ParticleInstance> data;
-    data.reserve(ps.size());
+    std::vector<ParticleInstance>& data = particle_data_;
+    data.clear();
     for (std::size_t i : order) data.push_back({glm::vec4(ps[i].position, ps[i].size), ps[i].colour, ps[i].rotation});
 
     glBindVertexArray(particle_vao_);

@@ -9,6 +9,7 @@
 #include "platform/render/gpu_mesh.h"
 #include "platform/render/render_types.h"
 #include "platform/render/shadow_map.h"
+#include "platform/render/still_tracker.h"
 #include "platform/render/texture_registry.h"
 
 namespace ef {
@@ -34,30 +35,57 @@ public:
     }
 
 private:
+    struct ParticleInstance {
+        glm::vec4 pos_size;
+        glm::vec4 colour;
+        float rotation;
+    };
     struct Group {
         MeshKind mesh;
         TextureId texture;
         std::size_t first;
         int count;
-        int casters;  // leading instances that cast shadows
+        int still_casters;   // leading instances whose shadows live in the still map
+        int moving_casters;  // the next ones, drawn over a copy of it every frame
+    };
+    struct Bounds {
+        glm::vec3 min{0.0f}, max{0.0f};
     };
     void prepare_instances(const SceneView& view);
     void draw_shadows(const SceneView& view, FrameStats& stats);
+    void draw_still_shadows(const SceneView& view, FrameStats& stats);
+    void draw_moving_shadows(const SceneView& view, FrameStats& stats);
+    // Every opaque instance with the bound program (the depth pre-pass).
+    void draw_opaque(FrameStats& stats);
     void draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats);
     void draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
                         FrameStats& stats);
     void set_sky_uniforms(GlProgram& p, const SceneView& view) const;
+    // Light-space box of the instances [first, first + count) of every group, from `pick`.
+    template <typename Pick>
+    bool light_space_bounds(const glm::mat4& light_view, Pick&& pick, Bounds& out) const;
 
-    GlProgram mesh_program_, shadow_program_, sky_program_, particle_program_;
+    GlProgram mesh_program_, depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
-    ShadowMap shadow_map_;
+    std::array<Bounds, kMeshKindCount> mesh_bounds_;
+    // Still casters are drawn into their own map when that set changes; each frame with moving
+    // casters copies it and draws them over the copy.
+    ShadowMap still_map_, frame_map_;
+    const ShadowMap* shadow_map_in_use_ = nullptr;
+    StillTracker still_;
     unsigned instance_buffer_ = 0, empty_vao_ = 0;
     unsigned particle_vao_ = 0, particle_corner_vbo_ = 0, particle_instance_vbo_ = 0;
     std::vector<MeshInstance> instances_;
     std::vector<Group> groups_;
     std::vector<std::size_t> order_;
-    glm::mat4 light_view_proj_{1.0f};
-    bool shadows_drawn_ = false;
+    std::vector<std::uint8_t> caster_class_;  // per item: 0 still caster, 1 moving caster, 2 none
+    std::vector<std::size_t> particle_order_;
+    std::vector<ParticleInstance> particle_data_;
+    glm::mat4 still_view_proj_{1.0f}, frame_view_proj_{1.0f};
+    glm::vec2 still_bias_{0.0f}, frame_bias_{0.0f};  // depth units: flat, added at grazing light
+    float frame_fade_ = 0.0f;                        // edge fade of a camera-fitted map
+    glm::vec3 still_light_dir_{0.0f};
+    bool still_valid_ = false, still_any_ = false, still_changed_ = false, shadows_on_ = false;
     std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
 };
 

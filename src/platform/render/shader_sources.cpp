@@ -36,21 +36,25 @@ layout(location = 9) in vec3 i_n2;
 layout(location = 10) in vec4 i_colour;
 layout(location = 11) in float i_unlit;
 uniform mat4 u_view_proj;
-uniform mat4 u_light_view_proj;
+uniform mat4 u_shadow_view_proj;
+// The depth pre-pass computes the same position the same way, so LEQUAL finds equal depths.
+invariant gl_Position;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out float v_unlit;
-out vec4 v_light_clip;
+out vec3 v_shadow_pos;
 void main() {
   vec4 w = mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0);
   v_world = w.xyz;
   v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
   v_uv = a_uv;
+  // Instance colours arrive linear already: one pow per instance on the CPU, not per pixel.
   v_colour = i_colour;
   v_unlit = i_unlit;
-  v_light_clip = u_light_view_proj * w;
+  // Orthographic light views: no divide, so map coordinates interpolate exactly.
+  v_shadow_pos = (u_shadow_view_proj * w).xyz * 0.5 + 0.5;
   gl_Position = u_view_proj * w;
 }
 )";
@@ -61,12 +65,13 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in float v_unlit;
-in vec4 v_light_clip;
+in vec3 v_shadow_pos;
 uniform sampler2D u_tex;
 uniform int u_has_tex;
 uniform sampler2DShadow u_shadow_map;
-uniform int u_shadows;
-uniform float u_shadow_texel;
+uniform int u_shadow_on;
+uniform vec2 u_shadow_texel;  // map uv of one texel; edge fade width (0: the map covers the level)
+uniform vec2 u_shadow_bias;   // depth units: flat, added at grazing light
 uniform vec3 u_amb_sky;
 uniform vec3 u_amb_ground;
 uniform vec3 u_cam_pos;
@@ -76,31 +81,31 @@ out vec4 o_colour;
 
 vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
 
-float shadow_factor(vec3 n) {
-  vec3 p = v_light_clip.xyz / v_light_clip.w * 0.5 + 0.5;
-  vec2 edge = abs(p.xy - 0.5) * 2.0;
-  float fade = smoothstep(0.85, 1.0, max(edge.x, edge.y));
-  if (fade >= 1.0 || p.z > 1.0) return 1.0;
-  float slope = 1.0 - clamp(dot(n, u_to_sun), 0.0, 1.0);
-  p.z -= u_shadow_texel * (0.6 + 2.0 * slope);
+float shadow_factor(float slope) {
+  vec3 p = v_shadow_pos;
+  if (p.z > 1.0) return 1.0;
+  p.z -= u_shadow_bias.x + u_shadow_bias.y * slope;
   // Four bilinear compare taps cover a 3x3 texel footprint: soft PCF at half the cost of nine.
-  float lit = 0.0;
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(-0.75, -0.75) * u_shadow_texel, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, -0.75) * u_shadow_texel, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(-0.75, 0.75) * u_shadow_texel, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, 0.75) * u_shadow_texel, p.z));
-  return mix(lit * 0.25, 1.0, fade);
+  float t = u_shadow_texel.x;
+  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-0.75, -0.75) * t, p.z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, -0.75) * t, p.z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(-0.75, 0.75) * t, p.z));
+  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, 0.75) * t, p.z));
+  lit *= 0.25;
+  if (u_shadow_texel.y <= 0.0) return lit;
+  vec2 edge = abs(p.xy - 0.5) * 2.0;
+  return mix(lit, 1.0, smoothstep(1.0 - u_shadow_texel.y, 1.0, max(edge.x, edge.y)));
 }
 
 void main() {
-  vec3 base = to_linear(v_colour.rgb);
+  vec3 base = v_colour.rgb;
   if (u_has_tex != 0) base *= to_linear(texture(u_tex, v_uv).rgb);
   vec3 c = base;
   if (v_unlit < 0.5) {
     vec3 n = normalize(v_normal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, u_to_sun), 0.0);
-    float sh = (u_shadows != 0 && ndl > 0.0) ? shadow_factor(n) : 1.0;
+    float sh = (u_shadow_on != 0 && ndl > 0.0) ? shadow_factor(1.0 - ndl) : 1.0;
     vec3 hemi = mix(u_amb_ground, u_amb_sky, n.y * 0.5 + 0.5);
     c = base * (hemi + u_sun_colour * ndl * sh);
   }
@@ -122,6 +127,20 @@ layout(location = 5) in vec4 i_m2;
 layout(location = 6) in vec4 i_m3;
 uniform mat4 u_light_view_proj;
 void main() { gl_Position = u_light_view_proj * mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0); }
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+uniform mat4 u_view_proj;
+invariant gl_Position;
+void main() {
+  vec4 w = mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0);
+  gl_Position = u_view_proj * w;
+}
 )";
 
 const char* const kShadowFragment = R"(

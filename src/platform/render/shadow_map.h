@@ -15,9 +15,16 @@ public:
     ShadowMap& operator=(const ShadowMap&) = delete;
 
     bool create(int size);
-    void begin() const;  // binds, sets viewport and clears depth
+    void begin(bool clear = true) const;  // binds, sets viewport and clears depth
+    // Takes the other map's depth (same size): the base that moving casters are drawn over.
+    void copy_from(const ShadowMap& other) const;
     unsigned texture() const { return texture_; }
     int size() const { return size_; }
+
+    // The sun's view, anchored at the origin so fits and snapping happen in a stable frame.
+    static glm::mat4 light_view(const glm::vec3& light_direction);
+    // Orthographic light matrix over a light-view box (xy across, z along the view's -z).
+    static glm::mat4 fit_box(const glm::mat4& light_view, const glm::vec3& min, const glm::vec3& max);
 
     // Orthographic light matrix covering `distance` metres in front of the camera,
     // snapped to whole texels so shadows do not crawl as the camera moves.

@@ -38,7 +38,8 @@ void ViewModelPass::draw(const SceneView& view, glm::ivec2 target_size, TextureR
     const auto& items = view.view_model.items;
     if (items.empty()) return;
     // Grouped by mesh and texture, one instanced draw each.
-    std::vector<std::size_t> order(items.size());
+    std::vector<std::size_t>& order = order_;
+    order.resize(items.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (items[a].mesh != items[b].mesh) return items[a].mesh < items[b].mesh;
@@ -49,7 +50,8 @@ void ViewModelPass::draw(const SceneView& view, glm::ivec2 target_size, TextureR
         const DrawItem& d = items[i];
         glm::mat3 m3(d.model);
         glm::mat3 nm = std::abs(glm::determinant(m3)) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
-        instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, d.colour, d.unlit ? 1.0f : 0.0f});
+        instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, glm::vec4(to_linear(glm::vec3(d.colour)), d.colour.a),
+                              d.unlit ? 1.0f : 0.0f});
     }
     glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     const std::size_t bytes = instances_.size() * sizeof(MeshInstance);
@@ -74,9 +76,8 @@ void ViewModelPass::draw(const SceneView& view, glm::ivec2 target_size, TextureR
     program_.set("u_sun_glow", view.sky.sun_glow);
     program_.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
     program_.set("u_view_proj", view_proj(view, aspect));
-    program_.set("u_light_view_proj", glm::mat4(1.0f));
-    program_.set("u_shadows", 0);
-    program_.set("u_shadow_texel", 1.0f);
+    program_.set("u_shadow_view_proj", glm::mat4(1.0f));
+    program_.set("u_shadow_on", 0);
     program_.set("u_amb_sky", to_linear(view.ambient_sky));
     program_.set("u_amb_ground", to_linear(view.ambient_ground));
     program_.set("u_cam_pos", view.camera.position);

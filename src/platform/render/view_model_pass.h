@@ -33,6 +33,7 @@ private:
     unsigned instance_buffer_ = 0;
     std::size_t capacity_ = 0;
     std::vector<MeshInstance> instances_;
+    std::vector<std::size_t> order_;
 };
 
 }  // namespace ef

@@ -27,6 +27,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.add_system(this);
   engine_.provide<PhysicsQueries>(this);
   engine_.provide<PhysicsSystem>(this);
+  engine_.set_track_moves(true);
   // Parents first, so colliders find their bodies.
   for (auto* rb : engine_.find_components<Rigidbody>())
     if (rb->is_active_and_enabled()) add_body(*rb);
@@ -50,6 +51,8 @@ PhysicsSystem::~PhysicsSystem() {
   for (auto& [k, r] : joints_)
     if (FixedJoint* j = r.component.get()) j->system_ = nullptr;
   if (engine_.find_service<PhysicsSystem>() == this) {
+    engine_.set_track_moves(false);
+    engine_.take_moved();
     engine_.provide<PhysicsQueries>(nullptr);
     engine_.provide<PhysicsSystem>(nullptr);
   }
@@ -342,8 +345,8 @@ bool PhysicsSystem::move_character(CharacterController& cc, glm::vec3 delta) {
   cc.velocity_ = dt > 0.0f ? rec.frame_motion / dt : glm::vec3(0.0f);
 
   // Resolve every hit before any handler runs: handlers may remove colliders.
-  std::vector<std::pair<Ref<Collider>, LinkHit>> hits;
-  for (const LinkHit& h : result.hits) hits.emplace_back(collider_ref(h.user), h);
+  InlineList<std::pair<Ref<Collider>, LinkHit>, decltype(result.hits)::capacity()> hits;
+  for (const LinkHit& h : result.hits) hits.push_back({collider_ref(h.user), h});
   Ref<CharacterController> self(&cc);
   for (auto& [ref, h] : hits) {
     Collider* other = ref.get();
@@ -432,16 +435,29 @@ void PhysicsSystem::write_back() {
 }
 
 void PhysicsSystem::sync_if_moved() {
-  if (engine_.transform_changes() == synced_changes_) return;
-  sync_before_step();
-  synced_changes_ = engine_.transform_changes();
+  std::vector<Ref<GameObject>> moved = engine_.take_moved();
+  if (moved.empty()) return;
+  // Only what moved: bodies first, so their colliders are placed on the new pose.
+  for (auto& r : moved)
+    if (GameObject* o = r.get())
+      for (auto* rb : o->get_components<Rigidbody>())
+        if (auto it = bodies_.find(key(*rb)); it != bodies_.end()) refresh(it->second);
+  for (auto& r : moved)
+    if (GameObject* o = r.get())
+      for (auto* c : o->get_components<Collider>()) {
+        if (auto it = colliders_.find(key(*c)); it != colliders_.end()) refresh(it->second);
+        else if (auto ch = characters_.find(key(*c)); ch != characters_.end()) refresh(ch->second);
+      }
+  refresh_joints();
 }
 
 void PhysicsSystem::fixed_step(float dt) {
+  // A full sync each step also picks up fields written directly; what moved is then in sync.
+  engine_.take_moved();
   sync_before_step();
   world_->step(dt);
   write_back();
-  synced_changes_ = engine_.transform_changes();
+  engine_.take_moved();  // the poses just written back came from the world
   dispatch_events();
 }
 

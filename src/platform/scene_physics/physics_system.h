@@ -5,7 +5,8 @@
 // Sync: before each step, anything whose object transform changed since the last sync (by game
 // code) is teleported there; kinematic bodies follow their objects this way. After the step,
 // dynamic bodies that are awake write their pose back to their objects. Queries and character
-// moves sync first when anything moved since, so they see this frame's poses.
+// moves first sync the objects that moved since (the engine lists them as their transforms
+// change), so they see this frame's poses at a cost that follows what moved.
 //
 // Fields: setters (Collider::set_trigger, Rigidbody::set_*) take effect at once; fields written
 // directly (e.g. `size`, `drag`) are picked up at the next fixed step.
@@ -119,7 +120,6 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void sync_before_step();
   // Queries and character moves see poses set by game code this frame, not only at the last step.
   void sync_if_moved();
-  uint64_t synced_changes_ = ~uint64_t{0};
   void write_back();
   void dispatch_events();
   void deliver_collision(const Ref<Collider>& own, const Ref<Collider>& other, const LinkCollision& e, bool flip);

@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, AdNetworkModes,
                          ::testing::Values(ModeCase{AdNetworkMode::Fill, 0.5, true, 0},
                                            ModeCase{AdNetworkMode::NoFill, 0.5, false, AdError::NoFill},
                                            ModeCase{AdNetworkMode::Slow, 5.0, true, 0},
-                                           ModeCase{AdNetworkMode::Offline, 0.0, false, AdError::NetworkError}));
+                                           ModeCase{AdNetworkMode::Offline, 0.0, false, AdError::NetworkError}),
+                         [](const auto& info) { return std::string(ad_network_mode_name(info.param.mode)); });
 
 TEST_F(AdNetworkTest, FlakyFailsAboutThirtyPercentAndRepeatsForTheSameSeed) {
   auto outcomes = [this](uint64_t seed) {

@@ -131,6 +131,26 @@ TEST_F(HudFeedbackTest, HeldButtonLooksPressedUntilTheFingerLiftsOrSlidesOff) {
   EXPECT_EQ(probe_->value, 1);
 }
 
+TEST_F(HudFeedbackTest, PadFocusDrawsAHaloUnderItsButtonOnly) {
+  const glm::vec4 halo(1.0f, 0.78f, 0.35f, 0.95f);
+  EXPECT_FALSE(quad_coloured(draw(), halo));
+  auto* button = engine().find("UI/HudButton")->get_component<Button>();
+  button->set_focused(true);
+  UiDrawList l = draw();
+  const UiQuad* q = quad_coloured(l, halo);
+  ASSERT_TRUE(q);
+  EXPECT_LT(q->rect.x, 0.0f) << "it reaches past the button's edge";
+  EXPECT_GT(q->rect.z, 200.0f);
+  // Drawn before the button itself, so the button sits on it.
+  std::size_t halo_at = 0, button_at = 0;
+  for (std::size_t i = 0; i < l.commands.size(); ++i)
+    if (auto* c = std::get_if<UiQuad>(&l.commands[i])) {
+      if (c == q) halo_at = i;
+      if (c->colour == glm::vec4(0.9f, 0.3f, 0.1f, 1.0f)) button_at = i;
+    }
+  EXPECT_LT(halo_at, button_at);
+}
+
 TEST_F(HudFeedbackTest, EveryTextHasARimThatContrastsWithIt) {
   engine().find("UI/Panel")->set_active(true);
   for (bool panel : {true, false}) {

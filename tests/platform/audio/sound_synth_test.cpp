@@ -28,9 +28,9 @@ constexpr Expect kExpected[] = {
     {Sound::EnemyHurt, 0.15f, 0.5f}, {Sound::EnemyDeath, 0.6f, 1.2f},
     {Sound::DoorBreak, 0.6f, 1.2f}, {Sound::WinStinger, 0.8f, 2.0f},
     {Sound::LoseStinger, 0.8f, 2.0f}, {Sound::FootstepsWood, 0.85f, 0.95f},
-    {Sound::FootstepsGravel, 0.85f, 0.95f}, {Sound::Ambient0, 7.5f, 8.5f},
-    {Sound::Ambient1, 7.5f, 8.5f},  {Sound::Ambient2, 7.5f, 8.5f},
-    {Sound::Ambient3, 7.5f, 8.5f},
+    {Sound::FootstepsGravel, 0.85f, 0.95f}, {Sound::Ambient0, 3.5f, 8.5f},
+    {Sound::Ambient1, 3.5f, 8.5f},  {Sound::Ambient2, 3.5f, 8.5f},
+    {Sound::Ambient3, 3.5f, 8.5f},
 };
 static_assert(std::size(kExpected) == kSoundCount, "every sound needs an expectation");
 

@@ -43,6 +43,9 @@ TEST_F(ConsoleTest, ResolvesEveryPathForm) {
       {"#Player:Probe.items[1]", "HUD/Go"},
       {"#Player:Probe.target/[1]", "HUD/Go"},
       {"#Player:Probe.target/Go/Caption", "HUD/Go/Caption"},
+      {"HUD/Go/Caption/..", "HUD/Go"},
+      {"HUD/Label/../Go", "HUD/Go"},
+      {"#Player:Probe.items[0]/../[1]", "HUD/Go"},
   };
   for (auto& c : cases) {
     std::string err;
@@ -53,6 +56,32 @@ TEST_F(ConsoleTest, ResolvesEveryPathForm) {
   std::string err;
   EXPECT_FALSE(console_->resolve_object("#Player:Probe.items[5]", err));
   EXPECT_FALSE(console_->resolve_object("HUD/[9]", err));
+  EXPECT_FALSE(console_->resolve_object("HUD/..", err)) << "a root has no parent";
+}
+
+TEST_F(ConsoleTest, EnabledFlagsAndSingleListElements) {
+  std::vector<std::string> script = {
+      "scene 0",
+      "expect #Player Probe.enabled == true",
+      "set HUD/Label Text.enabled false",
+      "expect HUD/Label Text.enabled == false",
+      "set #Player Probe.items[1] HUD",
+      "expect #Player Probe.items[1] == \"HUD\"",
+      "expect #Player Probe.items[0] == \"HUD/Label\"",
+      "set #Player Probe.enabled false",
+      "expect #Player Probe.enabled == false",
+  };
+  std::ostringstream out;
+  EXPECT_EQ(console_->run_lines(script, "t", out), 0) << out.str();
+  EXPECT_FALSE(engine().find("HUD/Label")->get_component<Text>()->enabled());
+  auto* probe = engine().find("Player")->get_component<Probe>();
+  const int32_t updates = probe->updates;
+  frames(2);
+  EXPECT_EQ(probe->updates, updates) << "a disabled component gets no updates";
+  for (const char* bad : {"set #Player Probe.items[2] HUD", "set #Player Probe.enabled 1", "set #Player Probe.value[0] 1"}) {
+    Console::Result r = run(bad);
+    EXPECT_FALSE(r.ok) << bad;
+  }
 }
 
 TEST_F(ConsoleTest, CommandsChangeAndCheckState) {

@@ -99,6 +99,35 @@ TEST_F(Lifecycle, ReachingThroughAnEmptyOrDeadRefStopsWithAMessage) {
   EXPECT_DEATH((*p).bump(), "after its target was destroyed");
 }
 
+struct Shape : Component {};
+struct Round : Shape {};
+struct Square : Shape {};
+
+TEST_F(Lifecycle, FindComponentsFollowsJoinOrderAcrossTypesAndSkipsTheDestroyed) {
+  engine().registry().add<Round>("Round");
+  engine().registry().add<Square>("Square");
+  GameObject* a = engine().create_object("A");
+  auto* r1 = engine().add_component<Round>(*a, "Round");
+  EXPECT_EQ(engine().find_components<Shape>(), (std::vector<Shape*>{r1}));
+  auto* s1 = engine().add_component<Square>(*a, "Square");
+  auto* r2 = engine().add_component<Round>(*a, "Round");
+  EXPECT_EQ(engine().find_components<Shape>(), (std::vector<Shape*>{r1, s1, r2})) << "a new type joins a running query";
+  EXPECT_EQ(engine().find_components<Square>(), (std::vector<Square*>{s1}));
+  EXPECT_EQ(engine().find_component<Shape>(), r1);
+
+  engine().destroy_component(r1);
+  EXPECT_EQ(engine().find_component<Shape>(), s1);
+  engine().destroy(a);
+  frames(1);
+  EXPECT_TRUE(engine().find_components<Shape>().empty());
+  // A query first asked while a type's list is empty still finds that type later.
+  EXPECT_EQ(engine().find_component<Round>(), nullptr);
+  GameObject* b = engine().create_object("B");
+  auto* r3 = engine().add_component<Round>(*b, "Round");
+  EXPECT_EQ(engine().find_component<Round>(), r3);
+  EXPECT_EQ(engine().find_components<Component>().size(), 1u);
+}
+
 using Sequences = EngineTest;
 
 // Steps of a sequence started between frames: (frames run, expected log size).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/param_name.h"
+
 #include "engine_fixture.h"
 #include "platform/ui/text.h"
 
@@ -94,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{R"({"objects": [{"template": "crate", "name": "C", "overrides": {"": {"Probe": {"updates": 3}}}}]})",
                  "C: Probe.updates: run-time state"},
         BadScene{R"({"objects": [{"template": "../build"}]})", "bad template name"},
-        BadScene{"{ not json", "not valid JSON"}));
+        BadScene{"{ not json", "not valid JSON"}),
+    [](const auto& info) { return param_name(info.param.must_mention); });
 
 TEST_F(SceneLoading, ReloadStartsEveryComponentAfresh) {
   build_table({"a", "b"});

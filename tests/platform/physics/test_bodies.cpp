@@ -65,7 +65,8 @@ TEST_P(FastProjectile, ThinWallAt200MetresPerSecond)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ccd, FastProjectile, ::testing::Values(CcdCase{true, true}, CcdCase{false, false}));
+INSTANTIATE_TEST_SUITE_P(Ccd, FastProjectile, ::testing::Values(CcdCase{true, true}, CcdCase{false, false}),
+                         [](const auto& info) { return std::string(info.param.continuous ? "Continuous" : "Discrete"); });
 
 TEST(Bodies, ExplosionPushesAwayWithFalloffAndNothingBeyondRadius)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/param_name.h"
+
 #include <cmath>
 #include <vector>
 
@@ -127,7 +129,8 @@ TEST_P(CharacterSteps, ClimbsOnlyUpToStepHeight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, CharacterSteps,
-                         ::testing::Values(StepCase{0.25f, true}, StepCase{0.6f, false}));
+                         ::testing::Values(StepCase{0.25f, true}, StepCase{0.6f, false}),
+                         [](const auto& info) { return ef::test::param_name(info.param.height) + "m"; });
 
 struct RampCase {
     float degrees;
@@ -153,7 +156,8 @@ TEST_P(CharacterRamps, SteeperThanSlopeLimitIsAWall)
         EXPECT_LT(p.pos().y, kStandY + 0.1f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, CharacterRamps, ::testing::Values(RampCase{30.0f, true}, RampCase{60.0f, false}));
+INSTANTIATE_TEST_SUITE_P(Angles, CharacterRamps, ::testing::Values(RampCase{30.0f, true}, RampCase{60.0f, false}),
+                         [](const auto& info) { return ef::test::param_name(info.param.degrees) + "deg"; });
 
 TEST_F(CharacterTest, NeverTunnelsThroughThinWallAtSprintSpeed)
 {

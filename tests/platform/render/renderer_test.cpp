@@ -7,6 +7,7 @@
 #include <stb_image.h>
 
 #include "platform/render/renderer.h"
+#include "platform/render/still_tracker.h"
 
 namespace ef {
 namespace {
@@ -123,6 +124,43 @@ TEST_F(SceneTest, LitBoxStandsOutFromSkyAndCastsShadow) {
     floor.sun.shadows = false;
     Image unshadowed = frame(&floor, nullptr);
     EXPECT_NEAR(luminance(unshadowed.at(shadowed.x, shadowed.y)), bright, 6);
+}
+
+// What stays put is drawn into the shadow map once; what moves is drawn over it each frame, and a
+// still caster that starts moving takes its shadow along at once.
+TEST_F(SceneTest, StillShadowsAreDrawnOnceAndMovingOnesFollow) {
+    SceneView v = lit_box_view(true);
+    v.items[0].id = 1;
+    v.items[1].id = 2;
+    auto darkness = [&](const Image& img, glm::vec3 p) {
+        glm::ivec2 s = project(v, p);
+        return luminance(img.at(s.x, s.y));
+    };
+    const glm::vec3 under_box{1.1f, 0, 0}, open{-1.5f, 0, 1.5f};
+    Image img;
+    for (int i = 0; i < StillTracker::kSettleFrames + 2; ++i) img = frame(&v, nullptr);
+    EXPECT_EQ(renderer_->frame_stats().still_shadow_redraws, 0) << "a settled scene reuses its shadows";
+    const int bright = darkness(img, open);
+    EXPECT_LT(darkness(img, under_box), bright * 0.8);
+
+    // A box sliding along z at x = -2 shades x -1.5..-0.5 while the still shadow stays.
+    DrawItem mover{MeshKind::Box, glm::mat4(1), {0.2f, 0.3f, 0.8f, 1}};
+    mover.id = 3;
+    v.items.push_back(mover);
+    for (int i = 0; i < 3; ++i) {
+        v.items[2].model = glm::translate(glm::mat4(1), {-2.0f, 0.5f, -0.1f * i});
+        img = frame(&v, nullptr);
+        EXPECT_EQ(renderer_->frame_stats().still_shadow_redraws, 0) << "frame " << i;
+    }
+    EXPECT_LT(darkness(img, {-1.0f, 0, -0.2f}), bright * 0.8) << "moving caster";
+    EXPECT_LT(darkness(img, under_box), bright * 0.8) << "still caster beside it";
+
+    // The still box moves: its old shadow is gone in the same frame, the new one is there.
+    v.items[1].model = glm::translate(glm::mat4(1), {0, 0.5f, 1.5f});
+    img = frame(&v, nullptr);
+    EXPECT_EQ(renderer_->frame_stats().still_shadow_redraws, 1);
+    EXPECT_NEAR(darkness(img, under_box), bright, 6);
+    EXPECT_LT(darkness(img, {1.1f, 0, 1.5f}), bright * 0.8);
 }
 
 TEST_F(SceneTest, FogPullsDistantFloorTowardSky) {

@@ -126,6 +126,16 @@ TEST_F(ScenePhysics, QueriesSeeObjectsMovedByGameCodeThisFrame) {
   auto near_crate = physics_->overlap_sphere({-5, 0, 0}, 0.3f);
   ASSERT_EQ(near_crate.size(), 1u);
   EXPECT_EQ(&near_crate[0]->object(), crate);
+
+  // Moved again after a query, and a collider carried by a parent that has none of its own.
+  post->set_position({8, 0, 0});
+  EXPECT_TRUE(physics_->check_sphere({8, 0, 0}, 0.2f));
+  GameObject* cart = object("Cart", {0, 0, 10});
+  box(object("Load", {0, 0, 10}, cart));
+  frames(1);
+  cart->set_position({0, 0, 20});
+  EXPECT_TRUE(physics_->check_sphere({0, 0, 20}, 0.2f)) << "the child moved with its parent";
+  EXPECT_FALSE(physics_->check_sphere({0, 0, 10}, 0.2f));
 }
 
 }  // namespace
