@@ -36,7 +36,8 @@ SceneSnapshot SceneSnapshot::read(Engine& engine) {
     if (mr->is_active_and_enabled()) {
       const ViewModel* vm = mr->object().get_component_in_parent<ViewModel>();
       if (vm && !vm->enabled()) vm = nullptr;
-      s.meshes.push_back({mr->mesh, mr->object().world_matrix(), mr->color, mr->cast_shadows, mr->unlit, vm != nullptr,
+      // Drawn between the last two physics steps, so bodies move smoothly above 60 fps.
+      s.meshes.push_back({mr->mesh, engine.poses().world_matrix(mr->object(), engine.step_alpha()), mr->color, mr->cast_shadows, mr->unlit, vm != nullptr,
                           reinterpret_cast<std::uintptr_t>(mr)});
       if (vm) s.view_model_fov = vm->field_of_view > 0.0f ? vm->field_of_view : (s.camera ? s.camera->fov_y_degrees : 60.0f);
     }
