@@ -553,7 +553,7 @@ def environment_nodes(variant=0):
         # The stage's quiet ambient bed sits well under footsteps and shots.
         node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"]),
                              {"type": "AudioSource", "clip": "ambient_%d" % (variant % 4), "loop": True,
-                              "play_on_awake": True, "volume": 0.3}]),
+                              "play_on_awake": True, "volume": 0.18}]),
         node("Sun", [{"type": "Light", "intensity": 1.1}], rotation=[-38, 35, 0]),
     ]
 

@@ -81,6 +81,22 @@ void BM_FiringFastestGunAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_FiringFastestGunAllocations)->Unit(benchmark::kMicrosecond);
 
+// The same level and view without firing: what a frame costs before any weapon work.
+void BM_IdleFrameAllocations(benchmark::State& state) {
+  Game g(false);
+  g.hands->kamera->set_local_euler_angles({60, 0, 0});
+  for (int i = 0; i < 120; ++i) g.engine.frame(1.0f / 60.0f);
+  long long news = 0, frames = 0;
+  for (auto _ : state) {
+    const long long before = g_news.load();
+    g.engine.frame(1.0f / 60.0f);
+    news += g_news.load() - before;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
+}
+BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMicrosecond);
+
 void BM_FiringIntoOpenAirAllocations(benchmark::State& state) {
   Game g(false);
   g.hands->kamera->set_local_euler_angles({60, 0, 0});  // into the sky: no contact, no effect
