@@ -447,9 +447,11 @@ def enemy_template(kind):
                              [visual("Plate", "box", [0, 0, 0], [0.9 * s, 1.2 * s, 0.12 * s], STEEL),
                               visual("Boss", "sphere", [0, 0, -0.07 * s], [0.25 * s, 0.25 * s, 0.08 * s], glow)],
                              tag="shield", layer=2))
-    # The death cry, after the children the enemy addresses by number.
+    # The death cry and the grunt of a wound, after the children the enemy addresses by number.
     children.append(node("Voice", [{"type": "AudioSource", "clip": "enemy_death", "volume": 0.9}]))
+    children.append(node("Grunt", [{"type": "AudioSource", "clip": "enemy_hurt", "volume": 0.8}]))
     enemy["olum_sesi"] = "Voice"
+    enemy["aci_sesi"] = "Grunt"
     comps = [
         {"type": "Rigidbody", "is_kinematic": True},
         # A thin solid core at the root, between the legs: lava meets the enemy itself through it.
