@@ -11,18 +11,24 @@ void PoseHistory::stepped(const GameObject& obj, glm::vec3 from_position, glm::q
                        obj.rotation(), obj.transform_version()};
 }
 
-glm::mat4 PoseHistory::world_matrix(const GameObject& obj, float alpha) const {
-  if (moved_.empty()) return obj.world_matrix();
+bool PoseHistory::drawn_matrix(const GameObject& obj, float alpha, glm::mat4& out) const {
+  if (moved_.empty()) return false;
   auto it = moved_.find(&obj);
-  if (it != moved_.end() && it->second.object.get() == &obj && it->second.version == obj.transform_version()) {
-    const Entry& e = it->second;
-    const glm::mat4 actual = obj.world_matrix();
-    const glm::vec3 scale(glm::length(glm::vec3(actual[0])), glm::length(glm::vec3(actual[1])),
-                          glm::length(glm::vec3(actual[2])));
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::mix(e.from_position, e.to_position, alpha));
-    m *= glm::mat4_cast(glm::slerp(e.from_rotation, e.to_rotation, alpha));
-    return glm::scale(m, scale);
-  }
+  // Moved by game code since the step (or a new object at a reused address): drawn where it is.
+  if (it == moved_.end() || it->second.object.get() != &obj || it->second.version != obj.transform_version()) return false;
+  const Entry& e = it->second;
+  const glm::mat4 actual = obj.world_matrix();
+  const glm::vec3 scale(glm::length(glm::vec3(actual[0])), glm::length(glm::vec3(actual[1])),
+                        glm::length(glm::vec3(actual[2])));
+  out = glm::translate(glm::mat4(1.0f), glm::mix(e.from_position, e.to_position, alpha));
+  out *= glm::mat4_cast(glm::slerp(e.from_rotation, e.to_rotation, alpha));
+  out = glm::scale(out, scale);
+  return true;
+}
+
+glm::mat4 PoseHistory::world_matrix(const GameObject& obj, float alpha) const {
+  glm::mat4 m;
+  if (drawn_matrix(obj, alpha, m)) return m;
   const GameObject* parent = obj.parent();
   return parent ? world_matrix(*parent, alpha) * obj.local_matrix() : obj.world_matrix();
 }

@@ -24,6 +24,9 @@ class PoseHistory {
   // step to the one after. An object moved by game code since, and everything not moved by the
   // step, draws where it is; children follow their parent's drawn pose.
   glm::mat4 world_matrix(const GameObject& obj, float alpha) const;
+  // The drawn matrix of `obj` itself when the last step moved it; false otherwise (then it is
+  // its parent's drawn matrix times its local one).
+  bool drawn_matrix(const GameObject& obj, float alpha, glm::mat4& out) const;
 
  private:
   struct Entry {
