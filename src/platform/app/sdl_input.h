@@ -31,6 +31,8 @@ class SdlInput {
   static constexpr const char* kSlot = "slot_sec";
   static constexpr const char* kPause = "oyun_durdur";
   static constexpr const char* kFocusPauseKey = "pause_on_focus_loss";
+  // The right stick's own look sensitivity, in percent of the pad's default (stored setting).
+  static constexpr const char* kPadSensitivityKey = "pad_look_sensitivity";
 
   explicit SdlInput(Engine& engine) : engine_(engine) {}
 
