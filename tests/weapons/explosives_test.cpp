@@ -52,6 +52,18 @@ TEST_F(Landing, OneBlastKillsAPinkEnemyThroughItsSeveralColliders) {
   EXPECT_TRUE(pink->geberdi);
 }
 
+TEST_F(Landing, AGrenadeGoesOffOnEnteringTheLava) {
+  GameObject* lava = engine().create_object("lav");
+  lava->set_position({0, 1, -8});
+  auto* volume = engine().add_component<BoxCollider>(*lava, "BoxCollider");
+  volume->size = {4, 2, 4};
+  volume->set_trigger(true);
+  GameObject* g = spawn("bomb_grenade", {0, 3, -8});
+  for (int i = 0; i < 60 && !exploded(g); ++i) frames(1);
+  EXPECT_TRUE(exploded(g));
+  EXPECT_GT(g->position().y, 1.5f);  // on entering, above the floor
+}
+
 TEST_F(Landing, ATimedBombBreaksADoorFliesOnAndGoesOffAfterItsFuse) {
   GameObject* d = door({0, 0, -8});
   GameObject* b = spawn("bomb_timed", {0, 2, -5}, {0, 0, -25});

@@ -202,5 +202,32 @@ TEST_F(Gun, ShotgunPelletsStartFromTheSameArrangementEveryShot) {
   }
 }
 
+struct GunLevel {
+  int index;
+  const char* model;
+  const char* pooled;
+};
+
+class EveryGunLevel : public WeaponsTest, public ::testing::WithParamInterface<GunLevel> {};
+
+TEST_P(EveryGunLevel, ShowsItsGunPoolsItsRoundAndFires) {
+  load(GetParam().index);
+  const size_t g = static_cast<size_t>(hands_->selected_gun_id);
+  EXPECT_TRUE(hands_->gun);
+  EXPECT_TRUE(player_->find_child("Camera")->find_child("Gun")->find_child(GetParam().model)->active_self());
+  ASSERT_EQ(hands_->bullets.size(), 10u);
+  EXPECT_EQ(hands_->bullets[0]->name(), GetParam().pooled);
+  const int32_t before = hands_->mag_ammos[g];
+  hands_->firlat();
+  EXPECT_EQ(hands_->mag_ammos[g], before - 1);
+  EXPECT_EQ(hands_->ammo_text->text, std::to_string(before - 1) + "/" + std::to_string(hands_->ammos[g]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryGunLevel,
+                         ::testing::Values(GunLevel{21, "Pistol", "bullet_pistol"}, GunLevel{22, "Rifle", "bullet_rifle"},
+                                           GunLevel{23, "Shotgun", "shell_shotgun"}, GunLevel{24, "Smg", "bullet_smg"},
+                                           GunLevel{25, "Heavy", "bullet_heavy"}),
+                         [](const auto& info) { return std::string(info.param.model); });
+
 }  // namespace
 }  // namespace ef

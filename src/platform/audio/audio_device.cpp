@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "platform/audio/mixer.h"
+
+#include <cstdio>
 
 namespace ef {
 namespace {
@@ -14,6 +21,35 @@ void fill(void* user, Uint8* stream, int bytes) {
     const int frames = bytes / static_cast<int>(kChannels * sizeof(float));
     static_cast<Mixer*>(user)->mix(reinterpret_cast<float*>(stream), frames);
 }
+
+// The system's sound libraries (ALSA above all) print their own complaints to stderr while SDL
+// probes them; the game says what matters in one log line instead. Held only around the probe.
+class QuietStderr {
+public:
+    QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+        if (null >= 0) ::close(null);
+#endif
+    }
+    ~QuietStderr() {
+#if defined(__unix__)
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, 2);
+            ::close(saved_);
+        }
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 }  // namespace
 
@@ -55,7 +91,12 @@ bool AudioDevice::open_with_current_driver(std::string& error) {
 bool AudioDevice::open() {
     if (is_open()) return true;
     std::string error;
-    if (open_with_current_driver(error)) {
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        opened = open_with_current_driver(error);
+    }
+    if (opened) {
         fallback_ = false;
         return true;
     }

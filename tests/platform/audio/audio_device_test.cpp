@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -30,6 +36,33 @@ protected:
     std::vector<std::string> lines;
     AudioDevice::LogSink sink = [this](const std::string& l) { lines.push_back(l); };
 };
+
+// What the process writes to stderr while `f` runs.
+template <class F>
+std::string stderr_of(F&& f) {
+    char path[] = "/tmp/ef_stderr_XXXXXX";
+    const int fd = ::mkstemp(path);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(fd, 2);
+    f();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(fd);
+    std::ifstream in(path);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::remove(path);
+    return text;
+}
+
+TEST_F(AudioDeviceTest, ProbingTheSystemsDriversPrintsNothingOfItsOwn) {
+    unsetenv("SDL_AUDIODRIVER");
+    AudioDevice device(mixer, sink);
+    const std::string said = stderr_of([&] { ASSERT_TRUE(device.open()); });
+    EXPECT_EQ(said, "") << "the sound libraries' own complaints stay off the terminal";
+    if (device.is_fallback()) EXPECT_EQ(lines.size(), 1u) << "one line of our own says why";
+}
 
 TEST_F(AudioDeviceTest, OpensWithDefaultDriversAndRunsVoices) {
     unsetenv("SDL_AUDIODRIVER");
