@@ -224,6 +224,7 @@ SdlInput::Action SdlInput::handle(const SDL_Event& e, glm::ivec2 window, glm::iv
       }
       if (sc == SDL_SCANCODE_GRAVE) return Action::ToggleConsole;
       if (sc == SDL_SCANCODE_F12) return Action::Screenshot;
+      if (sc == SDL_SCANCODE_F3) return Action::ToggleStats;
       if (sc == SDL_SCANCODE_F11) return Action::ToggleFullscreen;
       if (sc == SDL_SCANCODE_M) {
         set_mouse_look(!mouse_look_);

@@ -23,7 +23,7 @@ class Engine;
 
 class SdlInput {
  public:
-  enum class Action { None, Quit, ToggleFullscreen, MouseLookChanged, Resized, ToggleConsole, Screenshot };
+  enum class Action { None, Quit, ToggleFullscreen, MouseLookChanged, Resized, ToggleConsole, Screenshot, ToggleStats };
 
   // Operations of the scene's controls that desktop keys press.
   static constexpr const char* kAttack = "firlat";
