@@ -82,9 +82,14 @@ def hit_marker():
     def ticks(name, gap, length, width, colour):
         bars = [("Up", [0, gap], [width, length]), ("Down", [0, -gap], [width, length]),
                 ("Left", [-gap, 0], [length, width]), ("Right", [gap, 0], [length, width])]
-        return node(name, None, [node(n, [rect([0.5, 0.5], pos, size, pivot=[0.5, 0.5]),
-                                          {"type": "Image", "color": colour, "raycast_target": False}])
-                                 for n, pos, size in bars], active=False)
+        # Each tick over a dark rim, so it reads on a bright sky too.
+        parts = []
+        for n, pos, size in bars:
+            parts.append(node(n + "Rim", [rect([0.5, 0.5], pos, [size[0] + 3, size[1] + 3], pivot=[0.5, 0.5]),
+                                          {"type": "Image", "color": [0, 0, 0, 0.6], "raycast_target": False}]))
+            parts.append(node(n, [rect([0.5, 0.5], pos, size, pivot=[0.5, 0.5]),
+                                  {"type": "Image", "color": colour, "raycast_target": False}]))
+        return node(name, None, parts, active=False)
     return node("HitMarker", [rect([0.5, 0.5], [0, 0], [80, 80], pivot=[0.5, 0.5]),
                               {"type": "HitMarker", "hit": "HitMarker/Hit", "critical": "HitMarker/Critical",
                                "hit_sound": "HitMarker/HitSound", "critical_sound": "HitMarker/CriticalSound"}], [
@@ -447,9 +452,11 @@ def enemy_template(kind):
                              [visual("Plate", "box", [0, 0, 0], [0.9 * s, 1.2 * s, 0.12 * s], STEEL),
                               visual("Boss", "sphere", [0, 0, -0.07 * s], [0.25 * s, 0.25 * s, 0.08 * s], glow)],
                              tag="shield", layer=2))
-    # The death cry, after the children the enemy addresses by number.
+    # The death cry and the grunt of a wound, after the children the enemy addresses by number.
     children.append(node("Voice", [{"type": "AudioSource", "clip": "enemy_death", "volume": 0.9}]))
+    children.append(node("Grunt", [{"type": "AudioSource", "clip": "enemy_hurt", "volume": 0.8}]))
     enemy["olum_sesi"] = "Voice"
+    enemy["aci_sesi"] = "Grunt"
     comps = [
         {"type": "Rigidbody", "is_kinematic": True},
         # A thin solid core at the root, between the legs: lava meets the enemy itself through it.
@@ -553,7 +560,7 @@ def environment_nodes(variant=0):
         # The stage's quiet ambient bed sits well under footsteps and shots.
         node("Environment", [dict({"type": "Environment"}, **STAGES[variant % 4]["env"]),
                              {"type": "AudioSource", "clip": "ambient_%d" % (variant % 4), "loop": True,
-                              "play_on_awake": True, "volume": 0.3}]),
+                              "play_on_awake": True, "volume": 0.18}]),
         node("Sun", [{"type": "Light", "intensity": 1.1}], rotation=[-38, 35, 0]),
     ]
 

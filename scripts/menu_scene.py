@@ -28,12 +28,12 @@ def build(levels, h):
         return {"target": path, "component": "GameObject", "op": "set_active", "arg": on}
 
     def btn(name, label, anchor, pos, size, clicks, color=BTN, font=28, interactable=True, raw=False,
-            children=None, label_color=TEXT, active=None):
+            children=None, label_color=TEXT, active=None, label_y=0):
         bg = {"type": "RawImage", "color": color} if raw else {"type": "Image", "sprite": "rounded", "color": color}
         comps = [rect(anchor, pos, size), bg, {"type": "Button", "on_click": clicks}]
         if not interactable:
             comps[2]["interactable"] = False
-        kids = [text("Label", label, [0.5, 0.5], [0, 0], size, font=font, bold=True, color=label_color)]
+        kids = [text("Label", label, [0.5, 0.5], [0, label_y], size, font=font, bold=True, color=label_color)]
         return node(name, comps, kids + (children or []), active=active)
 
     def pill(name, label, anchor=(0.5, 1), pos=(0, 6), pivot=(0.5, 0), size=(110, 30)):
@@ -62,12 +62,12 @@ def build(levels, h):
             color=[0.85, 0.42, 0.13, 0.95]),
         btn("Levels", "LEVELS", [0.5, 0.5], [0, y0 - step], [380, bh], [bind("stage_menu_ac")]),
         btn("Arcade", "ARCADE", [0.5, 0.5], [0, y0 - 2 * step], [380, bh],
-            [bind("arcade_menu_fix"), bind("secili_level_oyna", 20)], interactable=False,
-            children=[text("ArcadeLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 4], [360, 20], font=15,
+            [bind("arcade_menu_fix"), bind("secili_level_oyna", 20)], interactable=False, label_y=7,
+            children=[text("ArcadeLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 2], [360, 18], font=13,
                            color=[0.9, 0.8, 0.7, 1])]),
         btn("GunLevels", "GUN LEVELS", [0.5, 0.5], [0, y0 - 3 * step], [380, bh], [bind("level_menu_ac", 5)],
-            interactable=False, raw=True, color=LOCKED_TINT, label_color=[0.12, 0.09, 0.08, 1],
-            children=[text("GunLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 4], [360, 20], font=15,
+            interactable=False, raw=True, color=LOCKED_TINT, label_color=[0.12, 0.09, 0.08, 1], label_y=7,
+            children=[text("GunLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 2], [360, 18], font=13,
                            color=[0.15, 0.1, 0.08, 1])]),
         btn("Settings", "SETTINGS", [0.5, 0.5], [0, y0 - 4 * step], [380, bh], [bind("Ayarlar_menu_ac")]),
         btn("Quit", "QUIT", [0.5, 0.5], [0, y0 - 5 * step], [380, bh], [bind("oyunu_kapat")],
@@ -201,16 +201,16 @@ def build(levels, h):
         slider("VolumeSlider", 0, 100, "ses_ayarla", 0, M + "/Settings/SoundPage"),
         text("Value", "%100", [0.5, 0.5], [0, -60], [200, 44], font=30, bold=True, color=ACCENT),
     ])
-    fps_row = [btn("Fps%d" % f, str(f), [0.5, 0.5], [-195 + 130 * i, -20], [110, 60], [bind("set_fps_limit", f)], font=26)
+    fps_row = [btn("Fps%d" % f, str(f), [0.5, 0.5], [-195 + 130 * i, -26], [110, 56], [bind("set_fps_limit", f)], font=26)
                for i, f in enumerate([45, 60, 90, 120])]
-    msaa_row = [btn("Msaa%d" % m, l, [0.5, 0.5], [-130 + 130 * i, -160], [110, 60], [bind("set_anti_aliasing", m)], font=24)
+    msaa_row = [btn("Msaa%d" % m, l, [0.5, 0.5], [-130 + 130 * i, -150], [110, 56], [bind("set_anti_aliasing", m)], font=24)
                 for i, (m, l) in enumerate([(0, "OFF"), (2, "2X"), (4, "4X")])]
     graphics = page("GraphicsPage", "GRAPHICS", [
-        text("ScaleLabel", "RENDER SCALE", [0.5, 0.5], [-330, 95], [200, 30], font=18, align="left"),
-        slider("ScaleSlider", 3, 20, "set_resolution", 95, M + "/Settings/GraphicsPage"),
-        text("FpsLabel", "FRAME-RATE LIMIT", [0.5, 0.5], [0, 30], [400, 30], font=20),
+        text("ScaleLabel", "RENDER SCALE", [0.5, 0.5], [-330, 75], [200, 30], font=18, align="left"),
+        slider("ScaleSlider", 3, 20, "set_resolution", 75, M + "/Settings/GraphicsPage"),
+        text("FpsLabel", "FRAME-RATE LIMIT", [0.5, 0.5], [0, 22], [400, 30], font=20),
         node("FpsButtons", [stretch()], fps_row),
-        text("MsaaLabel", "ANTI-ALIASING", [0.5, 0.5], [0, -110], [400, 30], font=20),
+        text("MsaaLabel", "ANTI-ALIASING", [0.5, 0.5], [0, -102], [400, 30], font=20),
         node("MsaaButtons", [stretch()], msaa_row),
         underline("FpsHighlight"), underline("MsaaHighlight"),
     ])

@@ -265,6 +265,8 @@ def player_overrides(gun):
     g = GUNS[gun]
     return {
         "": {"aksiyon_kontrol": {"gun": True, "selected_gun_id": gun}},
+        # An automatic gun keeps firing while the finger stays on the fire button.
+        "HUD/AttackButtons/Attack": {"Button": {"repeat_while_held": g["auto"]}},
         "Camera/Gun/%s" % g["name"]: {"active": True},
         "HUD/Crosshair": {"active": True},
         "HUD/Hotbar": {"active": False},

@@ -1,6 +1,7 @@
 #include "alloc_counter.h"
 
 #include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,6 +42,15 @@ void* allocate(std::size_t size, std::size_t align = 0) {
 
 namespace alloc_counter {
 void start(int traces_to_print) {
+  static bool told = false;
+  if (traces_to_print > 0 && !told) {
+    // The program's load address, so addr2line can read the traces' addresses.
+    told = true;
+    dl_iterate_phdr([](dl_phdr_info* info, size_t, void*) {
+      std::fprintf(stderr, "--- program base 0x%lx\n", static_cast<unsigned long>(info->dlpi_addr));
+      return 1;
+    }, nullptr);
+  }
   // backtrace() loads its unwinder on first use; do that outside the counted window.
   void* warm[2];
   backtrace(warm, 2);

@@ -97,6 +97,30 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMicrosecond);
 
+// A shot every frame, split into the shot itself (re-enabling a pooled bullet) and the frame after.
+void BM_ShotCallAllocations(benchmark::State& state) {
+  Game g(false);
+  g.hands->kamera->set_local_euler_angles({60, 0, 0});
+  for (int i = 0; i < 120; ++i) {
+    g.hands->firlat();
+    g.engine.frame(1.0f / 60.0f);
+  }
+  long long news = 0, shots = 0, fr = 0;
+  for (auto _ : state) {
+    g.hands->ready_to_shoot = true;
+    const long long before = g_news.load();
+    g.hands->firlat();
+    news += g_news.load() - before;
+    ++shots;
+    const long long b2 = g_news.load();
+    g.engine.frame(1.0f / 60.0f);
+    fr += g_news.load() - b2;
+  }
+  state.counters["allocs_per_shot_call"] = static_cast<double>(news) / static_cast<double>(shots);
+  state.counters["allocs_in_frame_after"] = static_cast<double>(fr) / static_cast<double>(shots);
+}
+BENCHMARK(BM_ShotCallAllocations)->Unit(benchmark::kMicrosecond);
+
 void BM_FiringIntoOpenAirAllocations(benchmark::State& state) {
   Game g(false);
   g.hands->kamera->set_local_euler_angles({60, 0, 0});  // into the sky: no contact, no effect

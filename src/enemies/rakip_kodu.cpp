@@ -27,6 +27,7 @@ void rakip_kodu::bind(TypeBuilder<rakip_kodu>& b) {
       .state("hasar", &R::hasar)
       .wired("alev_particle", &R::alev_particle)
       .wired("olum_sesi", &R::olum_sesi, Need::Optional)
+      .wired("aci_sesi", &R::aci_sesi, Need::Optional)
       .tuned("empty_object", &R::empty_object)
       .state("can", &R::can)
       .state("menzil", &R::menzil)
@@ -290,6 +291,7 @@ void rakip_kodu::limb_hit(const char* text, int32_t damage) {
   }
   can -= damage;
   if (ses) ses->play();
+  if (aci_sesi && !geberdi && can > 0) aci_sesi->play();
   if (boss && m_boss_kontrol) m_boss_kontrol->can_update(static_cast<float>(can));
 }
 

@@ -52,6 +52,7 @@ class rakip_kodu : public Component {
   Ref<AudioSource> ses;
   Ref<AudioSource> ses2;
   Ref<AudioSource> olum_sesi;  // optional: the cry as it falls
+  Ref<AudioSource> aci_sesi;   // optional: the grunt of a hit it lives through
   int32_t layer = 0;
   bool elit = false;
   bool pembe = false;

@@ -234,7 +234,8 @@ void SimulatedAdNetwork::pump() {
   refresh_fullscreen_view();
 
   // 3. Loads that are due; what the handlers start waits for a later pump.
-  std::vector<std::shared_ptr<SimulatedAdvert>> live;
+  std::vector<std::shared_ptr<SimulatedAdvert>>& live = live_scratch_;  // kept: a pump allocates nothing
+  live.clear();
   for (auto& w : adverts_)
     if (auto p = w.lock()) live.push_back(p);
   std::erase_if(adverts_, [](const std::weak_ptr<SimulatedAdvert>& w) { return w.expired(); });
@@ -250,6 +251,7 @@ void SimulatedAdNetwork::pump() {
       ad->loaded.emit();
     }
   }
+  live.clear();  // adverts die when their owners let go, as before
   refresh_banner_views();
 }
 

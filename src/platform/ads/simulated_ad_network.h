@@ -95,6 +95,7 @@ class SimulatedAdNetwork : public AdNetwork, public EngineSystem {
   std::mt19937_64 rng_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // adverts may outlive the network
   std::vector<std::weak_ptr<SimulatedAdvert>> adverts_;
+  std::vector<std::shared_ptr<SimulatedAdvert>> live_scratch_;
   std::vector<QueuedEvent> queue_;
   std::shared_ptr<SimulatedAdvert> showing_;  // kept alive while on screen
   Ref<GameObject> fullscreen_views_[2];       // interstitial, rewarded: made once, hidden between shows

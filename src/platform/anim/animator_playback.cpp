@@ -62,26 +62,28 @@ void AnimatorPlayback::step(Animator& a, float dt) {
     }
     current_ = {static_cast<size_t>(t->to), 0.0f};
   }
-  AnimPose pose = sample(current_);
+  // Poses are sampled into kept buffers: a steady animation allocates nothing.
+  AnimPose& pose = pose_scratch_;
+  sample(current_, pose);
   if (fading_) {
-    const AnimPose from = from_frozen_ ? from_pose_ : sample(previous_);
+    if (!from_frozen_) sample(previous_, from_scratch_);
+    const AnimPose& from = from_frozen_ ? from_pose_ : from_scratch_;
     const float w = fade_time_ / fade_duration_;
     for (size_t i = 0; i < pose.size(); ++i) pose[i] = AnimatorBinding::blend(c.channels[i].property, from[i], pose[i], w);
   }
   binding_.apply(pose);
-  last_pose_ = std::move(pose);
+  last_pose_.swap(pose);
 }
 
-AnimPose AnimatorPlayback::sample(const Layer& layer) const {
+void AnimatorPlayback::sample(const Layer& layer, AnimPose& pose) const {
   const AnimState& s = controller_->states[layer.state];
   const AnimationClip& clip = controller_->clips[s.clip];
-  AnimPose pose = binding_.rest();
+  pose = binding_.rest();
   const float t = clip.wrap(layer.time, s.loop);
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const AnimationTrack& track = clip.tracks[i];
     pose[clip.channels[i]] = AnimatorBinding::pose_value(track.property, track.sample(t));
   }
-  return pose;
 }
 
 float AnimatorPlayback::normalized(const Layer& layer) const {

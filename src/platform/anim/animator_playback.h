@@ -33,7 +33,7 @@ class AnimatorPlayback {
   };
   void prepare(Animator& a, AnimationLibrary& library, Log& log);
   void step(Animator& a, float dt);
-  AnimPose sample(const Layer& layer) const;
+  void sample(const Layer& layer, AnimPose& into) const;
   float normalized(const Layer& layer) const;
 
   bool tried_ = false;
@@ -49,6 +49,7 @@ class AnimatorPlayback {
   float fade_duration_ = 0.0f;
   AnimPose from_pose_;
   AnimPose last_pose_;
+  AnimPose pose_scratch_, from_scratch_;
 };
 
 }  // namespace ef

@@ -17,15 +17,14 @@ void AudioBridge::sync(Engine& engine) {
   // The game mutes the master behind its panels (time stopped): menu sounds keep the last level
   // it played at.
   if (engine.time_scale() > 0.0f) menu_volume_ = master;
-  std::map<std::pair<uint32_t, uint32_t>, Link> next;
+  // Links are updated where they stand and marked with this sync's stamp; only a source that
+  // starts playing adds one, so a steady frame allocates nothing.
+  ++stamp_;
   for (AudioSource* src : engine.find_components<AudioSource>()) {
     if (!src->is_playing()) continue;
     auto key = std::make_pair(src->handle.index, src->handle.generation);
-    Link link;
-    if (auto it = voices_.find(key); it != voices_.end()) {
-      link = it->second;
-      voices_.erase(it);
-    }
+    Link& link = voices_[key];
+    link.seen = stamp_;
     if (link.voice.valid() && link.play_count != src->play_count()) {
       mixer_.stop(link.voice);  // played again while playing: start over
       link.voice = {};
@@ -36,18 +35,22 @@ void AudioBridge::sync(Engine& engine) {
     }
     if (!link.voice.valid()) {
       link.play_count = src->play_count();  // unknown clip or no free slot: don't retry every frame
-      next[key] = link;
       continue;
     }
     const bool menu = src->object().get_component<MenuSound>() != nullptr;
     mixer_.set_bypass_master(link.voice, menu);
     mixer_.set_volume(link.voice, menu ? src->volume * menu_volume_ : src->volume);
     mixer_.set_muted(link.voice, src->mute);
-    next[key] = link;
   }
-  // Whatever is left belongs to sources that stopped or are gone.
-  for (auto& [key, link] : voices_) mixer_.stop(link.voice);
-  voices_ = std::move(next);
+  // Whatever was not seen belongs to sources that stopped or are gone.
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (it->second.seen == stamp_) {
+      ++it;
+      continue;
+    }
+    mixer_.stop(it->second.voice);
+    it = voices_.erase(it);
+  }
 }
 
 std::size_t AudioBridge::voice_count() const {

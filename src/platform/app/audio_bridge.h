@@ -28,10 +28,12 @@ class AudioBridge {
   struct Link {
     VoiceId voice;
     uint32_t play_count = 0;
+    uint64_t seen = 0;  // the sync that last found its source playing
   };
   Mixer& mixer_;
   const SoundBank& sounds_;
   std::map<std::pair<uint32_t, uint32_t>, Link> voices_;  // by component handle
+  uint64_t stamp_ = 0;
   float menu_volume_ = 1.0f;  // what menu sounds play at while the game's master is muted
 };
 

@@ -1,5 +1,6 @@
 #include "platform/app/frame_drawer.h"
 
+#include "platform/app/scene_snapshot.h"
 #include "platform/app/scene_view_builder.h"
 #include "platform/app/ui_draw_builder.h"
 #include "platform/core/engine.h"
@@ -8,20 +9,23 @@
 
 namespace ef {
 
-FrameDrawer::FrameDrawer(Renderer& renderer) : renderer_(renderer) {}
+FrameDrawer::FrameDrawer(Renderer& renderer)
+    : renderer_(renderer), snapshot_storage_(std::make_unique<SceneSnapshot>()), snapshot_(*snapshot_storage_) {}
+
+FrameDrawer::~FrameDrawer() = default;
 
 void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
                        const UiDrawList* overlay) {
-  SceneView view = SceneViewBuilder::build(engine);
-  view.particles = particles;
+  SceneViewBuilder::build(engine, snapshot_, view_);
+  view_.particles = particles;
   UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
                     renderer_.builtin_sprite(BuiltinSprite::SoftDot), renderer_.builtin_sprite(BuiltinSprite::Vignette)};
   sprites.named = [this](const std::string& name) { return icon(name); };
-  UiDrawList ui = UiDrawBuilder::build(engine, glm::vec2(drawable), sprites);
-  if (overlay) ui.commands.insert(ui.commands.end(), overlay->commands.begin(), overlay->commands.end());
+  UiDrawBuilder::build(engine, glm::vec2(drawable), sprites, nodes_, ui_);
+  if (overlay) ui_.commands.insert(ui_.commands.end(), overlay->commands.begin(), overlay->commands.end());
   renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
-  renderer_.draw_scene(view);
-  renderer_.draw_ui(ui);
+  renderer_.draw_scene(view_);
+  renderer_.draw_ui(ui_);
   renderer_.end_frame();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws one frame of the engine's world and UI with the renderer (no swap).
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,15 +9,18 @@
 
 #include "platform/render/render_types.h"
 #include "platform/render/ui_types.h"
+#include "platform/ui/ui_layout.h"
 
 namespace ef {
 
 class Engine;
 class Renderer;
+class SceneSnapshot;
 
 class FrameDrawer {
  public:
   explicit FrameDrawer(Renderer& renderer);
+  ~FrameDrawer();
 
   // Render scale and anti-aliasing are read from the engine each frame.
   // `overlay` (console, notices) is drawn over the game's own UI.
@@ -27,6 +31,12 @@ class FrameDrawer {
   TextureId icon(const std::string& name);
 
   Renderer& renderer_;
+  // Kept between frames so a steady scene is read without allocating.
+  std::unique_ptr<SceneSnapshot> snapshot_storage_;
+  SceneSnapshot& snapshot_;
+  SceneView view_;
+  std::vector<UiNode> nodes_;
+  UiDrawList ui_;
   std::map<std::string, TextureId> icons_;  // painted once, on first use
 };
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/frame_stats_overlay.h"
 #include "platform/app/frame_timing.h"
 #include "platform/console/console.h"
 #include "platform/core/app_shell.h"
@@ -109,6 +110,10 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");
     console.add_command("screenshot", [](const std::vector<std::string>&) -> Console::Result {
       return {false, false, "screenshot needs a window"};
+    });
+    console.add_command("stats", [&runtime](const std::vector<std::string>&) -> Console::Result {
+      FrameStatsOverlay none;
+      return {true, false, FrameStatsOverlay::describe(none.figures(runtime.physics(), runtime.navigation(), nullptr))};
     });
     code = run_headless(engine, console, *opts);
   }

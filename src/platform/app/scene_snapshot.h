@@ -51,6 +51,8 @@ class SceneSnapshot {
  public:
   // The first shown main camera, the first shown light and environment, every shown mesh.
   static SceneSnapshot read(Engine& engine);
+  // The same into an existing snapshot, reusing its storage frame after frame.
+  static void read(Engine& engine, SceneSnapshot& into);
 
   std::optional<CameraPose> camera;
   std::optional<SunState> sun;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/app/scene_snapshot.h"
+
+#include <utility>
 #include "platform/core/engine.h"
 
 namespace ef {
@@ -66,8 +68,24 @@ RenderSettings SceneViewBuilder::settings(const Engine& engine) {
 }
 
 SceneView SceneViewBuilder::build(Engine& engine) {
-  SceneSnapshot snap = SceneSnapshot::read(engine);
+  SceneSnapshot snap;
   SceneView view;
+  build(engine, snap, view);
+  return view;
+}
+
+void SceneViewBuilder::build(Engine& engine, SceneSnapshot& snap, SceneView& view) {
+  SceneSnapshot::read(engine, snap);
+  // Every setting starts from its default as in a fresh view; the lists keep their storage.
+  std::vector<DrawItem> items = std::move(view.items), held = std::move(view.view_model.items);
+  std::vector<ParticleSprite> particles = std::move(view.particles);
+  view = SceneView{};
+  items.clear();
+  held.clear();
+  particles.clear();
+  view.items = std::move(items);
+  view.view_model.items = std::move(held);
+  view.particles = std::move(particles);
   apply_environment(snap.environment, view);
   if (snap.sun) apply_sun(*snap.sun, view);
   if (snap.camera) {
@@ -99,7 +117,6 @@ SceneView SceneViewBuilder::build(Engine& engine) {
       view.items.push_back(d);
     }
   }
-  return view;
 }
 
 }  // namespace ef

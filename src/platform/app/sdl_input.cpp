@@ -56,6 +56,8 @@ bool SdlInput::menu_shown(glm::vec2 screen) const {
 
 bool SdlInput::frame(glm::ivec2 drawable) {
   const glm::vec2 screen(drawable);
+  const int percent = engine_.prefs().get(kPadSensitivityKey, 100);
+  pad_.settings.sensitivity = static_cast<float>(std::clamp(percent, 10, 400)) / 100.0f;
   engine_.input().add_look_delta(pad_.look());
   update_key_axes();
   if (pad_.in_use()) {
@@ -222,6 +224,7 @@ SdlInput::Action SdlInput::handle(const SDL_Event& e, glm::ivec2 window, glm::iv
       }
       if (sc == SDL_SCANCODE_GRAVE) return Action::ToggleConsole;
       if (sc == SDL_SCANCODE_F12) return Action::Screenshot;
+      if (sc == SDL_SCANCODE_F3) return Action::ToggleStats;
       if (sc == SDL_SCANCODE_F11) return Action::ToggleFullscreen;
       if (sc == SDL_SCANCODE_M) {
         set_mouse_look(!mouse_look_);

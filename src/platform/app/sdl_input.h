@@ -23,7 +23,7 @@ class Engine;
 
 class SdlInput {
  public:
-  enum class Action { None, Quit, ToggleFullscreen, MouseLookChanged, Resized, ToggleConsole, Screenshot };
+  enum class Action { None, Quit, ToggleFullscreen, MouseLookChanged, Resized, ToggleConsole, Screenshot, ToggleStats };
 
   // Operations of the scene's controls that desktop keys press.
   static constexpr const char* kAttack = "firlat";
@@ -31,6 +31,8 @@ class SdlInput {
   static constexpr const char* kSlot = "slot_sec";
   static constexpr const char* kPause = "oyun_durdur";
   static constexpr const char* kFocusPauseKey = "pause_on_focus_loss";
+  // The right stick's own look sensitivity, in percent of the pad's default (stored setting).
+  static constexpr const char* kPadSensitivityKey = "pad_look_sensitivity";
 
   explicit SdlInput(Engine& engine) : engine_(engine) {}
 

@@ -86,7 +86,16 @@ float UiDrawBuilder::outline_for(float pixel_size) { return std::max(1.5f, pixel
 
 UiDrawList UiDrawBuilder::build(Engine& engine, glm::vec2 screen, const UiSprites& sprites) {
   UiDrawList out;
-  for (const UiNode& n : UiLayout::collect(engine, screen)) {
+  std::vector<UiNode> nodes;
+  build(engine, screen, sprites, nodes, out);
+  return out;
+}
+
+void UiDrawBuilder::build(Engine& engine, glm::vec2 screen, const UiSprites& sprites, std::vector<UiNode>& nodes,
+                          UiDrawList& out) {
+  out.clear();
+  UiLayout::collect(engine, screen, nodes);
+  for (const UiNode& n : nodes) {
     const GameObject& o = *n.object;
     if (auto* m = o.get_component<ModalPanel>(); m && m->enabled() && m->dim > 0.0f) {
       UiQuad dim;
@@ -130,8 +139,7 @@ UiDrawList UiDrawBuilder::build(Engine& engine, glm::vec2 screen, const UiSprite
       out.add(q);
     }
     if (auto* t = o.get_component<Text>(); t && t->enabled() && !t->text.empty()) {
-      UiText u;
-      u.text = t->text;
+      UiText& u = out.add_text(t->text);
       u.rect = rect;
       u.pixel_size = t->font_size * n.scale * text_scale;
       u.colour = t->color * tint;
@@ -140,10 +148,8 @@ UiDrawList UiDrawBuilder::build(Engine& engine, glm::vec2 screen, const UiSprite
       u.valign = VAlign::Middle;
       u.bold = t->bold;
       u.outline_px = outline_for(u.pixel_size);
-      out.add(std::move(u));
     }
   }
-  return out;
 }
 
 }  // namespace ef

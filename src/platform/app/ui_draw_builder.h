@@ -3,10 +3,12 @@
 #include <string>
 // The shown UI as a renderer draw list: images, plain rectangles and texts in drawing order.
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/render/ui_types.h"
+#include "platform/ui/ui_layout.h"
 
 namespace ef {
 
@@ -26,6 +28,9 @@ class UiDrawBuilder {
  public:
   // `screen` is the drawable size in pixels, the same the input layer lays widgets out with.
   static UiDrawList build(Engine& engine, glm::vec2 screen, const UiSprites& sprites);
+  // The same into `out`, with `nodes` for the layout; both keep their storage between frames.
+  static void build(Engine& engine, glm::vec2 screen, const UiSprites& sprites, std::vector<UiNode>& nodes,
+                    UiDrawList& out);
   static UiFill fill_from_name(std::string_view name);
   static HAlign align_from_name(std::string_view name);
   // Width of the dark rim under text of that size, in pixels.

@@ -17,6 +17,7 @@
 #include "platform/prefs/pref_path.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/runtime/runtime.h"
 
 namespace ef {
 
@@ -108,6 +109,7 @@ void WindowApp::poll_events(bool apply) {
         input_.set_suspended(console_overlay_.open());
         break;
       case SdlInput::Action::Screenshot: save_screenshot(); break;
+      case SdlInput::Action::ToggleStats: stats_overlay_.toggle(); break;
       default: break;
     }
   }
@@ -128,6 +130,7 @@ UiDrawList WindowApp::overlay() const {
     t.outline_px = 2.0f;
     out.add(std::move(t));
   }
+  stats_overlay_.draw(frame_figures(), screen, out);
   console_overlay_.draw(screen, out);
   return out;
 }
@@ -155,7 +158,12 @@ void WindowApp::step(float dt) {
   particles_.append_sprites(sprites_);
 }
 
+FrameFigures WindowApp::frame_figures() const {
+  return stats_overlay_.figures(ctx_.runtime.physics(), ctx_.runtime.navigation(), &renderer_->frame_stats());
+}
+
 void WindowApp::present() {
+  stats_overlay_.tick();
   const UiDrawList extra = overlay();
   drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &extra);
   window_->swap();
@@ -214,6 +222,14 @@ int WindowApp::run() {
     std::string err;
     if (!write_screenshot(a[0], err)) return {false, false, err};
     return {true, false, "wrote " + a[0]};
+  });
+  ctx_.console.add_command("stats", [this](const std::vector<std::string>& a) -> Console::Result {
+    if (a.size() == 1 && (a[0] == "show" || a[0] == "hide")) {
+      if ((a[0] == "show") != stats_overlay_.shown()) stats_overlay_.toggle();
+      return {true, false, ""};
+    }
+    if (!a.empty()) return {false, false, "usage: stats [show|hide]"};
+    return {true, false, FrameStatsOverlay::describe(frame_figures())};
   });
   // Scripts can show the in-game console too, for pictures of it.
   ctx_.console.add_command("console_open", [this](const std::vector<std::string>& a) -> Console::Result {

@@ -9,6 +9,7 @@
 #include "platform/app/audio_bridge.h"
 #include "platform/app/console_overlay.h"
 #include "platform/app/frame_pacer.h"
+#include "platform/app/frame_stats_overlay.h"
 #include "platform/app/frame_timing.h"
 #include "platform/app/particle_feeder.h"
 #include "platform/app/sdl_input.h"
@@ -46,6 +47,7 @@ class WindowApp {
   // F12: a PNG into the pictures (or data) folder, with a notice on screen.
   void save_screenshot();
   UiDrawList overlay() const;
+  FrameFigures frame_figures() const;
   // Frame rate to pace to this frame: the target, or less while nothing in the world moves.
   int frame_rate_now(bool minimised) const;
   static constexpr int kPausedFrameRate = 30;
@@ -64,6 +66,7 @@ class WindowApp {
   std::vector<ParticleSprite> sprites_;
   std::unique_ptr<FrameTiming> timing_;
   ConsoleOverlay console_overlay_;
+  FrameStatsOverlay stats_overlay_;
   std::string notice_;
   double notice_until_ = 0.0;  // unscaled engine time
   bool quit_ = false;

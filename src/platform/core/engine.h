@@ -172,10 +172,19 @@ class Engine {
   // Callbacks run for every live, enabled component; safe against destroys in handlers.
   template <class F>
   void for_each_component_of(GameObject& obj, F&& f) {
-    std::vector<Ref<Component>> list;
-    for (auto& c : obj.components_) list.push_back(c.get());
-    for (auto& r : list)
-      if (Component* c = r.get(); c && !c->destroyed_ && c->is_active_and_enabled()) f(*c);
+    // Handles first, so handlers may add or destroy components; most objects fit on the stack.
+    constexpr size_t kInline = 16;
+    Ref<Component> inline_list[kInline];
+    std::vector<Ref<Component>> more;
+    const size_t n = obj.components_.size();
+    Ref<Component>* list = inline_list;
+    if (n > kInline) {
+      more.resize(n);
+      list = more.data();
+    }
+    for (size_t i = 0; i < n; ++i) list[i] = obj.components_[i].get();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* c = list[i].get(); c && !c->destroyed_ && c->is_active_and_enabled()) f(*c);
   }
 
  private:

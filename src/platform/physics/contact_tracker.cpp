@@ -43,7 +43,11 @@ CharacterId character_of(const WorldState& state, ColliderId id)
 
 // Colliders on the far side of a pair test that really overlap the trigger.
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const WorldState& s, const btCollisionObject& t) : state(s), trigger(t) {}
+    OverlapCollector(const WorldState& s, const btCollisionObject& t, std::vector<ColliderId>& out)
+        : state(s), trigger(t), found(out)
+    {
+        found.clear();
+    }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override
@@ -56,7 +60,7 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 
     const WorldState& state;
     const btCollisionObject& trigger;
-    std::vector<ColliderId> found;
+    std::vector<ColliderId>& found;  // the tracker's, reused from step to step
 };
 
 }  // namespace
@@ -91,14 +95,13 @@ void ContactTracker::snapshot_velocities(WorldState& state)
 
 void ContactTracker::collect(WorldState& state)
 {
-    struct Touch {
-        PairKey key;
-        const btPersistentManifold* manifold;
-        bool swapped;  // collider order in the key is body1, body0
-    };
-    std::vector<Touch> touches;
-    std::vector<TriggerPair> overlaps;
-    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> candidates;  // trigger, other
+    // Scratch lists live in the tracker so a steady step allocates nothing.
+    std::vector<Touch>& touches = touches_;
+    std::vector<TriggerPair>& overlaps = overlaps_;
+    auto& candidates = candidates_;
+    touches.clear();
+    overlaps.clear();
+    candidates.clear();
 
     btCollisionDispatcher& dispatcher = state.dispatcher();
     const int count = dispatcher.getNumManifolds();
@@ -128,8 +131,8 @@ void ContactTracker::collect(WorldState& state)
     touches.erase(std::unique(touches.begin(), touches.end(),
                               [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                   touches.end());
-    std::vector<PairKey> now;
-    now.reserve(touches.size());
+    std::vector<PairKey>& now = now_;
+    now.clear();
     for (const Touch& t : touches) {
         now.push_back(t.key);
         if (std::binary_search(touching_.begin(), touching_.end(), t.key)) continue;
@@ -154,7 +157,7 @@ void ContactTracker::collect(WorldState& state)
                                      point_velocity(state, e.collider_b, m->getBody1(), at));
         enters_.push_back(e);
     }
-    touching_ = std::move(now);
+    touching_.swap(now);
 
     // Manifold points lag and keep near misses: confirm each trigger pair
     // with a fresh narrowphase test at the current poses.
@@ -162,7 +165,7 @@ void ContactTracker::collect(WorldState& state)
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (const auto& [trigger_object, other_object] : candidates) {
         const ColliderId trigger = state.collider_of(trigger_object, -1);
-        OverlapCollector cb(state, *trigger_object);
+        OverlapCollector cb(state, *trigger_object, found_);
         state.world().contactPairTest(const_cast<btCollisionObject*>(trigger_object),
                                       const_cast<btCollisionObject*>(other_object), cb);
         for (ColliderId other : cb.found) {
@@ -184,7 +187,7 @@ void ContactTracker::collect(WorldState& state)
     for (const TriggerPair& p : overlapping_)
         if (!std::binary_search(overlaps.begin(), overlaps.end(), p, by_key))
             push_capped(trigger_exits_, p.event, state.max_events);
-    overlapping_ = std::move(overlaps);
+    overlapping_.swap(overlaps);
 }
 
 }  // namespace ef::phys

@@ -3,9 +3,13 @@
 // events by diffing against the previous step.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/physics_results.h"
+
+class btPersistentManifold;
+class btCollisionObject;
 
 namespace ef::phys {
 
@@ -39,6 +43,12 @@ private:
     template <class T>
     void push_capped(std::vector<T>& out, const T& value, std::uint32_t cap);
 
+    struct Touch {
+        PairKey key;
+        const btPersistentManifold* manifold;
+        bool swapped;  // collider order in the key is body1, body0
+    };
+
     std::vector<PairKey> touching_;        // sorted, solid pairs of last step
     std::vector<TriggerPair> overlapping_; // sorted by key, trigger pairs of last step
     std::vector<CollisionEvent> enters_;
@@ -46,6 +56,12 @@ private:
     std::vector<TriggerEvent> trigger_stays_;
     std::vector<TriggerEvent> trigger_exits_;
     std::uint32_t dropped_ = 0;
+    // Scratch, kept for its storage.
+    std::vector<Touch> touches_;
+    std::vector<PairKey> now_;
+    std::vector<TriggerPair> overlaps_;
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> candidates_;  // trigger, other
+    std::vector<ColliderId> found_;
 };
 
 }  // namespace ef::phys

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/physics/physics_ids.h"
+#include "platform/physics/inline_list.h"
 
 namespace ef::phys {
 
@@ -76,7 +77,8 @@ struct MoveResult {
     bool collided_sides = false;
     bool collided_above = false;
     bool collided_below = false;
-    std::vector<ControllerHit> hits;
+    // Each slide iteration of each phase records at most one hit, well under the cap.
+    InlineList<ControllerHit, 24> hits;
 };
 
 }  // namespace ef::phys

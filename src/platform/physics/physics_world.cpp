@@ -75,6 +75,13 @@ BodyId PhysicsWorld::create_body(const BodyDef& def) { return impl_->state.creat
 void PhysicsWorld::destroy_body(BodyId body) { impl_->state.destroy_body(body); }
 bool PhysicsWorld::exists(BodyId body) const { return impl_->state.bodies.get(body) != nullptr; }
 
+std::size_t PhysicsWorld::body_count() const
+{
+    std::size_t n = 0;
+    impl_->state.bodies.for_each([&](BodyId, const BodyRecord&) { ++n; });
+    return n;
+}
+
 BodyType PhysicsWorld::body_type(BodyId body) const
 {
     const BodyRecord* b = impl_->state.bodies.get(body);

@@ -65,6 +65,7 @@ public:
     // Also destroys its colliders and joints.
     void destroy_body(BodyId body);
     bool exists(BodyId body) const;
+    std::size_t body_count() const;
     BodyType body_type(BodyId body) const;
     std::uint64_t body_user_data(BodyId body) const;
     std::vector<ColliderId> body_colliders(BodyId body) const;

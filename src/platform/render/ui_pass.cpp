@@ -90,7 +90,8 @@ void UiPass::draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& 
         if (!font.loaded() || t.text.empty()) continue;
         const int bake = font.bake_size_for(t.pixel_size);
         const unsigned tex = font_texture(font, &font == &bold ? 1 : 0, bake);
-        std::vector<FontAtlas::GlyphQuad> glyphs;
+        std::vector<FontAtlas::GlyphQuad>& glyphs = glyphs_;
+        glyphs.clear();
         font.layout(t.text, t.pixel_size, t.rect, static_cast<int>(t.halign), static_cast<int>(t.valign),
                     [&](const FontAtlas::GlyphQuad& g) { glyphs.push_back(g); });
         if (t.outline_px > 0.0f) {

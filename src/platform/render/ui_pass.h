@@ -45,6 +45,7 @@ private:
     std::size_t capacity_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
+    std::vector<FontAtlas::GlyphQuad> glyphs_;  // one text's, kept for its storage
     std::map<std::pair<int, int>, unsigned> font_textures_;  // (face, bake size) -> GL texture
 };
 

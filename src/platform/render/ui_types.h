@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -48,7 +49,27 @@ struct UiDrawList {
 
     void add(const UiQuad& q) { commands.emplace_back(q); }
     void add(UiText t) { commands.emplace_back(std::move(t)); }
-    void clear() { commands.clear(); }
+    // A text whose string reuses one that clear() took back, so a list rebuilt every frame with
+    // the same texts allocates nothing. Fill in the rest of the returned text.
+    UiText& add_text(std::string_view s) {
+        std::string str;
+        if (spare_next_ < spare_.size()) str = std::move(spare_[spare_next_++]);
+        str.assign(s.data(), s.size());
+        UiText& t = std::get<UiText>(commands.emplace_back(std::in_place_type<UiText>));
+        t.text = std::move(str);
+        return t;
+    }
+    void clear() {
+        spare_.clear();
+        spare_next_ = 0;
+        for (auto& c : commands)
+            if (auto* t = std::get_if<UiText>(&c)) spare_.push_back(std::move(t->text));
+        commands.clear();
+    }
+
+private:
+    std::vector<std::string> spare_;
+    std::size_t spare_next_ = 0;
 };
 
 }  // namespace ef

@@ -345,8 +345,8 @@ bool PhysicsSystem::move_character(CharacterController& cc, glm::vec3 delta) {
   cc.velocity_ = dt > 0.0f ? rec.frame_motion / dt : glm::vec3(0.0f);
 
   // Resolve every hit before any handler runs: handlers may remove colliders.
-  std::vector<std::pair<Ref<Collider>, LinkHit>> hits;
-  for (const LinkHit& h : result.hits) hits.emplace_back(collider_ref(h.user), h);
+  InlineList<std::pair<Ref<Collider>, LinkHit>, decltype(result.hits)::capacity()> hits;
+  for (const LinkHit& h : result.hits) hits.push_back({collider_ref(h.user), h});
   Ref<CharacterController> self(&cc);
   for (auto& [ref, h] : hits) {
     Collider* other = ref.get();

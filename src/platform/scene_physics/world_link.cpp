@@ -196,4 +196,6 @@ std::vector<LinkTrigger> copy_triggers(const PhysicsWorld& w, Span events) {
 std::vector<LinkTrigger> WorldLink::trigger_enters() const { return copy_triggers(*world_, world_->trigger_enters()); }
 std::vector<LinkTrigger> WorldLink::trigger_stays() const { return copy_triggers(*world_, world_->trigger_stays()); }
 
+std::size_t WorldLink::body_count() const { return world_->body_count(); }
+
 }  // namespace ef

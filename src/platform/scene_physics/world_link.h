@@ -65,6 +65,8 @@ class WorldLink {
   void set_character_layer(CharacterId id, uint32_t layer);
   LinkMove move_character(CharacterId id, glm::vec3 delta);
 
+  std::size_t body_count() const;
+
   std::optional<LinkRayHit> raycast(glm::vec3 origin, glm::vec3 dir, float max_distance, uint32_t mask) const;
   std::vector<uint64_t> overlap_sphere(glm::vec3 c, float r, uint32_t mask) const;
   bool check_sphere(glm::vec3 c, float r, uint32_t mask) const;

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/physics_ids.h"
+#include "platform/physics/inline_list.h"
 
 namespace ef {
 
@@ -92,7 +93,7 @@ struct LinkHit {
 
 struct LinkMove {
   bool grounded = false;
-  std::vector<LinkHit> hits;
+  InlineList<LinkHit, 24> hits;  // as many as the physics move reports
 };
 
 }  // namespace ef

@@ -16,6 +16,7 @@ void Button::bind(TypeBuilder<Button>& b) {
   b.tuned("interactable", &Button::interactable)
       .tuned("on_click", &Button::on_click)
       .tuned("disabled_tint", &Button::disabled_tint)
+      .tuned("repeat_while_held", &Button::repeat_while_held)
       .operation("press", [](Button& btn) { btn.press(); });
 }
 

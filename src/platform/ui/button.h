@@ -16,6 +16,8 @@ class Button : public Component {
   bool interactable = true;
   std::vector<Binding> on_click;
   glm::vec4 disabled_tint{0.6f, 0.6f, 0.6f, 0.5f};
+  // Also pressed on every frame a finger stays down on it (an automatic gun's trigger).
+  bool repeat_while_held = false;
 
   // True when the press ran (shown in the hierarchy, enabled and interactable).
   bool press();

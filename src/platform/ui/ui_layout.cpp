@@ -22,15 +22,38 @@ void walk(GameObject& o, glm::vec4 parent_ref, float scale, std::vector<UiNode>&
   for (auto* c : o.children()) walk(*c, ref, scale, out);
 }
 
+// Shown canvases in hierarchy order; a hidden subtree holds none that draw.
+template <class F>
+void find_canvases(GameObject& o, F& take) {
+  if (!o.active_self()) return;
+  if (auto* c = o.get_component<Canvas>()) take(c);
+  for (auto* ch : o.children()) find_canvases(*ch, take);
+}
+
 }  // namespace
 
 std::vector<UiNode> UiLayout::collect(Engine& engine, glm::vec2 screen) {
-  std::vector<Canvas*> canvases;
-  for (auto* c : engine.find_components<Canvas>())
-    if (c->is_active_and_enabled()) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
   std::vector<UiNode> out;
-  for (auto* c : canvases) {
+  collect(engine, screen, out);
+  return out;
+}
+
+void UiLayout::collect(Engine& engine, glm::vec2 screen, std::vector<UiNode>& out) {
+  out.clear();
+  // Canvases sorted on the stack (a stable insertion sort): a frame's layout allocates nothing
+  // once `out` has grown to the UI's size.
+  constexpr std::size_t kMaxCanvases = 32;
+  Canvas* canvases[kMaxCanvases];
+  std::size_t count = 0;
+  auto take = [&](Canvas* c) {
+    if (!c->enabled() || count == kMaxCanvases) return;
+    std::size_t i = count++;
+    for (; i > 0 && canvases[i - 1]->sort_order > c->sort_order; --i) canvases[i] = canvases[i - 1];
+    canvases[i] = c;
+  };
+  for (GameObject* root : engine.roots()) find_canvases(*root, take);
+  for (std::size_t k = 0; k < count; ++k) {
+    Canvas* c = canvases[k];
     float s = c->scale_for(screen);
     glm::vec4 root(0, 0, screen.x / s, screen.y / s);
     out.push_back({&c->object(), root * s, s});
@@ -44,7 +67,6 @@ std::vector<UiNode> UiLayout::collect(Engine& engine, glm::vec2 screen) {
       break;
     }
   }
-  return out;
 }
 
 bool UiLayout::rect_of(const GameObject& obj, glm::vec2 screen, glm::vec4& rect) {

@@ -22,6 +22,8 @@ class UiLayout {
   // Every shown object under every shown Canvas, in drawing order (back to front). With a
   // ModalPanel shown, the list starts at the last one: what lies beneath it is left out.
   static std::vector<UiNode> collect(Engine& engine, glm::vec2 screen);
+  // The same into `out`, reusing its storage.
+  static void collect(Engine& engine, glm::vec2 screen, std::vector<UiNode>& out);
   // The rectangle of one object (its Canvas found above it); false if it is not under a Canvas.
   static bool rect_of(const GameObject& obj, glm::vec2 screen, glm::vec4& rect);
 };

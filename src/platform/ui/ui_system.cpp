@@ -75,6 +75,10 @@ void UiSystem::refresh_held(glm::vec2 scr) {
     b->set_held(true);
     held_.emplace_back(w);
   }
+  // Presses run after the walk: a binding may change what is shown.
+  for (size_t i = 0; i < held_.size(); ++i)
+    if (GameObject* o = held_[i].get())
+      if (auto* b = o->get_component<Button>(); b && b->repeat_while_held) b->press();
 }
 
 GameObject* UiSystem::captured_by(int finger) const {

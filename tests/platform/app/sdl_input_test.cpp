@@ -360,7 +360,7 @@ TEST_F(DesktopControlsTest, PadButtonsTriggerAndSticksMapToTheGame) {
   frame();
   in().begin_frame();
   EXPECT_NEAR(in().look_delta().x, ps.look_speed * std::pow(0.5f, ps.curve), 1e-2f);
-  sdl_->pad().settings.sensitivity = 2.0f;
+  engine().prefs().set(SdlInput::kPadSensitivityKey, 200);
   frame();
   in().begin_frame();
   EXPECT_NEAR(in().look_delta().x, 2.0f * ps.look_speed * std::pow(0.5f, ps.curve), 2e-2f) << "its own sensitivity";
