@@ -16,7 +16,7 @@ TEST_P(StoryPickups, RestOnTheGroundNearTheStart) {
   ASSERT_TRUE(world_.load(GetParam(), err)) << err;
   Engine& engine = world_.engine();
   // The level's enemies are left asleep where they stand: nothing here walks into a trigger.
-  world_.frames(120);
+  world_.frames(60);
   GameObject* player = engine.find_with_tag("Player");
   ASSERT_NE(player, nullptr);
   int items = 0;

@@ -25,6 +25,8 @@ namespace {
 // once the mesh list has grown to the scene's size.
 struct Walker {
   SceneSnapshot& s;
+  const PoseHistory& poses;  // bodies the last physics step moved are drawn between its two poses
+  float alpha;
   const Environment* env = nullptr;
   const Camera* camera = nullptr;
   const Light* light = nullptr;
@@ -33,7 +35,8 @@ struct Walker {
 
   void visit(const GameObject& o, const glm::mat4& parent_world, const ViewModel* held) {
     if (!o.active_self()) return;
-    const glm::mat4 world = parent_world * o.local_matrix();
+    glm::mat4 world;
+    if (!poses.drawn_matrix(o, alpha, world)) world = parent_world * o.local_matrix();
     // The nearest ViewModel above decides; a disabled one hands the meshes back to the world.
     if (const ViewModel* vm = o.get_component<ViewModel>()) held = vm->enabled() ? vm : nullptr;
     for (const auto& c : o.components()) {
@@ -65,7 +68,7 @@ void SceneSnapshot::read(Engine& engine, SceneSnapshot& s) {
   s.sun.reset();
   s.meshes.clear();
   s.view_model_fov = SceneSnapshot{}.view_model_fov;
-  Walker w{s};
+  Walker w{s, engine.poses(), engine.step_alpha()};
   for (const GameObject* root : engine.roots()) w.visit(*root, glm::mat4(1.0f), nullptr);
   const Environment fallback;
   const Environment* env = w.env ? w.env : &fallback;

@@ -21,6 +21,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/physics_types.h"
 #include "platform/core/log.h"
+#include "platform/core/pose_history.h"
 #include "platform/core/run_state.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/services.h"
@@ -90,6 +91,12 @@ class Engine {
   }
   void set_track_moves(bool on) { track_moves_ = on; }
   std::vector<Ref<GameObject>> take_moved();
+
+  // Poses before and after the last fixed step, and how far this frame is into the next one
+  // (0..1): what the picture is drawn between.
+  PoseHistory& poses() { return poses_; }
+  const PoseHistory& poses() const { return poses_; }
+  float step_alpha() const { return time_.fixed_delta > 0 ? physics_accumulator_ / time_.fixed_delta : 0.0f; }
 
   // State that outlives scene loads for the rest of the run.
   RunState& run_state() { return run_state_; }
@@ -251,6 +258,7 @@ class Engine {
   [[noreturn]] static void missing_service(const std::type_info& pointer_type);
   std::unordered_map<const void*, void*> services_;
   RunState run_state_;
+  PoseHistory poses_;
   uint64_t transform_changes_ = 0;
   std::vector<Ref<GameObject>> moved_;
   bool track_moves_ = false;

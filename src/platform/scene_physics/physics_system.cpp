@@ -423,14 +423,19 @@ void PhysicsSystem::sync_before_step() {
 }
 
 void PhysicsSystem::write_back() {
+  PoseHistory& poses = engine_.poses();
+  poses.begin_step();
   for (auto& [k, rec] : bodies_) {
     Rigidbody* rb = rec.component.get();
     if (!rb || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all || world_->is_sleeping(rec.id))
       continue;
     GameObject& obj = rb->object();
+    const glm::vec3 from_position = obj.position();
+    const glm::quat from_rotation = obj.rotation();
     obj.set_rotation(world_->rotation(rec.id));
     obj.set_position(world_->position(rec.id));
     rec.seen_version = obj.transform_version();
+    poses.stepped(obj, from_position, from_rotation);
   }
 }
 

@@ -2,6 +2,8 @@
 // bodies added and removed at run time, fields written directly, joints and settings.
 #include <fstream>
 
+#include "platform/app/scene_snapshot.h"
+#include "platform/core/camera.h"
 #include "scene_physics_fixture.h"
 
 namespace ef::test {
@@ -176,6 +178,44 @@ TEST_F(SettingsFile, BadFileLogsOneLineAndKeepsDefaults) {
   box(crate);
   frames(30);
   EXPECT_LT(crate->position().y, 2.5f);
+}
+
+}  // namespace
+}  // namespace ef::test
+
+namespace ef::test {
+namespace {
+
+// At 120 frames a second the physics still steps at 60: the picture is drawn between steps, so a
+// falling box is lower in every frame, not in every other one.
+TEST_F(ScenePhysics, FallingBodyIsDrawnBetweenStepsAt120Fps) {
+  GameObject* crate = object("Crate", {0, 10, 0});
+  add<Rigidbody>(crate, "Rigidbody");
+  box(crate);
+  GameObject* lid = object("Lid", {0, 10.5f, 0}, crate);
+  add<MeshRenderer>(lid, "MeshRenderer");
+  for (int i = 0; i < 12; ++i) engine_.frame(1.0f / 120.0f);
+  auto drawn_y = [&](GameObject* o) { return engine_.poses().world_matrix(*o, engine_.step_alpha())[3].y; };
+  float last_drawn = drawn_y(crate), last_real = crate->position().y;
+  int real_still = 0;
+  for (int i = 0; i < 12; ++i) {
+    engine_.frame(1.0f / 120.0f);
+    const float drawn = drawn_y(crate);
+    EXPECT_LT(drawn, last_drawn) << "frame " << i;
+    EXPECT_GE(drawn, crate->position().y - 1e-4f) << "never past where the last step left it";
+    EXPECT_NEAR(drawn_y(lid) - drawn, 0.5f, 1e-4f) << "a child is drawn with its parent";
+    const SceneSnapshot shot = SceneSnapshot::read(engine_);
+    ASSERT_EQ(shot.meshes.size(), 1u);
+    EXPECT_NEAR(shot.meshes[0].model[3].y, drawn_y(lid), 1e-4f) << "the picture uses the drawn pose";
+    if (crate->position().y == last_real) ++real_still;
+    last_drawn = drawn;
+    last_real = crate->position().y;
+  }
+  EXPECT_GT(real_still, 0) << "the object itself only moves when a step runs";
+
+  // Moved by game code, it is drawn where it was put.
+  crate->set_position({3, 2, 0});
+  EXPECT_NEAR(drawn_y(crate), 2.0f, 1e-5f);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// Poses before and after the last fixed step, for objects the physics step moved. The picture
+// is drawn between the two by how far the frame is into the next step, so bodies move smoothly
+// at frame rates above the step rate (90, 120 fps) instead of in 60 Hz jumps.
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/handle.h"
+
+namespace ef {
+
+class GameObject;
+
+class PoseHistory {
+ public:
+  // A new fixed step: poses of the step before are no longer needed.
+  void begin_step() { moved_.clear(); }
+  // The step moved `obj` (its new pose is already set) from this pose.
+  void stepped(const GameObject& obj, glm::vec3 from_position, glm::quat from_rotation);
+
+  // The world matrix to draw `obj` with, `alpha` (0..1) of the way from the pose before the last
+  // step to the one after. An object moved by game code since, and everything not moved by the
+  // step, draws where it is; children follow their parent's drawn pose.
+  glm::mat4 world_matrix(const GameObject& obj, float alpha) const;
+  // The drawn matrix of `obj` itself when the last step moved it; false otherwise (then it is
+  // its parent's drawn matrix times its local one).
+  bool drawn_matrix(const GameObject& obj, float alpha, glm::mat4& out) const;
+
+ private:
+  struct Entry {
+    Ref<GameObject> object;
+    glm::vec3 from_position;
+    glm::quat from_rotation;
+    glm::vec3 to_position;
+    glm::quat to_rotation;
+    uint64_t version;
+  };
+  std::unordered_map<const GameObject*, Entry> moved_;
+};
+
+}  // namespace ef
