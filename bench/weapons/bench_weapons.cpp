@@ -144,9 +144,10 @@ constexpr int kFramesToFuse = 91;  // 1.5 s, counted from the frame after the bo
 
 // One frame with ten bullets in flight and twenty bombs bursting among the level's enemies.
 void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
+  const bool enemies = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Game g(true);
+    Game g(enemies);
     std::vector<ef::GameObject*> bombs;
     for (int i = 0; i < 20; ++i) {
       ef::GameObject* b = g.engine.instantiate("bomb_timed", glm::vec3(-8 + (i % 5) * 4, 0.3f, -4 - (i / 5) * 4),
@@ -168,6 +169,7 @@ void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TenBulletsTwentyBombsFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+// 1: among the level's six enemies (the case the budget is for); 0: the same without enemies.
+BENCHMARK(BM_TenBulletsTwentyBombsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,10 +1,8 @@
 #pragma once
-// Reaches the advert controller through the object tagged "reklam_objesi". Without one the
-// request does nothing.
-#include <string>
-
+// Reaches the advert controller through the object tagged "reklam_objesi", typed. Without one
+// (a scene built without it) the request does nothing and the log says so once a run.
 namespace ef {
 class Engine;
-// Calls operation `op` of the "reklam_kontrol" component on the tagged object, if present.
-bool request_advert(Engine& engine, const std::string& op);
+class reklam_kontrol;
+reklam_kontrol* advert_controller(Engine& engine);
 }  // namespace ef

@@ -3,6 +3,7 @@
 #include "platform/core/type_registry.h"
 
 #include "arcade/CastleDefense.h"
+#include "ads/reklam_kontrol.h"
 #include "level/advert_request.h"
 #include "level/prefs_keys.h"
 #include "platform/core/audio_source.h"
@@ -160,7 +161,7 @@ Sequence oyun_ici_kontrol::bitir() {
   kazanma_sayisi = prefs.get(keys::kazanma_sayisi, 0) + 1;
   prefs.set(keys::kazanma_sayisi, kazanma_sayisi);
   if (kazanma_sayisi == 3 || prefs.get(keys::yuklenemedi, 0) == 1) {
-    request_advert(engine(), "reklam_goster");
+    if (reklam_kontrol* ads = advert_controller(engine())) ads->reklam_goster();
     prefs.set(keys::kazanma_sayisi, 0);
   }
 }
@@ -182,7 +183,9 @@ void oyun_ici_kontrol::portal() {
   show_level_complete();
 }
 
-void oyun_ici_kontrol::takas_reklami_al() { request_advert(engine(), "reklam_takas_et"); }
+void oyun_ici_kontrol::takas_reklami_al() {
+  if (reklam_kontrol* ads = advert_controller(engine())) ads->reklam_takas_et();
+}
 
 void oyun_ici_kontrol::bind(TypeBuilder<oyun_ici_kontrol>& b) {
   using O = oyun_ici_kontrol;

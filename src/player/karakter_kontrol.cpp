@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ads/reklam_kontrol.h"
 #include "level/advert_request.h"
 #include "level/oyun_ici_kontrol.h"
 #include "level/prefs_keys.h"
@@ -158,7 +159,7 @@ Sequence karakter_kontrol::bitir() {
     yuklenemedi = prefs.get(keys::yuklenemedi, 0);
     if (yuklenemedi == 1 || geberme_sayisi > 2) {
       prefs.set(keys::geberme_sayisi, 0);
-      request_advert(engine(), "reklam_goster");
+      if (reklam_kontrol* ads = advert_controller(engine())) ads->reklam_goster();
     }
   }
   reklam_cikti = true;

@@ -419,67 +419,88 @@ Result Console::cmd_dump(const std::vector<std::string>& t) {
   return ok(os.str());
 }
 
+// One command runs at most a million frames (over four hours of game time): a script can
+// always be read to its end.
+Result Console::cmd_frames(const std::vector<std::string>& t) {
+  int64_t n = 0;
+  std::string err;
+  if (t.size() != 2) return error("usage: frames <n>");
+  if (!parse_int_in(t[1], 0, kMaxFramesPerCommand, n, err)) return error("frames: " + err);
+  for (int64_t i = 0; i < n; ++i) step_frame_();
+  return ok();
+}
+
+Result Console::cmd_wait(const std::vector<std::string>& t) {
+  double seconds = 0.0;
+  std::string err;
+  if (t.size() != 2) return error("usage: wait <seconds>");
+  if (!parse_double_in(t[1], 0.0, kMaxFramesPerCommand / 60.0, seconds, err)) return error("wait: " + err);
+  const auto n = static_cast<int64_t>(std::llround(seconds * 60.0));
+  for (int64_t i = 0; i < n; ++i) step_frame_();
+  return ok();
+}
+
+Result Console::cmd_get(const std::vector<std::string>& t) {
+  if (t.size() != 3) return error("usage: get <object> <Component>.<field>");
+  std::string err;
+  GameObject* o = resolve_object(t[1], err);
+  if (!o) return error(err);
+  Value v;
+  if (!read_field(*o, t[2], v, err)) return error(err);
+  return ok(to_string(v));
+}
+
+Result Console::cmd_press(const std::vector<std::string>& t) {
+  if (t.size() != 2) return error("usage: press <object>");
+  std::string err;
+  GameObject* o = resolve_object(t[1], err);
+  if (!o) return error(err);
+  auto* b = o->get_component<Button>();
+  if (!b) return error("'" + object_path(o) + "' has no Button");
+  b->press();  // a hidden or disabled button takes no press, as a tap would find
+  return ok();
+}
+
+Result Console::cmd_prefs(const std::vector<std::string>& t) {
+  Value v;
+  std::string err;
+  if (t.size() != 4 || t[1] != "set" || !parse_value(t[3], v, err) || v.kind != Value::Kind::Int ||
+      v.i < INT32_MIN || v.i > INT32_MAX)
+    return error("usage: prefs set <key> <int>");
+  std::string key = t[2];
+  if (key.size() >= 2 && key.front() == '"') key = key.substr(1, key.size() - 2);
+  engine_.prefs().set(key, static_cast<int32_t>(v.i));
+  return ok();
+}
+
+Result Console::cmd_timescale(const std::vector<std::string>& t) {
+  Value v;
+  std::string err;
+  if (t.size() != 2 || !parse_value(t[1], v, err) || !v.is_number()) return error("usage: timescale <float>");
+  engine_.set_time_scale(static_cast<float>(v.as_double()));
+  return ok();
+}
+
+Result Console::cmd_echo(const std::vector<std::string>& t) { return ok(rest(t, 1)); }
+
 Result Console::execute(const std::string& line) {
+  using Handler = Result (Console::*)(const std::vector<std::string>&);
+  struct Builtin {
+    const char* name;
+    Handler run;
+  };
+  // The command language: one small function per command (docs/console.md).
+  static constexpr Builtin kCommands[] = {
+      {"scene", &Console::cmd_scene},   {"frames", &Console::cmd_frames}, {"wait", &Console::cmd_wait},
+      {"call", &Console::cmd_call},     {"set", &Console::cmd_set},       {"get", &Console::cmd_get},
+      {"press", &Console::cmd_press},   {"prefs", &Console::cmd_prefs},   {"timescale", &Console::cmd_timescale},
+      {"expect", &Console::cmd_expect}, {"dump", &Console::cmd_dump},     {"echo", &Console::cmd_echo},
+  };
   std::vector<std::string> t = tokenize(line);
   if (t.empty() || t[0][0] == '#') return ok();
   const std::string& cmd = t[0];
-  std::string err;
-  if (cmd == "scene") return cmd_scene(t);
-  // One command runs at most a million frames (over four hours of game time): a script can
-  // always be read to its end.
-  if (cmd == "frames") {
-    int64_t n = 0;
-    if (t.size() != 2) return error("usage: frames <n>");
-    if (!parse_int_in(t[1], 0, kMaxFramesPerCommand, n, err)) return error("frames: " + err);
-    for (int64_t i = 0; i < n; ++i) step_frame_();
-    return ok();
-  }
-  if (cmd == "wait") {
-    double seconds = 0.0;
-    if (t.size() != 2) return error("usage: wait <seconds>");
-    if (!parse_double_in(t[1], 0.0, kMaxFramesPerCommand / 60.0, seconds, err)) return error("wait: " + err);
-    const auto n = static_cast<int64_t>(std::llround(seconds * 60.0));
-    for (int64_t i = 0; i < n; ++i) step_frame_();
-    return ok();
-  }
-  if (cmd == "call") return cmd_call(t);
-  if (cmd == "set") return cmd_set(t);
-  if (cmd == "get") {
-    if (t.size() != 3) return error("usage: get <object> <Component>.<field>");
-    GameObject* o = resolve_object(t[1], err);
-    if (!o) return error(err);
-    Value v;
-    if (!read_field(*o, t[2], v, err)) return error(err);
-    return ok(to_string(v));
-  }
-  if (cmd == "press") {
-    if (t.size() != 2) return error("usage: press <object>");
-    GameObject* o = resolve_object(t[1], err);
-    if (!o) return error(err);
-    auto* b = o->get_component<Button>();
-    if (!b) return error("'" + object_path(o) + "' has no Button");
-    b->press();  // a hidden or disabled button takes no press, as a tap would find
-    return ok();
-  }
-  if (cmd == "prefs") {
-    Value v;
-    if (t.size() != 4 || t[1] != "set" || !parse_value(t[3], v, err) || v.kind != Value::Kind::Int ||
-        v.i < INT32_MIN || v.i > INT32_MAX)
-      return error("usage: prefs set <key> <int>");
-    std::string key = t[2];
-    if (key.size() >= 2 && key.front() == '"') key = key.substr(1, key.size() - 2);
-    engine_.prefs().set(key, static_cast<int32_t>(v.i));
-    return ok();
-  }
-  if (cmd == "timescale") {
-    Value v;
-    if (t.size() != 2 || !parse_value(t[1], v, err) || !v.is_number()) return error("usage: timescale <float>");
-    engine_.set_time_scale(static_cast<float>(v.as_double()));
-    return ok();
-  }
-  if (cmd == "expect") return cmd_expect(t);
-  if (cmd == "dump") return cmd_dump(t);
-  if (cmd == "echo") return ok(rest(t, 1));
+  for (const Builtin& b : kCommands)
+    if (cmd == b.name) return (this->*b.run)(t);
   if (auto it = extra_.find(cmd); it != extra_.end()) return it->second({t.begin() + 1, t.end()});
   return error("unknown command '" + cmd + "'");
 }

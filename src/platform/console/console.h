@@ -50,6 +50,13 @@ class Console {
 
  private:
   Result cmd_scene(const std::vector<std::string>& t);
+  Result cmd_frames(const std::vector<std::string>& t);
+  Result cmd_wait(const std::vector<std::string>& t);
+  Result cmd_get(const std::vector<std::string>& t);
+  Result cmd_press(const std::vector<std::string>& t);
+  Result cmd_prefs(const std::vector<std::string>& t);
+  Result cmd_timescale(const std::vector<std::string>& t);
+  Result cmd_echo(const std::vector<std::string>& t);
   Result cmd_call(const std::vector<std::string>& t);
   Result cmd_set(const std::vector<std::string>& t);
   Result cmd_expect(const std::vector<std::string>& t);

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/physics_defs.h"
+
 namespace ef {
 
 class Collider;
@@ -59,7 +61,9 @@ struct RaycastHit {
   float distance = 0.0f;
 };
 
-enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
+// One force mode for game code and the physics module alike (Force, Impulse, VelocityChange,
+// Acceleration; units in physics_defs.h).
+using ForceMode = phys::ForceMode;
 
 // Scene queries. Whether triggers count is the project setting `queries_hit_triggers`
 // (off: rays and overlaps pass through trigger volumes).

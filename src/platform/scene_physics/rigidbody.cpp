@@ -7,20 +7,6 @@
 
 namespace ef {
 
-namespace {
-
-LinkForce link_force(ForceMode m) {
-  switch (m) {
-    case ForceMode::Impulse: return LinkForce::Impulse;
-    case ForceMode::VelocityChange: return LinkForce::VelocityChange;
-    case ForceMode::Acceleration: return LinkForce::Acceleration;
-    case ForceMode::Force: break;
-  }
-  return LinkForce::Force;
-}
-
-}  // namespace
-
 BodyId Rigidbody::id() const { return {body_index_, body_generation_}; }
 
 glm::vec3 Rigidbody::velocity() const { return system_ ? system_->world().velocity(id()) : glm::vec3(0.0f); }
@@ -59,12 +45,12 @@ void Rigidbody::set_mass(float m) {
 }
 
 void Rigidbody::add_force(glm::vec3 force, ForceMode mode) {
-  if (system_) system_->world().add_force(id(), force, link_force(mode));
+  if (system_) system_->world().add_force(id(), force, mode);
 }
 
 void Rigidbody::add_explosion_force(float force, glm::vec3 center, float radius, float upwards_modifier,
                                     ForceMode mode) {
-  if (system_) system_->world().add_explosion_force(id(), force, center, radius, upwards_modifier, link_force(mode));
+  if (system_) system_->world().add_explosion_force(id(), force, center, radius, upwards_modifier, mode);
 }
 
 bool Rigidbody::is_sleeping() const { return system_ && system_->world().is_sleeping(id()); }

@@ -29,16 +29,6 @@ ShapeType shape_type(LinkShape s) {
   return ShapeType::Box;
 }
 
-ForceMode force_mode(LinkForce m) {
-  switch (m) {
-    case LinkForce::Impulse: return ForceMode::Impulse;
-    case LinkForce::VelocityChange: return ForceMode::VelocityChange;
-    case LinkForce::Acceleration: return ForceMode::Acceleration;
-    case LinkForce::Force: break;
-  }
-  return ForceMode::Force;
-}
-
 }  // namespace
 
 WorldLink::WorldLink(const LinkSettings& s) {
@@ -88,10 +78,10 @@ void WorldLink::set_velocity(BodyId id, glm::vec3 v) { world_->set_velocity(id, 
 glm::vec3 WorldLink::angular_velocity(BodyId id) const { return world_->angular_velocity(id); }
 void WorldLink::set_angular_velocity(BodyId id, glm::vec3 w) { world_->set_angular_velocity(id, w); }
 void WorldLink::set_mass(BodyId id, float m) { world_->set_mass(id, m); }
-void WorldLink::add_force(BodyId id, glm::vec3 f, LinkForce m) { world_->add_force(id, f, force_mode(m)); }
+void WorldLink::add_force(BodyId id, glm::vec3 f, ForceMode m) { world_->add_force(id, f, m); }
 
-void WorldLink::add_explosion_force(BodyId id, float force, glm::vec3 c, float r, float up, LinkForce m) {
-  world_->add_explosion_force(id, force, c, r, up, force_mode(m));
+void WorldLink::add_explosion_force(BodyId id, float force, glm::vec3 c, float r, float up, ForceMode m) {
+  world_->add_explosion_force(id, force, c, r, up, m);
 }
 
 bool WorldLink::is_sleeping(BodyId id) const { return world_->is_sleeping(id); }

@@ -40,8 +40,8 @@ class WorldLink {
   glm::vec3 angular_velocity(BodyId id) const;
   void set_angular_velocity(BodyId id, glm::vec3 w);
   void set_mass(BodyId id, float m);
-  void add_force(BodyId id, glm::vec3 f, LinkForce mode);
-  void add_explosion_force(BodyId id, float force, glm::vec3 center, float radius, float upwards, LinkForce mode);
+  void add_force(BodyId id, glm::vec3 f, phys::ForceMode mode);
+  void add_explosion_force(BodyId id, float force, glm::vec3 center, float radius, float upwards, phys::ForceMode mode);
   bool is_sleeping(BodyId id) const;
   void wake(BodyId id);
 

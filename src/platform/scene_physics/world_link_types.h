@@ -13,8 +13,6 @@ namespace ef {
 
 enum class LinkBodyType : uint8_t { Static, Dynamic, Kinematic };
 enum class LinkShape : uint8_t { Box, Sphere, Capsule, Mesh };
-// Same order and meaning as the engine's ForceMode.
-enum class LinkForce : uint8_t { Force, Impulse, VelocityChange, Acceleration };
 
 struct LinkSettings {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};

@@ -12,8 +12,8 @@
 #include "platform/ads/house_advert.h"
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/core/engine.h"
-#include "platform/core/engine_components.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/runtime/runtime.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "support/test_dir.h"
@@ -21,26 +21,33 @@
 namespace ef {
 namespace {
 
-const AdSettings kSettings{"app", "unit-banner", "unit-inter", "unit-reward"};
 
 class AdNetworkTest : public ::testing::Test {
  protected:
-  AdNetworkTest()
-      : dir_(test::fresh_test_dir("ef_ads")),
-        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
-        engine_(EngineConfig{dir_}, prefs_) {
-    engine_.log().set_echo(false);
-    register_engine_components(engine_.registry());
-    register_ad_components(engine_.registry());
+  AdNetworkTest() : dir_(test::fresh_test_dir("ef_ads")), prefs_(dir_ / "prefs.txt", [](const std::string&) {}) {
+    std::ofstream(dir_ / "ads.json") << R"({"app_id": "app", "banner": "unit-banner", "interstitial": "unit-inter",
+                                          "rewarded": "unit-reward"})";
+    start(AdNetworkMode::Fill, 1);
   }
-  ~AdNetworkTest() override { std::filesystem::remove_all(dir_); }
+  ~AdNetworkTest() override {
+    runtime_.reset();
+    std::filesystem::remove_all(dir_);
+  }
 
+  // The runtime's own network, in this mode and with this seed.
   SimulatedAdNetwork& net(AdNetworkMode mode, uint64_t seed = 1) {
-    net_ = std::make_unique<SimulatedAdNetwork>(engine_, kSettings, mode, seed);
-    return *net_;
+    start(mode, seed);
+    return runtime_->ads();
   }
+  void start(AdNetworkMode mode, uint64_t seed) {
+    runtime_.reset();
+    runtime_ = std::make_unique<Runtime>(
+        RuntimeConfig{.assets_dir = dir_, .seed = seed, .make_sounds = false, .ad_mode = ad_network_mode_name(mode)}, prefs_);
+    runtime_->engine().log().set_echo(false);
+  }
+  Engine& engine() { return runtime_->engine(); }
   void seconds(double s) {
-    for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) engine_.frame(1.0f / 60.0f);
+    for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) engine().frame(1.0f / 60.0f);
   }
   // Records every event of an advert as a letter: L loaded, F failed, O opened, C closed, R reward.
   std::shared_ptr<std::string> record(Advert& ad) {
@@ -53,7 +60,7 @@ class AdNetworkTest : public ::testing::Test {
     return log;
   }
   GameObject* root(const std::string& name) {
-    for (auto* r : engine_.roots())
+    for (auto* r : engine().roots())
       if (r->name() == name && !r->destroy_pending() && r->active_self()) return r;
     return nullptr;
   }
@@ -65,8 +72,7 @@ class AdNetworkTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   PrefsStore prefs_;
-  Engine engine_;
-  std::unique_ptr<SimulatedAdNetwork> net_;
+  std::unique_ptr<Runtime> runtime_;
 };
 
 struct ModeCase {

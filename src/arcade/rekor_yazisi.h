@@ -1,0 +1,22 @@
+#pragma once
+// Shows the arcade records ("max_kill", "max_wave") on a label, kept current while a play beats them.
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/text.h"
+
+namespace ef {
+
+template <class C>
+class TypeBuilder;
+
+class rekor_yazisi : public Component {
+ public:
+  Ref<Text> yazi;
+
+  static void bind(TypeBuilder<rekor_yazisi>& b);
+
+  void start() override { update(); }
+  void update() override;
+};
+
+}  // namespace ef
