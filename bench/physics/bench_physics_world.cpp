@@ -1,3 +1,6 @@
+#include <cmath>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "platform/physics/physics_world.h"
@@ -13,7 +16,8 @@ void add_floor(ef::phys::PhysicsWorld& w)
     w.add_collider({}, floor, {0.0f, -0.5f, 0.0f});
 }
 
-// A settling pile of boxes: broadphase, narrowphase, solver and event diffing.
+// A settling pile of boxes: broadphase, narrowphase, solver and event diffing. Once settled the
+// pile sleeps, so this mostly measures a sleeping world; see BM_StepAwakePile for the busy case.
 void BM_StepBoxes(benchmark::State& state)
 {
     ef::phys::PhysicsWorld w;
@@ -32,6 +36,40 @@ void BM_StepBoxes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StepBoxes)->Arg(100)->Arg(500);
+
+// The same pile kept awake: a kinematic bar sweeps through its lower layers and every body is
+// woken each step, so each step pays for contacts and the solver however long the run lasts.
+void BM_StepAwakePile(benchmark::State& state)
+{
+    ef::phys::PhysicsWorld w;
+    add_floor(w);
+    ef::phys::ColliderDef box;
+    box.size = glm::vec3(0.8f);
+    const int n = static_cast<int>(state.range(0));
+    std::vector<ef::phys::BodyId> bodies;
+    for (int i = 0; i < n; ++i) {
+        ef::phys::BodyDef def;
+        def.position = {float(i % 10) * 1.2f - 6.0f, 0.5f + float(i / 100) * 1.0f, float((i / 10) % 10) * 1.2f - 6.0f};
+        bodies.push_back(w.create_body(def));
+        w.add_collider(bodies.back(), box);
+    }
+    ef::phys::BodyDef bar_def;
+    bar_def.type = ef::phys::BodyType::Kinematic;
+    bar_def.position = {0.0f, 0.6f, -8.0f};
+    const ef::phys::BodyId bar = w.create_body(bar_def);
+    ef::phys::ColliderDef bar_shape;
+    bar_shape.size = {16.0f, 0.8f, 0.8f};
+    w.add_collider(bar, bar_shape);
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += kDt;
+        w.set_position(bar, {0.0f, 0.6f, 8.0f * std::sin(t * 0.8f)});
+        for (ef::phys::BodyId b : bodies) w.wake(b);
+        w.step(kDt);
+        benchmark::DoNotOptimize(w.collision_enters().size());
+    }
+}
+BENCHMARK(BM_StepAwakePile)->Arg(100)->Arg(500);
 
 void BM_Raycast(benchmark::State& state)
 {

@@ -16,7 +16,8 @@ void AnimationSystem::late_frame() {
   const GameTime& t = engine_.time();
   // No visibility test exists yet, so every shown animator counts as on screen (always_animate
   // has nothing to override).
-  for (Animator* a : engine_.find_components<Animator>())
+  engine_.find_components(animators_);
+  for (Animator* a : animators_)
     if (a->is_active_and_enabled()) a->playback().update(*a, library_, engine_.log(), t.delta, t.unscaled_delta);
 }
 

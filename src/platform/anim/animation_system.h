@@ -1,11 +1,14 @@
 #pragma once
 // Plays every shown, enabled Animator once a frame, after game code has set its parameters.
+#include <vector>
+
 #include "platform/anim/animation_library.h"
 #include "platform/core/engine_system.h"
 
 namespace ef {
 
 class Engine;
+class Animator;
 
 class AnimationSystem : public EngineSystem {
  public:
@@ -21,6 +24,7 @@ class AnimationSystem : public EngineSystem {
  private:
   Engine& engine_;
   AnimationLibrary library_;
+  std::vector<Animator*> animators_;  // this frame's, kept for its storage
 };
 
 }  // namespace ef

@@ -20,7 +20,8 @@ void AudioBridge::sync(Engine& engine) {
   // Links are updated where they stand and marked with this sync's stamp; only a source that
   // starts playing adds one, so a steady frame allocates nothing.
   ++stamp_;
-  for (AudioSource* src : engine.find_components<AudioSource>()) {
+  engine.find_components(sources_);
+  for (AudioSource* src : sources_) {
     if (!src->is_playing()) continue;
     auto key = std::make_pair(src->handle.index, src->handle.generation);
     Link& link = voices_[key];

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/audio/mixer.h"
 
 namespace ef {
 
 class Engine;
+class AudioSource;
 class SoundBank;
 
 class AudioBridge {
@@ -34,6 +36,7 @@ class AudioBridge {
   const SoundBank& sounds_;
   std::map<std::pair<uint32_t, uint32_t>, Link> voices_;  // by component handle
   uint64_t stamp_ = 0;
+  std::vector<AudioSource*> sources_;  // this sync's, kept for its storage
   float menu_volume_ = 1.0f;  // what menu sounds play at while the game's master is muted
 };
 

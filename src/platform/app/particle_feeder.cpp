@@ -18,12 +18,14 @@ std::optional<ParticlePreset> ParticleFeeder::preset_from_name(std::string_view 
 }
 
 void ParticleFeeder::feed(Engine& engine, ParticleSystem& particles, float dt) {
-  std::map<std::pair<uint32_t, uint32_t>, Seen> next;
-  for (ParticleEmitter* e : engine.find_components<ParticleEmitter>()) {
+  // Entries are updated in place and stamped; only a newly shown emitter adds one.
+  ++stamp_;
+  engine.find_components(emitters_);
+  for (ParticleEmitter* e : emitters_) {
     if (!e->is_active_and_enabled()) continue;
     auto key = std::make_pair(e->handle.index, e->handle.generation);
-    Seen s;
-    if (auto it = seen_.find(key); it != seen_.end()) s = it->second;
+    Seen& s = seen_[key];
+    s.stamp = stamp_;
     auto preset = preset_from_name(e->preset);
     if (preset) {
       const glm::vec3 pos = e->object().position();
@@ -39,9 +41,8 @@ void ParticleFeeder::feed(Engine& engine, ParticleSystem& particles, float dt) {
       for (int i = 0; i < bursts; ++i) particles.emit(*preset, pos, normal, e->amount);
     }
     s.enable_count = e->enable_count();
-    next[key] = s;
   }
-  seen_ = std::move(next);
+  std::erase_if(seen_, [&](const auto& kv) { return kv.second.stamp != stamp_; });
 }
 
 }  // namespace ef

@@ -90,10 +90,15 @@ Component* Engine::add_component(GameObject& obj, const std::string& type_name, 
 
 std::vector<Ref<GameObject>> Engine::take_moved() {
   std::vector<Ref<GameObject>> out;
+  take_moved(out);
+  return out;
+}
+
+void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
+  out.clear();
   out.swap(moved_);
   for (auto& r : out)
     if (GameObject* o = r.get()) o->in_moved_list_ = false;
-  return out;
 }
 
 void Engine::track(Component* c) {

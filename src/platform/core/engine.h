@@ -91,6 +91,8 @@ class Engine {
   }
   void set_track_moves(bool on) { track_moves_ = on; }
   std::vector<Ref<GameObject>> take_moved();
+  // The same into `out`, whose storage the engine keeps for the next ones: no allocation.
+  void take_moved(std::vector<Ref<GameObject>>& out);
 
   // Poses before and after the last fixed step, and how far this frame is into the next one
   // (0..1): what the picture is drawn between.
@@ -140,13 +142,19 @@ class Engine {
   template <class T>
   std::vector<T*> find_components() const {
     std::vector<T*> out;
+    find_components(out);
+    return out;
+  }
+  // The same into `out`, reusing its storage: for callers that look every frame.
+  template <class T>
+  void find_components(std::vector<T*>& out) const {
+    out.clear();
     const auto& lists = lists_for<T>();
     for (const TypeList* list : lists)
       for (Component* c : list->items)
         if (!c->destroyed_) out.push_back(dynamic_cast<T*>(c));
     if (lists.size() > 1)
       std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->serial_ < b->serial_; });
-    return out;
   }
   const HandleTable& object_handles() const { return object_handles_; }
   size_t object_count() const { return objects_.size(); }

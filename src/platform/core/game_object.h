@@ -83,6 +83,12 @@ class GameObject : public HandleOwner {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
+  // Calls f(T&) for each live component of type T, without building a list.
+  template <class T, class F>
+  void for_each_component(F&& f) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) f(*t);
+  }
   template <class T>
   std::vector<T*> get_components() const {
     std::vector<T*> out;

@@ -428,8 +428,7 @@ std::vector<ColliderId> PhysicsWorld::overlap_sphere(const glm::vec3& center, fl
 
 bool PhysicsWorld::check_sphere(const glm::vec3& center, float radius, LayerMask mask, QueryTriggers triggers) const
 {
-    return !impl_->queries.overlap_sphere(to_bt(center), radius, mask, impl_->queries.resolve_triggers(triggers), true)
-                .empty();
+    return impl_->queries.any_overlap_sphere(to_bt(center), radius, mask, impl_->queries.resolve_triggers(triggers));
 }
 
 // --- events --------------------------------------------------------------

@@ -57,7 +57,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
-        if (first_only && !found.empty()) return false;
+        if (first_only && any) return false;
         return query_accepts(proxy, mask, triggers, &query);
     }
 
@@ -68,7 +68,10 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         if (cp.getDistance() > 0.0f) return 0;
         const btCollisionObjectWrapper* other = w0->getCollisionObject() == &query ? w1 : w0;
         const ColliderId id = state.collider_of(other);
-        if (id.valid() && (state.layer_bit(id) & mask) != 0) found.push_back(id);
+        if (id.valid() && (state.layer_bit(id) & mask) != 0) {
+            any = true;
+            if (collect) found.push_back(id);  // a yes/no question keeps no list
+        }
         return 0;
     }
 
@@ -77,6 +80,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     LayerMask mask;
     bool triggers;
     bool first_only = false;
+    bool collect = true;
+    bool any = false;
     std::vector<ColliderId> found;
 };
 
@@ -109,6 +114,20 @@ std::optional<RayHit> SceneQueries::raycast(const btVector3& origin, const btVec
     hit.point = to_glm(origin + dir * hit.distance);
     hit.normal = to_glm(cb.normal.length2() > 0 ? cb.normal.normalized() : -dir);
     return hit;
+}
+
+bool SceneQueries::any_overlap_sphere(const btVector3& center, float radius, LayerMask mask, bool hit_triggers) const
+{
+    if (!(radius > 0.0f)) return false;
+    btSphereShape sphere(radius);
+    btCollisionObject query;
+    query.setCollisionShape(&sphere);
+    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
+    OverlapCallback cb(state_, query, mask, hit_triggers);
+    cb.first_only = true;
+    cb.collect = false;
+    state_.world().contactTest(&query, cb);
+    return cb.any;
 }
 
 std::vector<ColliderId> SceneQueries::overlap_sphere(const btVector3& center, float radius, LayerMask mask,

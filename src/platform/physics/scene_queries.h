@@ -27,6 +27,8 @@ public:
                                   LayerMask mask, bool hit_triggers,
                                   const btCollisionObject* exclude = nullptr) const;
     // Sorted by id, unique. With `first_only` stops caring after one hit.
+    // Whether anything overlaps, without listing what.
+    bool any_overlap_sphere(const btVector3& center, float radius, LayerMask mask, bool hit_triggers) const;
     std::vector<ColliderId> overlap_sphere(const btVector3& center, float radius, LayerMask mask,
                                            bool hit_triggers, bool first_only) const;
 

@@ -131,7 +131,8 @@ void NavigationSystem::forget(NavMeshAgent& a) {
 }
 
 void NavigationSystem::find_new_agents() {
-  for (NavMeshAgent* a : engine_.find_components<NavMeshAgent>())
+  engine_.find_components(found_);
+  for (NavMeshAgent* a : found_)
     if (!a->system_) {
       a->system_ = this;
       agents_.push_back(a);

@@ -75,6 +75,7 @@ class NavigationSystem : public EngineSystem, public NavigationQueries {
   std::unique_ptr<nav::NavMesh> mesh_;
   std::unique_ptr<nav::Crowd> crowd_;  // after mesh_: goes first
   std::vector<Ref<NavMeshAgent>> agents_;
+  std::vector<NavMeshAgent*> found_;  // scratch of find_new_agents
   bool dirty_ = true;
 };
 

@@ -52,7 +52,7 @@ PhysicsSystem::~PhysicsSystem() {
     if (FixedJoint* j = r.component.get()) j->system_ = nullptr;
   if (engine_.find_service<PhysicsSystem>() == this) {
     engine_.set_track_moves(false);
-    engine_.take_moved();
+    engine_.take_moved(moved_scratch_);
     engine_.provide<PhysicsQueries>(nullptr);
     engine_.provide<PhysicsSystem>(nullptr);
   }
@@ -440,29 +440,32 @@ void PhysicsSystem::write_back() {
 }
 
 void PhysicsSystem::sync_if_moved() {
-  std::vector<Ref<GameObject>> moved = engine_.take_moved();
+  // The list's storage goes back and forth with the engine's, so a steady frame allocates nothing.
+  std::vector<Ref<GameObject>>& moved = moved_scratch_;
+  engine_.take_moved(moved);
   if (moved.empty()) return;
   // Only what moved: bodies first, so their colliders are placed on the new pose.
   for (auto& r : moved)
     if (GameObject* o = r.get())
-      for (auto* rb : o->get_components<Rigidbody>())
-        if (auto it = bodies_.find(key(*rb)); it != bodies_.end()) refresh(it->second);
+      o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
+        if (auto it = bodies_.find(key(rb)); it != bodies_.end()) refresh(it->second);
+      });
   for (auto& r : moved)
     if (GameObject* o = r.get())
-      for (auto* c : o->get_components<Collider>()) {
-        if (auto it = colliders_.find(key(*c)); it != colliders_.end()) refresh(it->second);
-        else if (auto ch = characters_.find(key(*c)); ch != characters_.end()) refresh(ch->second);
-      }
+      o->for_each_component<Collider>([&](Collider& c) {
+        if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
+        else if (auto ch = characters_.find(key(c)); ch != characters_.end()) refresh(ch->second);
+      });
   refresh_joints();
 }
 
 void PhysicsSystem::fixed_step(float dt) {
   // A full sync each step also picks up fields written directly; what moved is then in sync.
-  engine_.take_moved();
+  engine_.take_moved(moved_scratch_);
   sync_before_step();
   world_->step(dt);
   write_back();
-  engine_.take_moved();  // the poses just written back came from the world
+  engine_.take_moved(moved_scratch_);  // the poses just written back came from the world
   dispatch_events();
 }
 

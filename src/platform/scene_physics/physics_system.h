@@ -138,6 +138,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::map<uint64_t, CharacterRec> characters_;
   std::map<uint64_t, JointRec> joints_;
   std::vector<std::pair<int, int>> ignored_pairs_;
+  std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
 };
 
 }  // namespace ef
