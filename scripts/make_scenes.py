@@ -128,11 +128,12 @@ def hud_template():
         text("Message", "The advert could not be shown", [0.5, 0.5], [0, -40], [460, 40], font=22, active=False),
     ])
     death = panel("DeathMenu", [
-        text("Title", "YOU DIED", [0.5, 0.5], [0, 190], [500, 80], font=56, bold=True, color=[0.9, 0.2, 0.15, 1]),
-        player_menu_button("Restart", "RESTART", 80, "sahne_yenile"),
-        player_menu_button("MainMenu", "MAIN MENU", -10, "ana_menuye_don"),
-        text("BlastDeath", "Caught in a blast", [0.5, 0.5], [0, 130], [500, 40], font=26, active=False),
-        text("LavaDeath", "Burned in the lava", [0.5, 0.5], [0, 130], [500, 40], font=26, active=False),
+        # Title, then the cause line in its own band between the title and the buttons.
+        text("Title", "YOU DIED", [0.5, 0.5], [0, 200], [500, 80], font=56, bold=True, color=[0.9, 0.2, 0.15, 1]),
+        player_menu_button("Restart", "RESTART", 62, "sahne_yenile"),
+        player_menu_button("MainMenu", "MAIN MENU", -26, "ana_menuye_don"),
+        text("BlastDeath", "Caught in a blast", [0.5, 0.5], [0, 140], [500, 40], font=26, active=False),
+        text("LavaDeath", "Burned in the lava", [0.5, 0.5], [0, 140], [500, 40], font=26, active=False),
         revive,
         text("ReviveHint", "One revive per level", [0.5, 0.5], [0, -100], [500, 36], font=20),
         stinger("lose_stinger"),  # after the children the game addresses by number

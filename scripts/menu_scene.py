@@ -206,7 +206,7 @@ def build(levels, h):
     msaa_row = [btn("Msaa%d" % m, l, [0.5, 0.5], [-130 + 130 * i, -150], [110, 56], [bind("set_anti_aliasing", m)], font=24)
                 for i, (m, l) in enumerate([(0, "OFF"), (2, "2X"), (4, "4X")])]
     graphics = page("GraphicsPage", "GRAPHICS", [
-        text("ScaleLabel", "RENDER SCALE", [0.5, 0.5], [-330, 75], [200, 30], font=18, align="left"),
+        text("ScaleLabel", "RENDER SCALE", [0.5, 0.5], [-335, 75], [130, 30], font=18, align="right"),
         slider("ScaleSlider", 3, 20, "set_resolution", 75, M + "/Settings/GraphicsPage"),
         text("FpsLabel", "FRAME-RATE LIMIT", [0.5, 0.5], [0, 22], [400, 30], font=20),
         node("FpsButtons", [stretch()], fps_row),

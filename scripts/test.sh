@@ -16,7 +16,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   cmake --build "$build" -j"$jobs"
   # Leaks inside the system's D-Bus and GL driver libraries are theirs, not ours.
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  # Full unwinding on malloc: leaks from GL drivers that were unloaded again still show
+  # their callers, so the suppressions match.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   bash scripts/build.sh

@@ -20,6 +20,7 @@ class ArcadeWorld {
   ~ArcadeWorld();
 
   Engine& engine() { return engine_; }
+  Runtime& runtime() { return runtime_; }
   // Loads the arcade scene and keeps its player standing and unhurt (the runs measure enemies).
   bool load(std::string& error);
   CastleDefense& arcade();

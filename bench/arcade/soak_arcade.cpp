@@ -1,7 +1,7 @@
 // Plays many arcade waves headless: each wave chases for a while and is then cleared through the
 // enemies' own death routine, and every break visits the shop. Memory and objects are read at
 // each break once the bodies are gone, so a larger wave does not read as growth. Fails on a log
-// line, a wave that does not clear, or resident memory growing more than 10% from wave 10 to the
+// line, a wave that does not clear, or the heap in use growing more than 10% from wave 10 to the
 // last wave.
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +15,17 @@
 #include "arcade_world.h"
 #include "enemies/rakip_kodu.h"
 #include "platform/core/engine.h"
+#include "platform/scene_nav/navigation_system.h"
 #include "platform/ui/button.h"
 #include "weapons/aksiyon_kontrol.h"
 
 namespace {
 
-// Resident memory with freed blocks handed back, so it shows what is live, not the high mark.
+// Bytes of the heap in use: what the run keeps alive, whatever the allocator holds on to.
+long heap_in_use_kb() { return static_cast<long>(::mallinfo2().uordblks / 1024); }
+
+// Resident memory with freed blocks handed back. It still follows the largest wave so far (the
+// allocator keeps pages that a few live blocks pin), so it is reported beside the heap in use.
 long resident_kb() {
   ::malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
@@ -45,6 +50,9 @@ void visit_shop(ef::Engine& engine, ef::CastleDefense& cd) {
 
 int main(int argc, char** argv) {
   const int waves = argc > 1 ? std::atoi(argv[1]) : 100;
+  // A second argument holds every wave's budget there: with no growth left in the waves, any
+  // growth in memory is the run's own.
+  const int fixed_budget = argc > 2 ? std::atoi(argv[2]) : 0;
   ef::ArcadeWorld world;
   std::string err;
   if (!world.load(err)) {
@@ -54,8 +62,9 @@ int main(int argc, char** argv) {
   ef::Engine& engine = world.engine();
   ef::CastleDefense& cd = world.arcade();
   const size_t log_start = engine.log().lines().size();
-  long rss_at_10 = 0;
+  long rss_at_10 = 0, heap_at_10 = 0;
   for (int wave = 1; wave <= waves; ++wave) {
+    if (fixed_budget > 0) cd.gereken_zorluk = fixed_budget;
     cd.spawn_kontrol();
     // The wave arrives; the player throws what it holds at it.
     auto* hands = engine.find_component<ef::aksiyon_kontrol>();
@@ -83,23 +92,30 @@ int main(int argc, char** argv) {
       if (item->name().rfind("thrown_", 0) == 0) engine.destroy(item);
     world.frames(1);
     const long rss = resident_kb();
-    if (wave == 10) rss_at_10 = rss;
+    const long heap = heap_in_use_kb();
+    if (wave == 10) {
+      rss_at_10 = rss;
+      heap_at_10 = heap;
+    }
     if (wave % 10 == 0)
-      std::printf("wave %3d  enemies %3d  kills %5d  coins %6d  objects %6zu  rss %ld kB\n", wave, cd.dusman_sayisi,
-                  cd.oldurme, cd.coins, engine.object_count(), rss);
+      std::printf("wave %3d  enemies %3d  kills %5d  coins %6d  objects %6zu  components %6zu  agents %4zu  heap %ld kB  rss %ld kB\n",
+                  wave, cd.dusman_sayisi, cd.oldurme, cd.coins, engine.object_count(),
+                  engine.find_components<ef::Component>().size(),
+                  world.runtime().navigation().crowd() ? world.runtime().navigation().crowd()->agent_count() : size_t{0}, heap, rss);
   }
   const long rss_end = resident_kb();
+  const long heap_end = heap_in_use_kb();
   int status = 0;
   const auto& lines = engine.log().lines();
   for (size_t i = log_start; i < lines.size(); ++i) {
     std::fprintf(stderr, "soak: log line: %s\n", lines[i].c_str());
     status = 1;
   }
-  if (rss_at_10 > 0 && rss_end > rss_at_10 + rss_at_10 / 10) {
-    std::fprintf(stderr, "soak: memory grew from %ld kB at wave 10 to %ld kB\n", rss_at_10, rss_end);
+  if (heap_at_10 > 0 && heap_end > heap_at_10 + heap_at_10 / 10) {
+    std::fprintf(stderr, "soak: the heap in use grew from %ld kB at wave 10 to %ld kB\n", heap_at_10, heap_end);
     status = 1;
   }
-  std::printf("%s: %d waves, %d kills, rss %ld kB at wave 10, %ld kB at the end\n", status ? "FAILED" : "ok", waves,
-              cd.oldurme, rss_at_10, rss_end);
+  std::printf("%s: %d waves, %d kills; heap in use %ld kB at wave 10, %ld kB at the end; rss %ld kB, %ld kB\n",
+              status ? "FAILED" : "ok", waves, cd.oldurme, heap_at_10, heap_end, rss_at_10, rss_end);
   return status;
 }

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/quaternion.hpp>
 
+#include "alloc_counter.h"
 #include "enemies/rakip_kodu.h"
 #include "game_components.h"
 #include "level/oyun_ici_kontrol.h"
@@ -24,21 +25,6 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/runtime/runtime.h"
 #include "player/karakter_kontrol.h"
-
-// Every heap allocation of the process, so a frame's share can be read off.
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -97,14 +83,21 @@ struct Game {
 
 void BM_EnemiesFrame(benchmark::State& state) {
   Game g;
-  long long before = g_allocations.load();
+  // EF_ALLOC_TRACES=n prints where the first n allocations of one frame come from.
+  if (const char* t = std::getenv("EF_ALLOC_TRACES")) {
+    alloc_counter::start(std::atoi(t));
+    g.step();
+    alloc_counter::stop();
+  }
   long long frames = 0;
+  alloc_counter::start();
   for (auto _ : state) {
     g.step();
     ++frames;
   }
+  const auto allocations = alloc_counter::stop();
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
   int chasing = 0;
   for (auto* e : g.engine.find_components<ef::rakip_kodu>()) chasing += (!e->geberdi && e->tetiklendi);
   state.counters["awake"] = chasing;

@@ -159,19 +159,30 @@ void rakip_kodu::update() {
   }
 }
 
+void rakip_kodu::late_update() {
+  if (marker_pending_ && raycast_origin && oyuncu) aim_marker(marker_at_);
+  if (face_pending_ && oyuncu) face_player();
+  marker_pending_ = face_pending_ = false;
+}
+
 void rakip_kodu::sight_test() {
-  aim_marker(object().position() + offset);
+  // The eye marker's move and the turn land in late_update: moved here, each of them would make
+  // the next enemy's ray wait for the physics to catch up with one more object.
+  const glm::vec3 eye = object().position() + offset;
+  marker_at_ = eye;
+  marker_pending_ = true;
   PhysicsQueries* q = engine().find_service<PhysicsQueries>();
-  if (!q) return;
-  auto hit = q->raycast(raycast_origin->position(), raycast_origin->forward(), menzil);
+  const glm::vec3 to = aim_point() - eye;
+  if (!q || glm::dot(to, to) < 1e-8f) return;
+  auto hit = q->raycast(eye, glm::normalize(to), menzil);
   if (!hit || !hit->object) {
-    face_player();
+    face_pending_ = true;
     return;
   }
   if (hit->object->tag() == "Player") {
     yapay_zeka->set_is_stopped(true);
     anim->set_bool("kos", false);
-    face_player();
+    face_pending_ = true;
     saldir();
     ses2->stop();
     return;
@@ -319,9 +330,10 @@ void rakip_kodu::geberme_olaylari() {
 // root first, so one body's pose written back after a step never drags another along.
 void rakip_kodu::release_ragdoll() {
   GameObject& root = object();
-  // The root's own core no longer stands: it would prop the corpse up.
+  // The root's own core goes: it would prop the corpse up (and as a volume cost a contact test
+  // against everything the corpse lies on, every step).
   for (auto& c : root.components())
-    if (auto* col = dynamic_cast<Collider*>(c.get())) col->set_trigger(true);
+    if (auto* col = dynamic_cast<Collider*>(c.get())) col->set_enabled(false);
   for (auto& body : rb)
     if (Rigidbody* r = body.get(); r && r->object().parent() != &root) r->object().set_parent(&root, true);
   for (auto& body : rb) {

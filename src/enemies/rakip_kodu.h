@@ -72,6 +72,7 @@ class rakip_kodu : public Component {
 
   void on_create() override;
   void update() override;
+  void late_update() override;
   void on_destroy() override;
 
   void tetikle();
@@ -106,6 +107,9 @@ class rakip_kodu : public Component {
   bool missing(bool ok, const char* field);
 
   bool inert_ = false;
+  bool marker_pending_ = false;  // the sight test's eye pose, set in late_update
+  bool face_pending_ = false;
+  glm::vec3 marker_at_{0.0f};
   bool warned_no_player_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/modal_panel.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 
@@ -317,6 +318,8 @@ void SimulatedAdNetwork::build_fullscreen_view(SimulatedAdvert& ad) {
   auto* canvas = e.add_component<Canvas>(*root, "Canvas");
   canvas->sort_order = 1000;
   fill(e, root, kInk);  // takes every touch: nothing under a full-screen advert is reachable
+  // Modal too, so keys and pad buttons cannot press what lies hidden beneath it either.
+  e.add_component<ModalPanel>(*root, "ModalPanel")->dim = 0.0f;
   e.add_component<HouseAdvert>(*root, "HouseAdvert")->set_network(this);
 
   text_at(e, "Tag", root, {0, 1}, {24, -20}, {120, 36}, "Advert", 22, {0.7f, 0.7f, 0.7f, 1}, true);

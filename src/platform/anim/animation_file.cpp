@@ -1,7 +1,9 @@
 #include "platform/anim/animation_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,11 @@ constexpr PropertyName kProperties[] = {
     {"group_alpha", AnimProperty::GroupAlpha, 1}, {"active", AnimProperty::Active, 1},
 };
 
+// A number a float holds: 1e39 would turn into infinity and poison every pose after it.
+bool is_float(const json& j) {
+  return j.is_number() && std::isfinite(j.get<double>()) && std::fabs(j.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 // Unknown keys are refused so that a misspelt option does not silently change behaviour.
 bool only_keys(const json& j, std::initializer_list<const char*> allowed, const std::string& where, std::string& err) {
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -38,7 +45,7 @@ bool only_keys(const json& j, std::initializer_list<const char*> allowed, const 
 bool read_number(const json& j, const char* key, float& out, const std::string& where, std::string& err) {
   auto it = j.find(key);
   if (it == j.end()) return true;
-  if (!it->is_number()) {
+  if (!is_float(*it)) {
     err = where + ": \"" + key + "\" must be a number";
     return false;
   }
@@ -84,6 +91,10 @@ bool read_interp(const json& j, Interp& out, const std::string& where, std::stri
 bool read_value(const json& v, const PropertyName& p, glm::vec4& out, const std::string& where, std::string& err) {
   out = glm::vec4(0.0f);
   if (v.is_number()) {
+    if (!is_float(v)) {
+      err = where + ": " + p.name + " is out of range";
+      return false;
+    }
     float f = v.get<float>();
     if (p.dims == 1) out.x = f;
     else if (p.property == AnimProperty::Scale) out = glm::vec4(f, f, f, 0.0f);
@@ -96,7 +107,7 @@ bool read_value(const json& v, const PropertyName& p, glm::vec4& out, const std:
   // A colour may leave out its alpha.
   const size_t n = v.is_array() ? v.size() : 0;
   const bool ok = p.dims > 1 && (n == static_cast<size_t>(p.dims) || (p.property == AnimProperty::Color && n == 3));
-  if (!ok || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
+  if (!ok || !std::all_of(v.begin(), v.end(), [](const json& e) { return is_float(e); })) {
     err = where + ": " + p.name + " needs " + (p.dims == 1 ? "a number" : std::to_string(p.dims) + " numbers");
     return false;
   }
@@ -146,7 +157,7 @@ bool read_track(const json& j, const std::string& where, AnimationTrack& t, std:
     key.interp = track_interp;
     auto time = k.find("time");
     auto value = k.find("value");
-    if (time == k.end() || !time->is_number() || value == k.end()) {
+    if (time == k.end() || !is_float(*time) || value == k.end()) {
       err = kw + ": needs a numeric \"time\" and a \"value\"";
       return false;
     }

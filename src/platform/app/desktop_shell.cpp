@@ -5,17 +5,18 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/asset_path.h"
 #include "platform/core/log.h"
 
 namespace ef {
 
 bool load_links(const std::filesystem::path& file, std::map<std::string, std::string>& out, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file.string() + ": cannot be read";
+  std::string text, why;
+  if (!read_asset_file(file, text, why)) {
+    error = file.string() + ": cannot be read: " + why;
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     error = file.string() + ": not a JSON object";
     return false;

@@ -36,6 +36,8 @@ class PadInput {
   // A d-pad-like flick of the left stick, once per flick.
   Command stick_flick();
   bool in_use() const { return in_use_; }
+  // The right trigger is pulled past its threshold now.
+  bool trigger_held() const { return trigger_down_; }
 
   PadSettings settings;
   // Dead zone, then the response curve; keeps the direction, length 0..1.

@@ -5,6 +5,7 @@
 #include "platform/app/control_press.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/ui_layout.h"
 
@@ -65,11 +66,20 @@ bool SdlInput::frame(glm::ivec2 drawable) {
     if (in_menu) pad_command(pad_.stick_flick(), screen);
     focus_.refresh(engine_, screen, in_menu);
   }
+  repeat_attack(screen);
   const bool want = capture_wanted(screen);
   if (want == captured_) return false;
   captured_ = want;
+  attack_held_ = false;
   release_mouse_finger();
   return true;
+}
+
+void SdlInput::repeat_attack(glm::vec2 screen) {
+  // An automatic gun's button fires on every frame a finger stays on it; a held trigger or
+  // captured click does the same. A pull itself has already pressed it once.
+  if (!pad_.trigger_held() && !attack_held_) return;
+  if (Button* b = ControlPress::find(engine_, screen, kAttack); b && b->repeat_while_held) b->press();
 }
 
 void SdlInput::back_or_pause(glm::vec2 screen) {
@@ -149,7 +159,7 @@ SdlInput::Action SdlInput::handle(const SDL_Event& e, glm::ivec2 window, glm::iv
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         focused_ = false;
         // Keys released while another window had focus would otherwise stick.
-        left_ = right_ = up_ = down_ = false;
+        left_ = right_ = up_ = down_ = attack_held_ = false;
         update_key_axes();
         release_mouse_finger();
         if (engine_.prefs().get(kFocusPauseKey, 1) != 0 && engine_.time_scale() > 0.0f)
@@ -161,8 +171,12 @@ SdlInput::Action SdlInput::handle(const SDL_Event& e, glm::ivec2 window, glm::iv
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID) return Action::None;
+      if (e.button.button == SDL_BUTTON_LEFT && e.type == SDL_MOUSEBUTTONUP) attack_held_ = false;
       if (captured_) {
-        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) ControlPress::press(engine_, screen, kAttack);
+        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+          ControlPress::press(engine_, screen, kAttack);
+          attack_held_ = true;
+        }
         return Action::None;
       }
       if (e.button.button != SDL_BUTTON_LEFT) return Action::None;

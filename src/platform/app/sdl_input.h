@@ -4,7 +4,7 @@
 //
 // Mouse look is the default in a window until a touch is seen: while playing (a level's stick is
 // shown, time runs and no modal panel is up) the mouse is captured, motion turns the view and a left
-// click attacks; behind every panel it is released and acts as a finger again, so menus stay
+// click attacks (held, it keeps firing an automatic gun, as the right trigger does); behind every panel it is released and acts as a finger again, so menus stay
 // clickable. R reloads, 1-5 and the wheel pick hotbar slots, Escape toggles pause and goes back in
 // menus, M turns mouse look off and on. Losing window focus pauses (setting "pause_on_focus_loss",
 // on unless stored as 0). Pads go through PadInput.
@@ -65,12 +65,14 @@ class SdlInput {
   void release_mouse_finger();
   void pad_command(PadInput::Command c, glm::vec2 screen);
   bool menu_shown(glm::vec2 screen) const;
+  void repeat_attack(glm::vec2 screen);
 
   Engine& engine_;
   PadInput pad_;
   UiFocus focus_;
   std::map<SDL_FingerID, int> fingers_;  // SDL finger -> our finger id (from 1)
   bool mouse_down_ = false;
+  bool attack_held_ = false;  // the captured left button is down
   bool mouse_look_ = true;
   bool captured_ = false;
   bool touch_seen_ = false;

@@ -10,6 +10,8 @@ namespace ef {
 TemplateLibrary::TemplateLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {}
 TemplateLibrary::~TemplateLibrary() = default;
 
+void TemplateLibrary::forget(const std::string& name) { cache_.erase(name); }
+
 std::filesystem::path TemplateLibrary::file_of(const std::string& name) const { return dir_ / (name + ".json"); }
 
 const nlohmann::json* TemplateLibrary::get(const std::string& name, std::string& error) {

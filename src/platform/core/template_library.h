@@ -16,6 +16,8 @@ class TemplateLibrary {
   // nullptr with `error` filled when the file is missing or not valid JSON.
   const nlohmann::json* get(const std::string& name, std::string& error);
   std::filesystem::path file_of(const std::string& name) const;
+  // Drops a cached template so the next get() reads its file again (tools that rewrite it).
+  void forget(const std::string& name);
 
  private:
   std::filesystem::path dir_;

@@ -24,13 +24,13 @@ class TypeRegistry;
 class UiSystem;
 
 struct RuntimeConfig {
-  std::filesystem::path assets_dir;
+  std::filesystem::path assets_dir{};
   bool headless = true;
   uint64_t seed = 1;
   // The game's own component list (src/game_components.cpp); empty for engine-only runs.
-  std::function<void(TypeRegistry&)> game_components;
+  std::function<void(TypeRegistry&)> game_components{};
   // Extra types a test or tool adds to the registry after everything else.
-  std::function<void(TypeRegistry&)> extra_components;
+  std::function<void(TypeRegistry&)> extra_components{};
   // Synthesise the sound clips at start (their lengths make one-shot sounds end on time).
   bool make_sounds = true;
   // How the simulated ad network answers: fill, nofill, slow, flaky or offline.

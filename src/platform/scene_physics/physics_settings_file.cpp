@@ -1,10 +1,10 @@
 #include "platform/scene_physics/physics_settings_file.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/asset_path.h"
 
 namespace ef {
 
@@ -23,14 +23,12 @@ bool read_layer(const nlohmann::json& j, int& out) {
 }  // namespace
 
 bool read_physics_settings(const std::filesystem::path& path, PhysicsFileSettings& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
+  std::string text, why;
+  if (!read_asset_file(path, text, why)) {
+    error = "cannot open " + path.string() + ": " + why;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     error = path.string() + ": not a JSON object";
     return false;

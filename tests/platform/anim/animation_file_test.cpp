@@ -94,6 +94,11 @@ TEST(AnimationFile, RefusesBrokenFilesWithAReason) {
       {with("", R"([{"from": "idle", "to": "idle"}])"), "needs a condition or an exit_time"},
       {with("", R"([{"from": "idle", "to": "run", "exit_time": 1}])"), "names no state \"run\""},
       {with("", R"([{"from": "idle", "to": "idle", "exit-time": 1}])"), "unknown key \"exit-time\""},
+      // Beyond a float: would become infinity.
+      {with(R"(, "b": {"tracks": [{"property": "scale", "keys": [{"time": 1e39, "value": 1}]}]})"), "numeric \"time\""},
+      {with(R"(, "b": {"tracks": [{"property": "position", "keys": [{"time": 0, "value": [0, 1e39, 0]}]}]})"),
+       "position needs 3 numbers"},
+      {with(R"(, "b": {"tracks": [{"property": "scale", "keys": [{"time": 0, "value": -1e39}]}]})"), "scale is out of range"},
   };
   for (const Case& c : cases) {
     AnimationController out;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/app/sdl_input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/button.h"
@@ -303,6 +304,34 @@ TEST_F(DesktopControlsTest, KeysAndWheelPressTheirControls) {
   EXPECT_EQ(game_->reloads, 1);
 }
 
+TEST_F(DesktopControlsTest, NothingBeneathAFullScreenAdvertTakesAKeyOrPadButton) {
+  register_ad_components(engine().registry());
+  SimulatedAdNetwork ads(engine(), AdSettings{"app", "b", "i", "r"}, AdNetworkMode::Fill, 1);
+  auto ad = ads.create_interstitial("i");
+  ad->load(AdRequest{});
+  frames(60);
+  ad->show();
+  frames(2);
+  ASSERT_TRUE(ads.showing());
+  frame();
+  EXPECT_FALSE(sdl_->captured()) << "the mouse is free to close the advert";
+  press(SDL_SCANCODE_ESCAPE);
+  send(pad_button(SDL_CONTROLLER_BUTTON_START));
+  send(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
+  send(window_event(SDL_WINDOWEVENT_FOCUS_GAINED));
+  press(SDL_SCANCODE_R);
+  press(SDL_SCANCODE_2);
+  send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f));
+  EXPECT_FALSE(paused()) << "the pause button under the advert is out of reach";
+  EXPECT_EQ(game_->reloads, 0);
+  EXPECT_EQ(game_->slot_presses, 0);
+  EXPECT_EQ(game_->attacks, 0);
+  ad->destroy();
+  frames(1);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(paused()) << "with the advert gone, Escape pauses again";
+}
+
 TEST_F(DesktopControlsTest, LosingFocusPausesUnlessTheSettingIsOff) {
   frame();
   send(window_event(SDL_WINDOWEVENT_FOCUS_LOST));
@@ -367,6 +396,37 @@ TEST_F(DesktopControlsTest, PadButtonsTriggerAndSticksMapToTheGame) {
 
   send(pad_button(SDL_CONTROLLER_BUTTON_START));
   EXPECT_TRUE(paused()) << "Start pauses";
+}
+
+TEST_F(DesktopControlsTest, AHeldTriggerOrClickKeepsFiringOnlyAnAutomaticGun) {
+  auto* attack = engine().find("UI/Attack")->get_component<Button>();
+  struct Case {
+    bool automatic, pad;
+    int32_t after_three_frames;
+  } cases[] = {{true, true, 4}, {false, true, 1}, {true, false, 4}, {false, false, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.automatic ? "automatic" : "single shot") + (c.pad ? " trigger" : " mouse"));
+    attack->repeat_while_held = c.automatic;
+    frame();
+    ASSERT_TRUE(sdl_->captured());
+    game_->attacks = 0;
+    if (c.pad) send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f));
+    else send(mouse_button(SDL_MOUSEBUTTONDOWN, 600, 300));
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(game_->attacks, c.after_three_frames);
+    if (c.pad) send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f));
+    else send(mouse_button(SDL_MOUSEBUTTONUP, 600, 300));
+    frame();
+    EXPECT_EQ(game_->attacks, c.after_three_frames) << "let go, it stops";
+  }
+  attack->repeat_while_held = true;
+  send(pad_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f));
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(paused());
+  const int32_t before = game_->attacks;
+  frame();
+  frame();
+  EXPECT_EQ(game_->attacks, before) << "a trigger held into the pause panel fires nothing beneath it";
 }
 
 TEST_F(DesktopControlsTest, PadMovesAFocusThroughMenusAndPressesIt) {

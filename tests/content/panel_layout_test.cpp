@@ -1,0 +1,68 @@
+// The level HUD's full-screen panels, every line of them shown at once, keep each text clear of
+// every control and on screen, at the reference size and at phone sizes either way round.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/button.h"
+#include "platform/ui/modal_panel.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
+#include "support/level_world.h"
+
+namespace ef {
+namespace {
+
+void walk(GameObject& o, const std::function<void(GameObject&)>& f) {
+  f(o);
+  for (auto* c : o.children()) walk(*c, f);
+}
+
+bool overlap(glm::vec4 a, glm::vec4 b) {
+  return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+bool inside_button(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->get_component<Button>()) return true;
+  return false;
+}
+
+TEST(PanelLayout, NoTextOfAHudPanelCoversAControlOrLeavesTheScreen) {
+  test::LevelWorld world;
+  ASSERT_TRUE(world.table_ok());
+  std::string err;
+  ASSERT_TRUE(world.load(2, err)) << err;
+  Engine& engine = world.engine();
+  std::vector<GameObject*> panels;
+  for (auto* root : engine.roots())
+    walk(*root, [&](GameObject& o) {
+      if (o.get_component<ModalPanel>() && o.get_component<ModalPanel>()->enabled()) panels.push_back(&o);
+    });
+  ASSERT_GE(panels.size(), 4u) << "pause, level complete, death and revive panels";
+
+  for (GameObject* panel : panels) {
+    walk(*panel, [](GameObject& o) { o.set_active(true); });  // every cause line and message at once
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(2400, 1080), glm::vec2(1080, 2400)}) {
+      SCOPED_TRACE(panel->name() + " at " + std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+      std::vector<UiNode> texts, controls;
+      for (const UiNode& n : UiLayout::collect(engine, screen)) {
+        EXPECT_TRUE(n.rect.x >= 0 && n.rect.y >= 0 && n.rect.x + n.rect.z <= screen.x + 0.5f &&
+                    n.rect.y + n.rect.w <= screen.y + 0.5f)
+            << n.object->name() << " leaves the screen";
+        if (n.object->get_component<Button>()) controls.push_back(n);
+        auto* t = n.object->get_component<Text>();
+        if (t && !t->text.empty() && !inside_button(*n.object)) texts.push_back(n);
+      }
+      EXPECT_FALSE(controls.empty());
+      for (const UiNode& t : texts)
+        for (const UiNode& c : controls)
+          EXPECT_FALSE(overlap(t.rect, c.rect)) << t.object->name() << " overlaps " << c.object->name();
+    }
+    panel->set_active(false);
+  }
+}
+
+}  // namespace
+}  // namespace ef
