@@ -150,9 +150,10 @@ def hud_template():
         node("Fill", [rect([0, 0.5], [4, 0], [312, 20]),
                       {"type": "Image", "sprite": "rounded", "color": [0.80, 0.16, 0.12, 1],
                        "fill_method": "horizontal"}]),
-        node("Protection", [rect([0, 0.5], [0, -40], [320, 34]),
+        # Wide enough for "You have damage protection for N seconds" at this size.
+        node("Protection", [rect([0, 0.5], [0, -40], [440, 34]),
                             {"type": "Image", "sprite": "rounded", "color": [0.25, 0.55, 0.85, 0.6]}], [
-            text("Timer", "", [0.5, 0.5], [0, 0], [320, 34], font=18),
+            text("Timer", "", [0.5, 0.5], [0, 0], [420, 34], font=18),
         ], active=False),
     ])
     attack = node("AttackButtons", [rect([1, 0], [-60, 60], [300, 260])], [
