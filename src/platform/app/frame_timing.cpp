@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace ef {
 namespace {
@@ -22,7 +26,31 @@ void FrameTiming::begin_frame() {
   started_ = Clock::now();
 }
 
+double FrameTiming::seconds_since_start() {
+  // Field 22 of /proc/self/stat is the start in clock ticks after boot; /proc/uptime is now.
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (!f) return -1.0;
+  char buf[1024] = {};
+  const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  const char* p = std::strrchr(buf, ')');  // the command name may hold spaces
+  if (!p || n == 0) return -1.0;
+  unsigned long long start = 0;
+  int field = 2;
+  for (const char* q = p + 1; *q && field < 22; ++q)
+    if (*q == ' ' && ++field == 22) start = std::strtoull(q + 1, nullptr, 10);
+  double uptime = -1.0;
+  if (std::FILE* u = std::fopen("/proc/uptime", "r")) {
+    if (std::fscanf(u, "%lf", &uptime) != 1) uptime = -1.0;
+    std::fclose(u);
+  }
+  const long hz = sysconf(_SC_CLK_TCK);
+  if (uptime < 0.0 || hz <= 0) return -1.0;
+  return uptime - static_cast<double>(start) / static_cast<double>(hz);
+}
+
 void FrameTiming::end_frame() {
+  if (first_frame_at_ < 0.0) first_frame_at_ = seconds_since_start();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
   if (seen_++ < warmup_) return;
   ms_.push_back(ms);

@@ -30,11 +30,16 @@ class FrameTiming {
   FrameTimingSummary summary() const;
   // One line, e.g. "measured 600 frames in 4.20 s: 142.9 fps (median 6.9 ms, p95 8.1 ms, worst 12.0 ms)".
   static std::string describe(const FrameTimingSummary& s);
+  // Seconds since this process started (Linux; -1 where unknown), to 10 ms.
+  static double seconds_since_start();
+  // When the first frame ended, as seconds_since_start(); -1 before.
+  double first_frame_at() const { return first_frame_at_; }
 
  private:
   std::vector<double> ms_;
   Clock::time_point started_{};
   double cpu_start_s_ = -1.0, cpu_end_s_ = 0.0;
+  double first_frame_at_ = -1.0;
   int warmup_;
   int seen_ = 0;
 };

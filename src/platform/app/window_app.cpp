@@ -280,6 +280,7 @@ void WindowApp::report_measure() const {
   const FrameStats& st = renderer_->frame_stats();
   glm::ivec2 size = renderer_->offscreen_size();
   std::printf("%s\n", FrameTiming::describe(timing.summary()).c_str());
+  std::printf("first frame presented %.2f s after the process started\n", timing.first_frame_at());
   std::printf("last frame: %dx%d, %d samples, %d draw calls, %d triangles, %d instances\n", size.x, size.y,
               renderer_->samples_in_use(), st.draw_calls, st.triangles, st.instances);
   std::fflush(stdout);
