@@ -82,7 +82,8 @@ inline void mutate_tree(nlohmann::json& doc, std::mt19937& rng) {
       n = (rng() % 2) ? nlohmann::json::array({n}) : nlohmann::json{{"children", nlohmann::json::array({n})}};
       break;
     default:  // nudge a number
-      if (n.is_number_integer()) n = n.get<int64_t>() + static_cast<int64_t>(rng() % 5) - 2;
+      // Wrapping on purpose: the limits are the interesting values.
+      if (n.is_number_integer()) n = static_cast<int64_t>(static_cast<uint64_t>(n.get<int64_t>()) + rng() % 5 - 2);
       else if (n.is_number_float()) n = n.get<double>() * 1e10;
       else n = odd_value(rng);
   }
