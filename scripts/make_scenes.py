@@ -9,6 +9,7 @@ import re
 import sys
 
 import weapon_content
+from scene_nodes import node, rect
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -27,28 +28,9 @@ ACCENT = [0.98, 0.55, 0.18, 1]
 RED = [0.75, 0.10, 0.08, 1]
 
 
-def rect(anchor, pos, size, pivot=None, anchor_max=None):
-    r = {"type": "UiRect", "anchor_min": anchor, "anchor_max": anchor_max or anchor,
-         "anchored_position": pos, "size": size}
-    r["pivot"] = pivot or anchor
-    return r
-
-
 def stretch():
     return {"type": "UiRect", "anchor_min": [0, 0], "anchor_max": [1, 1], "pivot": [0.5, 0.5],
             "anchored_position": [0, 0], "size": [0, 0]}
-
-
-def node(name, comps=None, children=None, active=None, **kw):
-    n = {"name": name}
-    n.update(kw)
-    if active is not None:
-        n["active"] = active
-    if comps:
-        n["components"] = comps
-    if children:
-        n["children"] = children
-    return n
 
 
 def text(name, s, anchor, pos, size, font=32, color=TEXT, active=None, align="center", bold=False):

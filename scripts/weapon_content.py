@@ -6,6 +6,8 @@ import json
 import math
 import os
 
+from scene_nodes import node, rect
+
 ITEMS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "levels", "items")
 
 TEXT = [0.96, 0.92, 0.85, 1]
@@ -55,21 +57,8 @@ GUNS = [
 ]
 
 
-def _node(name, comps=None, children=None, active=None, **kw):
-    n = {"name": name}
-    n.update(kw)
-    if active is not None:
-        n["active"] = active
-    if comps:
-        n["components"] = comps
-    if children:
-        n["children"] = children
-    return n
-
-
-def _rect(anchor, pos, size, pivot=None):
-    return {"type": "UiRect", "anchor_min": anchor, "anchor_max": anchor, "anchored_position": pos, "size": size,
-            "pivot": pivot or anchor}
+_node = node
+_rect = rect
 
 
 def _text(name, s, anchor, pos, size, font=28, color=TEXT, active=None, align="center", bold=True):
