@@ -42,7 +42,7 @@ TileGrid make_grid(const NavGeometry& g, const NavBuildSettings& s) {
   rcCalcBounds(g.vertices.data(), nv, grid.bmin, grid.bmax);
   int w = 0, h = 0;
   rcCalcGridSize(grid.bmin, grid.bmax, s.cell_size, &w, &h);
-  grid.tile_cells = std::max(s.tile_cells, 8);
+  grid.tile_cells = std::clamp(s.tile_cells, 8, std::max({w, h, 8}));  // no tile larger than the level
   grid.border_cells = walkable_radius_cells(s) + 3;
   grid.tiles_x = (w + grid.tile_cells - 1) / grid.tile_cells;
   grid.tiles_z = (h + grid.tile_cells - 1) / grid.tile_cells;
