@@ -2,7 +2,7 @@
 
 #include "enemies/rakip_kodu.h"
 #include "platform/core/engine.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "weapons/contact_rules.h"
 
 namespace ef {

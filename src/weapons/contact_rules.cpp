@@ -6,7 +6,7 @@
 #include "explosives/efekt_havuzu.h"
 #include "level/kapi_kontrol.h"
 #include "platform/core/engine.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "platform/scene_physics/rigidbody.h"
 
 namespace ef::contact {

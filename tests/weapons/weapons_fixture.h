@@ -8,7 +8,7 @@
 
 #include "enemies/rakip_kodu.h"
 #include "level/oyun_ici_kontrol.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "platform/scene_physics/rigidbody.h"
 #include "player/karakter_kontrol.h"
 #include "support/level_world.h"
