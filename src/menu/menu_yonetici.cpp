@@ -7,7 +7,7 @@
 #include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 
 namespace ef {
 
