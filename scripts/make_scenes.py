@@ -191,6 +191,7 @@ def player_rig_template():
         {"type": "head_bobbing", "m_camera": "Camera", "m_character_control": ".", "midpoint": 2.35,
          "bobbingAmount": 0.05},
         weapon_content.action_component(),
+        weapon_content.effect_pool_component(),
     ], [
         node("Camera", [{"type": "Camera", "field_of_view": 62}], weapon_content.camera_children(), position=[0, 2.35, 0]),
         {"template": "hud", "name": "HUD"},

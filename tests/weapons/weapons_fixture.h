@@ -90,10 +90,11 @@ class WeaponsTest : public ::testing::Test {
     hands_->slot_goster(i);
   }
   bool shown(const Ref<GameObject>& o) const { return o && o->active_self(); }
+  // Shown copies: pooled effects wait hidden between uses.
   int count_roots_named(const std::string& name) {
     int n = 0;
     for (auto* r : engine().roots())
-      if (r->name() == name && !r->destroy_pending()) ++n;
+      if (r->name() == name && !r->destroy_pending() && r->active_self()) ++n;
     return n;
   }
 

@@ -19,6 +19,7 @@ struct NavBuildSettings {
   float max_edge_error = 1.3f;      // cells
   float detail_sample_distance = 6.0f;   // in cells
   float detail_sample_max_error = 1.0f;  // in cells
+  int tile_cells = 32;  // side of a tile in cells: a broken door rebuilds the tiles around it only
 };
 
 // Generational: an id of a removed agent never names a later one.
