@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/core/object_path.h"
 #include "platform/core/scene_loader.h"
@@ -179,9 +180,10 @@ void Engine::discard_detached(GameObject* root) {
     for (auto& c : o->components_) component_handles_.remove(c->handle);
     object_handles_.remove(o->handle);
   }
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::find(all.begin(), all.end(), p.get()) != all.end();
-  });
+  // A set, not a scan of `all` per object: a refused scene of thousands of objects is freed
+  // here, and the scan made that quadratic.
+  const std::unordered_set<const GameObject*> doomed(all.begin(), all.end());
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
 }
 
 void Engine::destroy(GameObject* obj, float delay) {
@@ -241,9 +243,10 @@ void Engine::destroy_now(GameObject* obj) {
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
   }
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::find(all.begin(), all.end(), p.get()) != all.end();
-  });
+  // A set, not a scan of `all` per object: a refused scene of thousands of objects is freed
+  // here, and the scan made that quadratic.
+  const std::unordered_set<const GameObject*> doomed(all.begin(), all.end());
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
 }
 
 void Engine::flush_destroys() {
@@ -265,11 +268,15 @@ void Engine::flush_destroys() {
 
 void Engine::unload_scene_objects() {
   for (auto* s : systems_) s->scene_unloading();
-  std::vector<GameObject*> doomed;
+  // Refs, as a handler may re-parent one doomed root under another that goes first.
+  std::vector<Ref<GameObject>> doomed;
   for (auto* r : roots_)
-    if (!r->persistent_) doomed.push_back(r);
-  for (auto* r : doomed) destroy_now(r);
-  pending_destroy_.clear();
+    if (!r->persistent_) doomed.emplace_back(r);
+  for (auto& r : doomed)
+    if (GameObject* o = r.get()) destroy_now(o);
+  // Disable and destroy handlers may ask for destroys of objects that outlive the unload
+  // (a persistent one, say): carry them out, or the object would be stuck marked pending.
+  flush_destroys();
 }
 
 void Engine::dont_destroy_on_load(GameObject* obj) {
