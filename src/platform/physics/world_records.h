@@ -54,6 +54,10 @@ struct BodyRecord {
     btVector3 pre_step_linear{0, 0, 0};
     btVector3 pre_step_angular{0, 0, 0};
     GroupRecord* group = nullptr;  // set while the group's object stands in for the body
+    // Parked: kept whole but out of the simulation and every pair and query.
+    bool parked = false;
+    int parked_group = 0;
+    int parked_mask = 0;
 };
 
 // Kinematic bodies of one group and layer: one compound object of their solid
