@@ -227,8 +227,7 @@ void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm
     p.set("u_view_proj", view_proj);
     const bool from_still = shadow_map_in_use_ == &still_map_;
     p.set("u_shadow_view_proj", from_still ? still_view_proj_ : frame_view_proj_);
-    p.set("u_shadow_texel", glm::vec2(1.0f / static_cast<float>(std::max(still_map_.size(), 1)),
-                                      from_still ? 0.0f : frame_fade_));
+    p.set("u_shadow_fade", from_still ? 0.0f : frame_fade_);
     p.set("u_shadow_bias", from_still ? still_bias_ : frame_bias_);
     p.set("u_amb_sky", to_linear(view.ambient_sky));
     p.set("u_amb_ground", to_linear(view.ambient_ground));

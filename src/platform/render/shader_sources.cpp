@@ -82,7 +82,7 @@ uniform sampler2D u_tex;
 #endif
 #ifdef EF_SHADOWED
 uniform sampler2DShadow u_shadow_map;
-uniform vec2 u_shadow_texel;  // map uv of one texel; edge fade width (0: the map covers the level)
+uniform float u_shadow_fade;  // edge fade width in map uv (0: the map covers the level)
 uniform vec2 u_shadow_bias;   // depth units: flat, added at grazing light
 #endif
 uniform vec3 u_amb_sky;
@@ -97,16 +97,12 @@ out vec4 o_colour;
 float shadow_factor(float slope) {
   vec3 p = v_shadow_pos;
   p.z -= u_shadow_bias.x + u_shadow_bias.y * slope;
-  // Four bilinear compare taps cover a 3x3 texel footprint: soft PCF at half the cost of nine.
-  float t = u_shadow_texel.x;
-  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-0.75, -0.75) * t, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, -0.75) * t, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(-0.75, 0.75) * t, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, 0.75) * t, p.z));
-  lit *= 0.25;
+  // One bilinear compare tap (2x2 texels): four cost a fifth of a frame on a CPU rasteriser and
+  // only soften edges that are a few centimetres wide already.
+  float lit = texture(u_shadow_map, p);
   // A camera-fitted map fades out toward its rim; one fitted to the level has nothing there.
   vec2 edge = abs(p.xy - 0.5) * 2.0;
-  float fade = clamp((max(edge.x, edge.y) - 1.0) / max(u_shadow_texel.y, 1e-4) + 1.0, 0.0, 1.0);
+  float fade = clamp((max(edge.x, edge.y) - 1.0) / max(u_shadow_fade, 1e-4) + 1.0, 0.0, 1.0);
   return p.z > 1.0 ? 1.0 : mix(lit, 1.0, fade);
 }
 #endif
