@@ -67,7 +67,7 @@ inline double mean_difference(const Picture& a, const Picture& b) {
 // A suite that runs the game once, in a fresh folder, before its first test. The suite names
 // itself as the parameter, so each suite has its own run:
 //   class Tour : public GameShots<Tour> {
-//     static void SetUpTestSuite() { run_game(EF_SHOT_DIR, EF_TOUR_SCRIPT, "tour.log"); } };
+//     static void SetUpTestSuite() { run_game(EF_SHOT_DIR, EF_SHOT_SCRIPT, "tour.log"); } };
 template <class Suite>
 class GameShots : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@ namespace {
 
 class EnemyShots : public GameShots<EnemyShots> {
  protected:
-  static void SetUpTestSuite() { run_game(EF_SHOT_DIR, EF_SHOTS_SCRIPT, "shots.log"); }
+  static void SetUpTestSuite() { run_game(EF_SHOT_DIR, EF_SHOT_SCRIPT, "shots.log"); }
 };
 
 TEST_F(EnemyShots, EveryPictureIsDrawnAndTheyDiffer) {

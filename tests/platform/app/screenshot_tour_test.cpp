@@ -8,7 +8,7 @@ namespace {
 
 class ScreenshotTour : public GameShots<ScreenshotTour> {
  protected:
-  static void SetUpTestSuite() { run_game(EF_SHOT_DIR, EF_TOUR_SCRIPT, "tour.log"); }
+  static void SetUpTestSuite() { run_game(EF_SHOT_DIR, EF_SHOT_SCRIPT, "tour.log"); }
 };
 
 TEST_F(ScreenshotTour, ScriptPassesAndWritesEveryPicture) {
