@@ -179,8 +179,10 @@ void Engine::discard_detached(GameObject* root) {
     for (auto& c : o->components_) component_handles_.remove(c->handle);
     object_handles_.remove(o->handle);
   }
+  // Sorted, so dropping a large subtree (a wave of bodies) is not a search per object.
+  std::sort(all.begin(), all.end());
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::find(all.begin(), all.end(), p.get()) != all.end();
+    return std::binary_search(all.begin(), all.end(), p.get());
   });
 }
 
@@ -241,8 +243,10 @@ void Engine::destroy_now(GameObject* obj) {
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
   }
+  // Sorted, so dropping a large subtree (a wave of bodies) is not a search per object.
+  std::sort(all.begin(), all.end());
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::find(all.begin(), all.end(), p.get()) != all.end();
+    return std::binary_search(all.begin(), all.end(), p.get());
   });
 }
 
