@@ -191,6 +191,7 @@ def player_rig_template():
         {"type": "head_bobbing", "m_camera": "Camera", "m_character_control": ".", "midpoint": 2.35,
          "bobbingAmount": 0.05},
         weapon_content.action_component(),
+        weapon_content.effect_pool_component(),
     ], [
         node("Camera", [{"type": "Camera", "field_of_view": 62}], weapon_content.camera_children(), position=[0, 2.35, 0]),
         {"template": "hud", "name": "HUD"},
@@ -653,8 +654,11 @@ def level_scene(name, lv):
     if lv.get("player_yaw"):
         player["rotation"] = [0, lv["player_yaw"], 0]
     variant = lv.get("stage", 0)
-    arena = lv.get("arena", variant)  # null: the level file builds its own ground
+    arena = lv.get("arena", None if "rooms" in lv else variant)  # null: the level file builds its own ground
     objs = environment_nodes(variant) + ([{"template": "arena_%d" % arena, "name": "Arena"}] if arena is not None else [])
+    if "rooms" in lv:
+        import level_layout  # rooms, walls, cover and terraces, beside this file
+        objs += level_layout.build(lv, sys.modules[__name__], variant)
     objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
     # The advert controller; the first one to start survives scene loads for the whole run.
     objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))

@@ -242,6 +242,27 @@ def action_component():
     }
 
 
+# Pooled effects and how long each shows (the timed despawn of its template).
+POOLED_FX = [("fx_blood", 1.0), ("fx_dust", 1.0), ("fx_sparks", 0.8), ("fx_explosion_small", 2.0)]
+# Without a gun: blood of thrown weapons and the sticky bombs' blasts (two on an enemy).
+THROW_FX_COPIES = {"fx_blood": 4, "fx_explosion_small": 6}
+
+
+def _gun_fx_copies(g):
+    """Enough copies of each impact for the gun firing flat out while every bullet hits."""
+    per_second = g.get("pellets", 1) / g["delay"]
+    return {name: int(math.ceil(per_second * life)) + 2 for name, life in POOLED_FX[:3]}
+
+
+def effect_pool_component(gun=None):
+    """efekt_havuzu on the rig: the effects that land copied once at level start and reused."""
+    copies = dict(THROW_FX_COPIES)
+    if gun is not None:
+        copies.update(_gun_fx_copies(GUNS[gun]))
+    return {"type": "efekt_havuzu", "efektler": [name for name, _ in POOLED_FX],
+            "adetler": [copies.get(name, 0) for name, _ in POOLED_FX]}
+
+
 def player_overrides(gun):
     """What a level changes on the rig: a gun level shows its gun, the counter and the fire controls;
     a level without a gun starts with an empty hand, attack buttons shown only for a held weapon."""
@@ -253,7 +274,8 @@ def player_overrides(gun):
         }
     g = GUNS[gun]
     return {
-        "": {"aksiyon_kontrol": {"gun": True, "selected_gun_id": gun}},
+        "": {"aksiyon_kontrol": {"gun": True, "selected_gun_id": gun},
+             "efekt_havuzu": {"adetler": effect_pool_component(gun)["adetler"]}},
         # An automatic gun keeps firing while the finger stays on the fire button.
         "HUD/AttackButtons/Attack": {"Button": {"repeat_while_held": g["auto"]}},
         "Camera/Gun/%s" % g["name"]: {"active": True},

@@ -43,17 +43,61 @@ NavMeshBuilder arena_builder() {
   return b;
 }
 
+// Arg: tile side in cells (32 the default; 4096 one tile, as the mesh was built before tiles).
 void BM_BuildArenaMesh(benchmark::State& state) {
   const NavMeshBuilder b = arena_builder();
+  NavBuildSettings settings;
+  settings.tile_cells = static_cast<int>(state.range(0));
   size_t polys = 0;
   for (auto _ : state) {
-    auto mesh = b.build(NavBuildSettings{});
+    auto mesh = b.build(settings);
     polys = mesh ? mesh->polygon_count() : 0;
     benchmark::DoNotOptimize(mesh);
   }
   state.counters["polygons"] = static_cast<double>(polys);
 }
-BENCHMARK(BM_BuildArenaMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildArenaMesh)->Arg(32)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// Level 2's east wing: a wall across the yard at x = 8 whose doorway holds a door panel.
+constexpr uint32_t kDoor = 1;
+NavMeshBuilder walled_arena_builder(bool with_door) {
+  NavMeshBuilder b = arena_builder();
+  const glm::quat id(1, 0, 0, 0);
+  b.add_box({8, 2.5f, -12}, id, {1, 5, 20});
+  b.add_box({8, 2.5f, 12}, id, {1, 5, 20});
+  b.add_box({8, 2.2f, -1.8f}, id, {0.6f, 4.4f, 0.4f});  // jambs
+  b.add_box({8, 2.2f, 1.8f}, id, {0.6f, 4.4f, 0.4f});
+  if (with_door) b.add_box({8, 2.2f, 0}, id, {0.3f, 4.4f, 3.2f}, kDoor);
+  return b;
+}
+
+// A door breaking, the way the mesh used to take it: the whole level voxelised again as one tile.
+void BM_DoorBreakWholeMesh(benchmark::State& state) {
+  const NavMeshBuilder b = walled_arena_builder(false);
+  NavBuildSettings one_tile;
+  one_tile.tile_cells = 4096;
+  for (auto _ : state) {
+    auto mesh = b.build(one_tile);
+    benchmark::DoNotOptimize(mesh);
+  }
+}
+BENCHMARK(BM_DoorBreakWholeMesh)->Unit(benchmark::kMillisecond);
+
+// The same break now: only the tiles the door reaches are built again (opened, then closed so
+// every iteration does the same work; the figure is per opening).
+void BM_DoorBreakTiles(benchmark::State& state) {
+  auto mesh = walled_arena_builder(true).build(NavBuildSettings{});
+  int tiles = 0;
+  for (auto _ : state) {
+    tiles = mesh->set_obstacle(kDoor, false);
+    state.PauseTiming();
+    mesh->set_obstacle(kDoor, true);
+    state.ResumeTiming();
+  }
+  state.counters["tiles_built"] = tiles;
+  state.counters["tiles"] = static_cast<double>(mesh->tile_count());
+}
+BENCHMARK(BM_DoorBreakTiles)->Unit(benchmark::kMillisecond);
 
 // One frame: every agent is sent to where the target is now, then the crowd steps.
 // Args: agent count, avoidance (0 none / separation only, 1 low).

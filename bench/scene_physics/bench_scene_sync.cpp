@@ -12,7 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/runtime/runtime.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "platform/scene_physics/physics_system.h"
 #include "platform/scene_physics/rigidbody.h"
 

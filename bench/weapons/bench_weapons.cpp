@@ -1,51 +1,48 @@
 // Weapons at full tilt in a real gun level: heap allocations per frame while the fastest gun
-// fires at its full rate into a wall, and the frame with ten bullets in flight and twenty bombs
-// going off at once among enemies.
+// fires at its full rate (into a wall, into the sky, and the shot call on its own), and the frame
+// with ten bullets in flight and twenty bombs going off at once among enemies.
+//
+// EF_ALLOC_TRACES=n prints where the first n allocations of one measured frame come from.
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
+#include <functional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.h"
 #include "game_components.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/runtime/runtime.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "weapons/aksiyon_kontrol.h"
 
-// Counts every operator new of this program; the benchmark reads it around the frames it measures.
 namespace {
-std::atomic<long long> g_news{0};
-}
-void* operator new(std::size_t n) {
-  g_news.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace {
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmupFrames = 120;  // pools reused, lists at their working size
+
+enum class View { Wall, Sky };
 
 struct Game {
   std::filesystem::path prefs_file = std::filesystem::temp_directory_path() / ("ef_bench_w_" + std::to_string(::getpid()));
   ef::PrefsStore prefs{prefs_file, [](const std::string&) {}};
-  ef::Runtime runtime{ef::RuntimeConfig{.assets_dir = EF_BENCH_ASSETS, .game_components = ef::register_game_components}, prefs};
+  ef::Runtime runtime{ef::RuntimeConfig{.assets_dir = EF_BENCH_ASSETS, .game_components = ef::register_game_components,
+                                        .make_sounds = false},
+                      prefs};
   ef::Engine& engine = runtime.engine();
   ef::aksiyon_kontrol* hands = nullptr;
 
   // Gun level 4 holds the fastest gun, the submachine gun.
-  explicit Game(bool keep_enemies) {
+  Game(bool keep_enemies, View view) {
     engine.log().set_echo(false);
     std::string err;
     runtime.load_build_table(err);
     engine.scenes().load_now(24, err);
-    engine.frame(1.0f / 60.0f);
+    engine.frame(kDt);
     if (!keep_enemies)
       for (auto* r : std::vector<ef::GameObject*>(engine.roots()))
         if (r->tag() == "rakip") engine.destroy(r);
@@ -54,91 +51,65 @@ struct Game {
     const size_t g = static_cast<size_t>(hands->selected_gun_id);
     hands->mag_capacities[g] = 1 << 30;
     hands->mag_ammos[g] = 1 << 30;
-    engine.frame(1.0f / 60.0f);
+    if (view == View::Sky) {
+      hands->kamera->set_local_euler_angles({60, 0, 0});  // nothing to hit: no contact, no effect
+    } else {
+      // A wall a few metres ahead: every bullet hits, leaves its effect and goes back to the pool.
+      ef::GameObject* wall = engine.create_object("Target");
+      wall->set_position(hands->kamera->position() + hands->kamera->forward() * 6.0f);
+      engine.add_component<ef::BoxCollider>(*wall, "BoxCollider")->size = {6, 6, 0.3f};
+    }
+    engine.frame(kDt);
   }
   ~Game() { std::filesystem::remove(prefs_file); }
 };
 
-void BM_FiringFastestGunAllocations(benchmark::State& state) {
-  Game g(false);
-  // A wall a few metres ahead: every bullet hits and goes back to the pool.
-  ef::GameObject* wall = g.engine.create_object("Target");
-  wall->set_position(g.hands->kamera->position() + g.hands->kamera->forward() * 6.0f);
-  g.engine.add_component<ef::BoxCollider>(*wall, "BoxCollider")->size = {6, 6, 0.3f};
-  for (int i = 0; i < 120; ++i) {  // warm up: pools reused, lists at their working size
-    g.hands->firlat();
-    g.engine.frame(1.0f / 60.0f);
+// Runs `frame` through a warm-up, then counts its allocations over the benchmark's iterations.
+void count_allocations(benchmark::State& state, const std::function<void()>& frame) {
+  for (int i = 0; i < kWarmupFrames; ++i) frame();
+  if (const char* t = std::getenv("EF_ALLOC_TRACES")) {
+    alloc_counter::start(std::atoi(t));
+    frame();
+    alloc_counter::stop();
   }
-  long long news = 0, frames = 0;
+  long long frames = 0;
+  alloc_counter::start();
   for (auto _ : state) {
-    const long long before = g_news.load();
-    g.hands->firlat();
-    g.engine.frame(1.0f / 60.0f);
-    news += g_news.load() - before;
+    frame();
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
+  const auto allocations = alloc_counter::stop();
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
-BENCHMARK(BM_FiringFastestGunAllocations)->Unit(benchmark::kMicrosecond);
+
+// An attack every frame: the gun fires whenever its cycle allows, the fastest it can.
+void BM_FiringFastestGunAllocations(benchmark::State& state) {
+  Game g(false, state.range(0) == 0 ? View::Wall : View::Sky);
+  count_allocations(state, [&] {
+    g.hands->firlat();
+    g.engine.frame(kDt);
+  });
+}
+// 0: into a wall (bullets hit, impact effects); 1: into the sky (no contact).
+BENCHMARK(BM_FiringFastestGunAllocations)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same level and view without firing: what a frame costs before any weapon work.
 void BM_IdleFrameAllocations(benchmark::State& state) {
-  Game g(false);
-  g.hands->kamera->set_local_euler_angles({60, 0, 0});
-  for (int i = 0; i < 120; ++i) g.engine.frame(1.0f / 60.0f);
-  long long news = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = g_news.load();
-    g.engine.frame(1.0f / 60.0f);
-    news += g_news.load() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
+  Game g(false, View::Sky);
+  count_allocations(state, [&] { g.engine.frame(kDt); });
 }
 BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMicrosecond);
 
-// A shot every frame, split into the shot itself (re-enabling a pooled bullet) and the frame after.
+// A shot on every frame, the cycle cut short, and nothing else: re-enabling a pooled bullet.
 void BM_ShotCallAllocations(benchmark::State& state) {
-  Game g(false);
-  g.hands->kamera->set_local_euler_angles({60, 0, 0});
-  for (int i = 0; i < 120; ++i) {
-    g.hands->firlat();
-    g.engine.frame(1.0f / 60.0f);
-  }
-  long long news = 0, shots = 0, fr = 0;
-  for (auto _ : state) {
+  Game g(false, View::Sky);
+  for (int i = 0; i < kWarmupFrames; ++i) g.engine.frame(kDt);
+  count_allocations(state, [&] {
     g.hands->ready_to_shoot = true;
-    const long long before = g_news.load();
     g.hands->firlat();
-    news += g_news.load() - before;
-    ++shots;
-    const long long b2 = g_news.load();
-    g.engine.frame(1.0f / 60.0f);
-    fr += g_news.load() - b2;
-  }
-  state.counters["allocs_per_shot_call"] = static_cast<double>(news) / static_cast<double>(shots);
-  state.counters["allocs_in_frame_after"] = static_cast<double>(fr) / static_cast<double>(shots);
+  });
 }
 BENCHMARK(BM_ShotCallAllocations)->Unit(benchmark::kMicrosecond);
-
-void BM_FiringIntoOpenAirAllocations(benchmark::State& state) {
-  Game g(false);
-  g.hands->kamera->set_local_euler_angles({60, 0, 0});  // into the sky: no contact, no effect
-  for (int i = 0; i < 120; ++i) {
-    g.hands->firlat();
-    g.engine.frame(1.0f / 60.0f);
-  }
-  long long news = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = g_news.load();
-    g.hands->firlat();
-    g.engine.frame(1.0f / 60.0f);
-    news += g_news.load() - before;
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(news) / static_cast<double>(frames);
-}
-BENCHMARK(BM_FiringIntoOpenAirAllocations)->Unit(benchmark::kMicrosecond);
 
 constexpr int kFramesToFuse = 91;  // 1.5 s, counted from the frame after the bombs appear
 
@@ -147,21 +118,19 @@ void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
   const bool enemies = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Game g(enemies);
+    Game g(enemies, View::Wall);
     std::vector<ef::GameObject*> bombs;
-    for (int i = 0; i < 20; ++i) {
-      ef::GameObject* b = g.engine.instantiate("bomb_timed", glm::vec3(-8 + (i % 5) * 4, 0.3f, -4 - (i / 5) * 4),
-                                               glm::quat(1, 0, 0, 0));
-      bombs.push_back(b);
-    }
+    for (int i = 0; i < 20; ++i)
+      bombs.push_back(g.engine.instantiate("bomb_timed", glm::vec3(-8 + (i % 5) * 4, 0.3f, -4 - (i / 5) * 4),
+                                           glm::quat(1, 0, 0, 0)));
     // Up to the frame before the fuses end.
-    for (int f = 0; f < kFramesToFuse - 1; ++f) g.engine.frame(1.0f / 60.0f);
+    for (int f = 0; f < kFramesToFuse - 1; ++f) g.engine.frame(kDt);
     for (int i = 0; i < 10; ++i) {
       g.hands->firlat();
       g.hands->ready_to_shoot = true;
     }
     state.ResumeTiming();
-    g.engine.frame(1.0f / 60.0f);
+    g.engine.frame(kDt);
     state.PauseTiming();
     int gone_off = 0;
     for (ef::GameObject* b : bombs) gone_off += b->child(1)->active_self() ? 1 : 0;
@@ -169,7 +138,7 @@ void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-// 1: among the level's six enemies (the case the budget is for); 0: the same without enemies.
+// 1: among the level's enemies (the case the budget is for); 0: the same without enemies.
 BENCHMARK(BM_TenBulletsTwentyBombsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "explosives/explosives_components.h"
 
+#include "explosives/efekt_havuzu.h"
 #include "explosives/firlatilan_silah_kodu.h"
 #include "explosives/grenade2_kod.h"
 #include "explosives/mesale_kodu.h"
@@ -17,6 +18,7 @@ void register_explosives_components(TypeRegistry& r) {
   r.bind<yapiskan_bomba>("yapiskan_bomba");
   r.bind<mesale_kodu>("mesale_kodu");
   r.bind<yok_et>("yok_et");
+  r.bind<efekt_havuzu>("efekt_havuzu");
 }
 
 }  // namespace ef

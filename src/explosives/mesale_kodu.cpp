@@ -1,6 +1,6 @@
 #include "explosives/mesale_kodu.h"
 
-#include "platform/core/camera.h"
+#include "platform/core/mesh_renderer.h"
 #include "platform/core/game_object.h"
 #include "platform/scene_physics/rigidbody.h"
 #include "weapons/contact_rules.h"

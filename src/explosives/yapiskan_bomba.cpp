@@ -2,7 +2,7 @@
 
 #include "enemies/rakip_kodu.h"
 #include "platform/core/engine.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "weapons/contact_rules.h"
 
 namespace ef {
@@ -54,13 +54,13 @@ Sequence yapiskan_bomba::Patla() {
   if (dusman) {
     if (rakip) rakip->kritik_vurulma();
     if (enemy_rb) enemy_rb->add_force(-contact.normal * etki_kuvveti, ForceMode::Force);
-    engine().instantiate(efekt, contact.point, glm::quat(1, 0, 0, 0));
+    contact::spawn_effect(engine(), efekt, contact.point, glm::quat(1, 0, 0, 0));
   }
   if (kapi) {
     if (kapi_t) contact::open_door(*kapi_t, contact.normal);
-    engine().instantiate(efekt, contact.point, glm::quat(1, 0, 0, 0));
+    contact::spawn_effect(engine(), efekt, contact.point, glm::quat(1, 0, 0, 0));
   } else {
-    engine().instantiate(efekt, object().position(), glm::quat(1, 0, 0, 0));
+    contact::spawn_effect(engine(), efekt, object().position(), glm::quat(1, 0, 0, 0));
   }
   engine().destroy(&object());
 }

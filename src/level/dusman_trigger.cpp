@@ -3,7 +3,7 @@
 #include "enemies/rakip_kodu.h"
 #include "level/kapi_kontrol.h"
 #include "platform/core/engine.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 
 namespace ef {
 

@@ -7,7 +7,7 @@
 #include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 
 namespace ef {
 
@@ -34,7 +34,10 @@ void place_on(const Ref<GameObject>& marker, GameObject* target) {
   if (marker && target && marker->parent() != target) marker->set_parent(target, false);
 }
 
-std::string percent(int32_t v) { return "%" + std::to_string(v); }
+std::string percent(int32_t v) {
+  std::string s = "%";  // appended: "%" + a temporary trips a false -Wrestrict in GCC 12
+  return s += std::to_string(v);
+}
 
 }  // namespace
 

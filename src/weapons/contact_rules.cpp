@@ -3,9 +3,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "enemies/rakip_kodu.h"
+#include "explosives/efekt_havuzu.h"
 #include "level/kapi_kontrol.h"
 #include "platform/core/engine.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "platform/scene_physics/rigidbody.h"
 
 namespace ef::contact {
@@ -48,9 +49,15 @@ void zone_hit(GameObject& struck, const ContactPoint& at, float push, bool proje
   }
 }
 
-GameObject* effect_at(Engine& engine, const TemplateRef& effect, const ContactPoint& at) {
+GameObject* spawn_effect(Engine& engine, const TemplateRef& effect, glm::vec3 position, glm::quat rotation) {
   if (effect.empty()) return nullptr;
-  return engine.instantiate(effect, at.point, up_along(at.normal));
+  if (auto* pool = engine.find_component<efekt_havuzu>())
+    if (GameObject* copy = pool->al(effect, position, rotation)) return copy;
+  return engine.instantiate(effect, position, rotation);
+}
+
+GameObject* effect_at(Engine& engine, const TemplateRef& effect, const ContactPoint& at) {
+  return spawn_effect(engine, effect, at.point, up_along(at.normal));
 }
 
 void open_door(GameObject& root, glm::vec3 normal) {

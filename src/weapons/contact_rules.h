@@ -2,6 +2,7 @@
 // What every projectile does on contact, shared by bullets, thrown weapons, bombs and torches:
 // which object was struck, hit zones by tag, effects at the contact, and breaking a door open.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/binding.h"
 #include "platform/core/physics_types.h"
@@ -42,7 +43,10 @@ void burn(GameObject& struck);
 // Damage by the struck object's tag; a critical zone is also pushed by `push` into the surface.
 void zone_hit(GameObject& struck, const ContactPoint& at, float push, bool projectile_on_no_low_layer);
 
-// A copy of `effect` at the contact point, its up axis along the contact normal.
+// An effect shown at a pose: a copy from the level's effect pool when it keeps that template,
+// else a fresh copy of it.
+GameObject* spawn_effect(Engine& engine, const TemplateRef& effect, glm::vec3 position, glm::quat rotation);
+// An effect at the contact point, its up axis along the contact normal.
 GameObject* effect_at(Engine& engine, const TemplateRef& effect, const ContactPoint& at);
 
 // Breaks the door whose panel was struck: hides the panel's collider, swaps in the broken door,

@@ -22,6 +22,9 @@
 namespace ef {
 namespace {
 
+// "e3", "Spawn2": appended, as a literal + a temporary string trips a false -Wrestrict in GCC 12.
+std::string numbered(std::string base, int n) { return base += std::to_string(n); }
+
 // An arena with `points` spawn points 10 m apart, five enemy types "E0".."E4" (each a root tagged
 // "rakip" with a box collider) and the widgets the controller drives.
 class Arcade : public ::testing::Test {
@@ -30,7 +33,7 @@ class Arcade : public ::testing::Test {
     dir_ = test::fresh_test_dir("ef_arcade");
     std::filesystem::create_directories(dir_ / "templates");
     for (int t = 0; t < 5; ++t)
-      std::ofstream(dir_ / "templates" / ("e" + std::to_string(t) + ".json"))
+      std::ofstream(dir_ / "templates" / (numbered("e", t) + ".json"))
           << R"({"name": "E)" << t << R"(", "tag": "rakip", "components": [{"type": "BoxCollider"}]})";
     prefs_ = std::make_unique<PrefsStore>(dir_ / "prefs.txt", [](const std::string&) {});
     prefs_->load();
@@ -54,11 +57,11 @@ class Arcade : public ::testing::Test {
     holder->set_tag("arcade");
     cd_ = engine_->add_component<CastleDefense>(*holder, "CastleDefense");
     for (int i = 0; i < points; ++i) {
-      GameObject* p = make("Spawn" + std::to_string(i));
+      GameObject* p = make(numbered("Spawn", i));
       p->set_position({10.0f * static_cast<float>(i), 0, 0});
       cd_->spawnlar.push_back(p);
     }
-    for (int t = 0; t < 5; ++t) cd_->rakipler.push_back(TemplateRef{"e" + std::to_string(t)});
+    for (int t = 0; t < 5; ++t) cd_->rakipler.push_back(TemplateRef{numbered("e", t)});
     cd_->zorluklar = std::move(costs);
     player_ = make("Player");
     engine_->add_component<AudioSource>(*player_, "AudioSource");

@@ -74,7 +74,9 @@ TEST_P(HitsToKill, FallsOnTheTableHitAndCountsOnce) {
     level_->hit_text->text = "";
     op->call(*e, Value::null());
     ++hits;
-    if (!e->geberdi) EXPECT_EQ(hit_text(), z.text_before_kill) << "hit " << hits;
+    if (!e->geberdi) {
+      EXPECT_EQ(hit_text(), z.text_before_kill) << "hit " << hits;
+    }
   }
   EXPECT_EQ(hits, z.hits);
   EXPECT_EQ(hit_text(), z.text_at_kill);

@@ -4,23 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_dir.h"
+#include "support/test_runtime.h"
 
 #include "game_components.h"
 #include "level/oyun_ici_kontrol.h"
-#include "platform/core/engine.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/runtime/runtime.h"
 
 namespace ef {
 namespace {
 
 TEST(AdvertLookup, MissingControllerIsToldOnceAndTheCallDoesNothing) {
-  const auto dir = test::fresh_test_dir("ef_advert_lookup");
-  PrefsStore prefs(dir / "prefs.txt", [](const std::string&) {});
-  Runtime rt(RuntimeConfig{.assets_dir = dir, .game_components = register_game_components, .make_sounds = false}, prefs);
+  test::TestRuntime rt("ef_advert_lookup", RuntimeConfig{.game_components = register_game_components, .make_sounds = false});
   Engine& engine = rt.engine();
-  engine.log().set_echo(false);
   GameObject* player = engine.create_object("Player");
   auto* level = engine.add_component<oyun_ici_kontrol>(*player, "oyun_ici_kontrol");
   level->takas_reklami_al();
@@ -29,7 +23,6 @@ TEST(AdvertLookup, MissingControllerIsToldOnceAndTheCallDoesNothing) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.find("no object tagged reklam_objesi") != std::string::npos; }),
             1);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,16 +1,10 @@
 // Walking into the bodies of enemies: dead ones are pushed, living ones (layer 11) are not.
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
-
 #include <gtest/gtest.h>
 
+#include "support/test_runtime.h"
+
 #include "game_components.h"
-#include "platform/core/engine.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/runtime/runtime.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "platform/scene_physics/rigidbody.h"
 #include "player/karakter_kontrol.h"
 
@@ -20,11 +14,8 @@ namespace {
 class Push : public ::testing::Test {
  protected:
   Push()
-      : dir_(std::filesystem::temp_directory_path() / ("ef_push_" + std::to_string(::getpid()))),
-        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
-        runtime_(RuntimeConfig{.assets_dir = dir_, .game_components = register_game_components, .make_sounds = false}, prefs_),
-        engine_(runtime_.engine()) {
-    engine_.log().set_echo(false);
+      : test_("ef_push", RuntimeConfig{.game_components = register_game_components, .make_sounds = false}),
+        engine_(test_.engine()) {
 
     GameObject* floor = engine_.create_object("Floor");
     floor->set_position({0, -0.5f, 0});
@@ -36,7 +27,6 @@ class Push : public ::testing::Test {
     cc->center = {0, 0.9f, 0};
     player_control_ = engine_.add_component<karakter_kontrol>(*player_, "karakter_kontrol");
   }
-  ~Push() override { std::filesystem::remove_all(dir_); }
 
   // An enemy root 2 units ahead (-z) with one limb body in the player's way.
   Rigidbody* enemy(int root_layer) {
@@ -58,9 +48,7 @@ class Push : public ::testing::Test {
     engine_.input().set_stick(0, 0);
   }
 
-  std::filesystem::path dir_;
-  PrefsStore prefs_;
-  Runtime runtime_;
+  test::TestRuntime test_;
   Engine& engine_;
   GameObject* player_ = nullptr;
   karakter_kontrol* player_control_ = nullptr;

@@ -11,9 +11,7 @@
 #include "platform/console/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_loader.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/runtime/runtime.h"
-#include "support/test_dir.h"
+#include "support/test_runtime.h"
 
 namespace ef {
 namespace {
@@ -32,14 +30,9 @@ void PrintTo(const WiringCase& c, std::ostream* os) { *os << c.name; }
 class Wiring : public ::testing::TestWithParam<WiringCase> {
  protected:
   Wiring()
-      : dir_(test::fresh_test_dir("ef_wiring")),
-        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
-        runtime_(RuntimeConfig{.assets_dir = EF_ASSETS_DIR, .game_components = register_game_components, .make_sounds = false},
-                 prefs_),
-        engine_(&runtime_.engine()) {
-    engine_->log().set_echo(false);
-  }
-  ~Wiring() override { std::filesystem::remove_all(dir_); }
+      : test_("ef_wiring",
+              RuntimeConfig{.assets_dir = EF_ASSETS_DIR, .game_components = register_game_components, .make_sounds = false}),
+        engine_(&test_.engine()) {}
 
   // A level holding only the player rig, with one field of one of its components overridden.
   bool load(const WiringCase& c, std::string& err) {
@@ -54,9 +47,7 @@ class Wiring : public ::testing::TestWithParam<WiringCase> {
     return true;
   }
 
-  std::filesystem::path dir_;
-  PrefsStore prefs_;
-  Runtime runtime_;
+  test::TestRuntime test_;
   Engine* engine_;
 };
 
@@ -87,7 +78,7 @@ TEST_P(Wiring, NamesTheFieldDisablesItsComponentAndTheRestPlays) {
     }
 
   if (*c.call) {
-    Console::Result r = runtime_.console().execute(c.call);
+    Console::Result r = test_.runtime().console().execute(c.call);
     EXPECT_FALSE(r.ok) << "a call by name into the broken component is refused";
     EXPECT_NE(r.output.find("lacks required references"), std::string::npos) << r.output;
   }

@@ -5,12 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "support/test_dir.h"
+#include "support/test_runtime.h"
 
 #include "game_components.h"
-#include "platform/core/engine.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/runtime/runtime.h"
 #include "platform/scene_nav/navigation_system.h"
 #include "platform/scene_physics/physics_system.h"
 
@@ -19,20 +16,16 @@ namespace ef::test {
 class LevelWorld {
  public:
   explicit LevelWorld(const std::filesystem::path& assets = EF_ASSETS_DIR)
-      : dir_(fresh_test_dir("ef_level")),
-        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
-        runtime_(RuntimeConfig{.assets_dir = assets, .game_components = register_game_components}, prefs_),
-        engine_(runtime_.engine()) {
-    engine_.log().set_echo(false);
+      : test_("ef_level", RuntimeConfig{.assets_dir = assets, .game_components = register_game_components}),
+        engine_(test_.engine()) {
     std::string err;
-    table_ok_ = runtime_.load_build_table(err);
+    table_ok_ = test_.runtime().load_build_table(err);
   }
-  ~LevelWorld() { std::filesystem::remove_all(dir_); }
 
   Engine& engine() { return engine_; }
-  PhysicsSystem& physics() { return runtime_.physics(); }
-  NavigationSystem& navigation() { return runtime_.navigation(); }
-  Runtime& runtime() { return runtime_; }
+  PhysicsSystem& physics() { return test_.runtime().physics(); }
+  NavigationSystem& navigation() { return test_.runtime().navigation(); }
+  Runtime& runtime() { return test_.runtime(); }
   bool table_ok() const { return table_ok_; }
   // Loads a scene of the build table and runs its first frame (level start).
   bool load(int index, std::string& error) {
@@ -45,9 +38,7 @@ class LevelWorld {
   }
 
  private:
-  std::filesystem::path dir_;
-  PrefsStore prefs_;
-  Runtime runtime_;
+  TestRuntime test_;
   Engine& engine_;
   bool table_ok_ = false;
 };

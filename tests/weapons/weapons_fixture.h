@@ -8,7 +8,7 @@
 
 #include "enemies/rakip_kodu.h"
 #include "level/oyun_ici_kontrol.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
 #include "platform/scene_physics/rigidbody.h"
 #include "player/karakter_kontrol.h"
 #include "support/level_world.h"
@@ -90,10 +90,11 @@ class WeaponsTest : public ::testing::Test {
     hands_->slot_goster(i);
   }
   bool shown(const Ref<GameObject>& o) const { return o && o->active_self(); }
+  // Shown copies: pooled effects wait hidden between uses.
   int count_roots_named(const std::string& name) {
     int n = 0;
     for (auto* r : engine().roots())
-      if (r->name() == name && !r->destroy_pending()) ++n;
+      if (r->name() == name && !r->destroy_pending() && r->active_self()) ++n;
     return n;
   }
 

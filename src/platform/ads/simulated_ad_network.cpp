@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/modal_panel.h"
 #include "platform/ui/text.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
 
 namespace ef {

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 

@@ -24,7 +24,13 @@ void ConsoleOverlay::submit(const std::string& line) {
   output_.push_back("> " + line);
   std::istringstream lines(r.output);
   for (std::string l; std::getline(lines, l);) output_.push_back(r.ok ? l : "error: " + l);
-  while (output_.size() > kShownLines) output_.pop_front();
+  while (output_.size() > kScrollback) output_.pop_front();
+  scroll_ = 0;  // show the answer to what was just typed
+}
+
+void ConsoleOverlay::scroll_by(long lines) {
+  const long most = output_.size() > kShownLines ? static_cast<long>(output_.size() - kShownLines) : 0;
+  scroll_ = static_cast<std::size_t>(std::clamp(static_cast<long>(scroll_) + lines, 0L, most));
 }
 
 void ConsoleOverlay::recall(int step) {
@@ -48,6 +54,11 @@ bool ConsoleOverlay::handle(const SDL_Event& e) {
       if (*c != '`') line_ += *c;  // the key that opened it is not part of the line
     return true;
   }
+  if (e.type == SDL_MOUSEWHEEL) {
+    const long notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+    scroll_by(notches * 3);
+    return true;
+  }
   if (e.type == SDL_KEYUP) return true;
   if (e.type != SDL_KEYDOWN) return false;
   switch (e.key.keysym.scancode) {
@@ -63,6 +74,8 @@ bool ConsoleOverlay::handle(const SDL_Event& e) {
       break;
     case SDL_SCANCODE_UP: recall(-1); break;
     case SDL_SCANCODE_DOWN: recall(1); break;
+    case SDL_SCANCODE_PAGEUP: scroll_by(static_cast<long>(kShownLines) - 1); break;
+    case SDL_SCANCODE_PAGEDOWN: scroll_by(-(static_cast<long>(kShownLines) - 1)); break;
     default: break;
   }
   return true;
@@ -87,9 +100,22 @@ void ConsoleOverlay::draw(glm::vec2 screen, UiDrawList& out) const {
     t.valign = VAlign::Middle;
     out.add(std::move(t));
   };
+  // The eight lines that end where the scroll stands; at the bottom, the newest.
+  const std::size_t end = output_.size() - std::min(scroll_, output_.size());
+  const std::size_t first = end > kShownLines ? end - kShownLines : 0;
   int i = 0;
-  for (const std::string& s : output_) line(s, i++, {0.85f, 0.85f, 0.82f, 1.0f});
+  for (std::size_t k = first; k < end; ++k) line(output_[k], i++, {0.85f, 0.85f, 0.82f, 1.0f});
   line("] " + line_ + "_", static_cast<int>(kShownLines), {1.0f, 0.78f, 0.4f, 1.0f});
+  if (scroll_ > 0) {
+    UiText more;
+    more.text = std::to_string(scroll_) + " more below";
+    more.rect = {size * 0.6f, screen.y - size * 0.5f - row * static_cast<float>(kShownLines + 1), screen.x - size * 1.2f, row};
+    more.pixel_size = size * 0.8f;
+    more.colour = {0.6f, 0.6f, 0.6f, 1.0f};
+    more.halign = HAlign::Right;
+    more.valign = VAlign::Middle;
+    out.add(std::move(more));
+  }
 }
 
 }  // namespace ef

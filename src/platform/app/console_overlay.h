@@ -1,7 +1,8 @@
 #pragma once
 // The in-game console on the backquote key: one input line running the console language, the
-// recent output above it, and a history recalled with Up and Down. While open it takes the
-// keyboard; Escape or backquote closes it.
+// recent output above it, and a history recalled with Up and Down. Page Up, Page Down and the
+// mouse wheel scroll back through earlier output; running a line returns to the newest. While
+// open it takes the keyboard; Escape or backquote closes it.
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class ConsoleOverlay {
  public:
   static constexpr std::size_t kShownLines = 8;
   static constexpr std::size_t kHistory = 50;
+  static constexpr std::size_t kScrollback = 500;  // output lines kept for scrolling back
 
   explicit ConsoleOverlay(Console& console) : console_(console) {}
 
@@ -32,6 +34,10 @@ class ConsoleOverlay {
 
   const std::string& line() const { return line_; }
   const std::deque<std::string>& output() const { return output_; }
+  // Lines scrolled back from the newest output; 0 shows the newest.
+  std::size_t scroll() const { return scroll_; }
+  // Scrolls back (positive) or forward (negative), kept within the output held.
+  void scroll_by(long lines);
   const std::vector<std::string>& history() const { return history_; }
 
  private:
@@ -43,6 +49,7 @@ class ConsoleOverlay {
   std::vector<std::string> history_;
   int recall_ = -1;  // index into history_ while stepping through it
   std::deque<std::string> output_;
+  std::size_t scroll_ = 0;
 };
 
 }  // namespace ef

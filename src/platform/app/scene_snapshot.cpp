@@ -2,6 +2,9 @@
 
 #include "platform/app/view_model.h"
 #include "platform/core/camera.h"
+#include "platform/core/environment.h"
+#include "platform/core/light.h"
+#include "platform/core/mesh_renderer.h"
 #include "platform/core/engine.h"
 
 namespace ef {

@@ -6,10 +6,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/modal_panel.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
-#include "platform/ui/ui_rect.h"
+#include "platform/ui/canvas.h"
 
 namespace ef {
 

@@ -21,7 +21,7 @@ struct UiSprites {
   TextureId soft_dot = 0;
   TextureId vignette = 0;
   // Any other sprite name (painted icons); 0 draws a plain rectangle.
-  std::function<TextureId(const std::string&)> named;
+  std::function<TextureId(const std::string&)> named{};
 };
 
 class UiDrawBuilder {

@@ -41,25 +41,4 @@ void Camera::bind(TypeBuilder<Camera>& b) {
       .tuned("main", &Camera::main);
 }
 
-void Light::bind(TypeBuilder<Light>& b) {
-  b.tuned("color", &Light::color).tuned("intensity", &Light::intensity).tuned("shadows", &Light::shadows);
-}
-
-void Environment::bind(TypeBuilder<Environment>& b) {
-  b.tuned("ambient", &Environment::ambient)
-      .tuned("sky_top", &Environment::sky_top)
-      .tuned("sky_horizon", &Environment::sky_horizon)
-      .tuned("fog_color", &Environment::fog_color)
-      .tuned("fog_start", &Environment::fog_start)
-      .tuned("fog_end", &Environment::fog_end);
-}
-
-void MeshRenderer::bind(TypeBuilder<MeshRenderer>& b) {
-  b.tuned("mesh", &MeshRenderer::mesh)
-      .tuned("color", &MeshRenderer::color)
-      .tuned("texture", &MeshRenderer::texture)
-      .tuned("cast_shadows", &MeshRenderer::cast_shadows)
-      .tuned("unlit", &MeshRenderer::unlit);
-}
-
 }  // namespace ef

@@ -31,39 +31,4 @@ class Camera : public Component {
 // The first shown, enabled camera marked main; nullptr when there is none.
 Camera* main_camera(Engine& engine);
 
-// The sun: shines along its object's forward.
-class Light : public Component {
- public:
-  static void bind(TypeBuilder<Light>& b);
-
-  glm::vec4 color{1.0f, 0.93f, 0.82f, 1.0f};
-  float intensity = 1.0f;
-  bool shadows = true;
-};
-
-// Sky, ambient light and fog of a scene.
-class Environment : public Component {
- public:
-  static void bind(TypeBuilder<Environment>& b);
-
-  glm::vec4 ambient{0.35f, 0.33f, 0.38f, 1.0f};
-  glm::vec4 sky_top{0.20f, 0.24f, 0.36f, 1.0f};
-  glm::vec4 sky_horizon{0.86f, 0.55f, 0.36f, 1.0f};
-  glm::vec4 fog_color{0.62f, 0.46f, 0.38f, 1.0f};
-  float fog_start = 25.0f;
-  float fog_end = 140.0f;
-};
-
-// A primitive mesh drawn with a flat colour; models are built from several of these.
-class MeshRenderer : public Component {
- public:
-  static void bind(TypeBuilder<MeshRenderer>& b);
-
-  std::string mesh = "box";  // box, sphere, capsule, cylinder, plane, quad
-  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
-  std::string texture;
-  bool cast_shadows = true;
-  bool unlit = false;
-};
-
 }  // namespace ef

@@ -269,11 +269,15 @@ void Engine::flush_destroys() {
 
 void Engine::unload_scene_objects() {
   for (auto* s : systems_) s->scene_unloading();
-  std::vector<GameObject*> doomed;
+  // Refs, as a handler may re-parent one doomed root under another that goes first.
+  std::vector<Ref<GameObject>> doomed;
   for (auto* r : roots_)
-    if (!r->persistent_) doomed.push_back(r);
-  for (auto* r : doomed) destroy_now(r);
-  pending_destroy_.clear();
+    if (!r->persistent_) doomed.emplace_back(r);
+  for (auto& r : doomed)
+    if (GameObject* o = r.get()) destroy_now(o);
+  // Disable and destroy handlers may ask for destroys of objects that outlive the unload
+  // (a persistent one, say): carry them out, or the object would be stuck marked pending.
+  flush_destroys();
 }
 
 void Engine::dont_destroy_on_load(GameObject* obj) {

@@ -3,6 +3,9 @@
 #include "platform/anim/animator.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/core/environment.h"
+#include "platform/core/light.h"
+#include "platform/core/mesh_renderer.h"
 #include "platform/core/scene_switch.h"
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"
@@ -11,9 +14,11 @@
 #include "platform/ui/menu_sound.h"
 #include "platform/ui/modal_panel.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
 
 namespace ef {

@@ -15,8 +15,14 @@ bool fail(std::string* error, std::string why) {
 // One step from `cur`; false with a reason when there is nothing there.
 bool step(GameObject*& cur, std::string_view part, std::string* error) {
   if (part == "." || part.empty()) return true;
+  // Appended, not "'" + path_of(cur): prepending to a temporary trips a false -Wrestrict in GCC 12.
+  const auto quoted_cur = [&] {
+    std::string s = "'";
+    s += path_of(cur);
+    return s += "'";
+  };
   if (part == "..") {
-    if (!cur->parent()) return fail(error, "'" + path_of(cur) + "' has no parent");
+    if (!cur->parent()) return fail(error, quoted_cur() + " has no parent");
     cur = cur->parent();
     return true;
   }
@@ -24,12 +30,12 @@ bool step(GameObject*& cur, std::string_view part, std::string* error) {
     int64_t n = -1;
     std::string why;
     GameObject* next = parse_int_in(part.substr(1, part.size() - 2), 0, INT32_MAX, n, why) ? cur->child(static_cast<size_t>(n)) : nullptr;
-    if (!next) return fail(error, "'" + path_of(cur) + "' has no child " + std::string(part));
+    if (!next) return fail(error, quoted_cur() + " has no child " + std::string(part));
     cur = next;
     return true;
   }
   GameObject* next = cur->find_child(std::string(part));
-  if (!next) return fail(error, "'" + path_of(cur) + "' has no child '" + std::string(part) + "'");
+  if (!next) return fail(error, quoted_cur() + " has no child '" + std::string(part) + "'");
   cur = next;
   return true;
 }

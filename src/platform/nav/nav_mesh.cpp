@@ -1,6 +1,8 @@
 #include "platform/nav/nav_mesh.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <utility>
 
 #include "platform/nav/nav_mesh_impl.h"
 
@@ -8,12 +10,107 @@ namespace ef::nav {
 
 namespace {
 constexpr int kMaxPathPolys = 512;
+constexpr int kMaxQueryNodes = 4096;
 }
 
 uint32_t NavMesh::Impl::island_of(dtPolyRef ref) const {
+  if (!mesh->isValidPolyRef(ref)) return 0;  // a polygon of a tile built again since
   unsigned int salt, tile, poly;
   mesh->decodePolyId(ref, salt, tile, poly);
-  return poly < island.size() ? island[poly] : 0;
+  return tile < island.size() && poly < island[tile].size() ? island[tile][poly] : 0;
+}
+
+bool NavMesh::Impl::init(std::string* error) {
+  dtNavMeshParams p{};
+  p.orig[0] = grid.bmin[0];
+  p.orig[1] = grid.bmin[1];
+  p.orig[2] = grid.bmin[2];
+  p.tileWidth = p.tileHeight = static_cast<float>(grid.tile_cells) * settings.cell_size;
+  p.maxTiles = grid.count();
+  // A poly id holds salt, tile and polygon: at most 22 bits for the last two.
+  int tile_bits = 0;
+  while ((1 << tile_bits) < grid.count()) ++tile_bits;
+  if (tile_bits > 14) {
+    if (error) *error = "level too large for its tile size";
+    return false;
+  }
+  p.maxPolys = 1 << (22 - tile_bits);
+  mesh = dtAllocNavMesh();
+  if (!mesh || dtStatusFailed(mesh->init(&p))) {
+    if (error) *error = "navigation mesh init failed";
+    return false;
+  }
+  query = dtAllocNavMeshQuery();
+  if (!query || dtStatusFailed(query->init(mesh, kMaxQueryNodes))) {
+    if (error) *error = "query init failed";
+    return false;
+  }
+  filter.setIncludeFlags(kWalkableFlag);
+  filter.setExcludeFlags(0);
+  island.assign(grid.count(), {});
+  return true;
+}
+
+bool NavMesh::Impl::rebuild_tile(int index, std::string* error) {
+  const int tx = index % grid.tiles_x, tz = index / grid.tiles_x;
+  if (const dtTileRef old = mesh->getTileRefAt(tx, tz, 0)) mesh->removeTile(old, nullptr, nullptr);
+  unsigned char* data = nullptr;
+  int size = 0;
+  std::string why;
+  if (!build_tile(geometry, bins[index], removed, settings, grid, tx, tz, &data, &size, &why)) {
+    if (why.empty()) return true;  // nothing walkable here
+    if (error) *error = why;
+    return false;
+  }
+  if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    dtFree(data);
+    if (error) *error = "tile could not be added";
+    return false;
+  }
+  return true;
+}
+
+void NavMesh::Impl::refresh() {
+  const dtNavMesh* m = mesh;
+  poly_count = 0;
+  bool first = true;
+  for (int i = 0; i < m->getMaxTiles(); ++i) {
+    const dtMeshTile* t = m->getTile(i);
+    island[i].clear();
+    if (!t || !t->header) continue;
+    poly_count += t->header->polyCount;
+    island[i].assign(t->header->polyCount, 0);
+    for (int k = 0; k < 3; ++k) {
+      bmin[k] = first ? t->header->bmin[k] : std::min(bmin[k], t->header->bmin[k]);
+      bmax[k] = first ? t->header->bmax[k] : std::max(bmax[k], t->header->bmax[k]);
+    }
+    first = false;
+  }
+  // Flood each island over the polygon links, across tile edges too.
+  uint32_t next = 0;
+  std::vector<std::pair<unsigned, unsigned>> stack;
+  for (int ti = 0; ti < m->getMaxTiles(); ++ti) {
+    for (size_t pi = 0; pi < island[ti].size(); ++pi) {
+      if (island[ti][pi]) continue;
+      island[ti][pi] = ++next;
+      stack.emplace_back(ti, static_cast<unsigned>(pi));
+      while (!stack.empty()) {
+        const auto [t, p] = stack.back();
+        stack.pop_back();
+        const dtMeshTile* tile = m->getTile(static_cast<int>(t));
+        for (unsigned int l = tile->polys[p].firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+          const dtPolyRef ref = tile->links[l].ref;
+          if (!ref) continue;
+          unsigned int salt, it, ip;
+          m->decodePolyId(ref, salt, it, ip);
+          if (it < island.size() && ip < island[it].size() && !island[it][ip]) {
+            island[it][ip] = next;
+            stack.emplace_back(it, ip);
+          }
+        }
+      }
+    }
+  }
 }
 
 dtPolyRef NavMesh::Impl::nearest(const float* p, const float* extents, float* out) const {
@@ -75,6 +172,33 @@ std::optional<NavRayHit> NavMesh::raycast(glm::vec3 from, glm::vec3 to, glm::vec
   hit.point = flat;
   if (npolys > 0) impl_->query->closestPointOnPoly(polys[npolys - 1], &flat.x, &hit.point.x, nullptr);
   return hit;
+}
+
+int NavMesh::set_obstacle(uint32_t owner, bool present, std::string* error) {
+  if (owner == 0) return 0;
+  auto& r = impl_->removed;
+  const bool was_removed = std::find(r.begin(), r.end(), owner) != r.end();
+  if (was_removed != present) return 0;  // already so
+  if (present)
+    std::erase(r, owner);
+  else
+    r.push_back(owner);
+  int rebuilt = 0;
+  bool ok = true;
+  for (int i = 0; i < impl_->grid.count(); ++i) {
+    const auto& bin = impl_->bins[i];
+    if (std::none_of(bin.begin(), bin.end(), [&](int t) { return impl_->geometry.owner[t] == owner; })) continue;
+    ok = impl_->rebuild_tile(i, error) && ok;
+    ++rebuilt;
+  }
+  impl_->refresh();
+  return ok ? rebuilt : -1;
+}
+
+size_t NavMesh::tile_count() const {
+  size_t n = 0;
+  for (const auto& t : impl_->island) n += t.empty() ? 0 : 1;
+  return n;
 }
 
 size_t NavMesh::polygon_count() const { return static_cast<size_t>(impl_->poly_count); }

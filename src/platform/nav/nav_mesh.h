@@ -3,10 +3,14 @@
 //
 // Queries snap points to the mesh within half extents (default 1 m each way, kept small in y so
 // a point on the floor does not snap onto the top of a nearby box). Reachability is exact for the
-// mesh graph: polygons are labelled by connected island when the mesh is built.
+// mesh graph: polygons are labelled by connected island when the mesh or a tile is built.
+// The mesh is tiled; it keeps the triangles it was built from, so an obstacle's tiles can be
+// built again on their own.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,7 +41,13 @@ class NavMesh {
   // nullopt when `from` is off the mesh.
   std::optional<NavRayHit> raycast(glm::vec3 from, glm::vec3 to, glm::vec3 extents = kDefaultExtents) const;
 
+  // Leaves an obstacle's triangles out of the mesh (present false) or puts them back, building
+  // again only the tiles they reach. Returns how many tiles were built, -1 (with a reason) when
+  // one failed; 0 when nothing changed or the owner is 0 (permanent geometry).
+  int set_obstacle(uint32_t owner, bool present, std::string* error = nullptr);
+
   size_t polygon_count() const;
+  size_t tile_count() const;  // tiles that hold polygons
   // World box of the mesh.
   glm::vec3 bounds_min() const;
   glm::vec3 bounds_max() const;

@@ -1,11 +1,7 @@
 #include "platform/nav/nav_mesh_builder.h"
 
-#include <cmath>
 #include <cstring>
 #include <utility>
-
-#include <DetourNavMeshBuilder.h>
-#include <Recast.h>
 
 #include "platform/nav/nav_mesh_impl.h"
 
@@ -13,72 +9,36 @@ namespace ef::nav {
 
 namespace {
 
-constexpr unsigned short kWalkableFlag = 1;
-constexpr int kMaxQueryNodes = 4096;
-
 bool fail(std::string* error, const char* why) {
   if (error) *error = why;
   return false;
 }
 
-// Owns the intermediate Recast data of one build.
-struct RecastScratch {
-  rcHeightfield* solid = nullptr;
-  rcCompactHeightfield* chf = nullptr;
-  rcContourSet* cset = nullptr;
-  rcPolyMesh* pmesh = nullptr;
-  rcPolyMeshDetail* dmesh = nullptr;
-  ~RecastScratch() {
-    rcFreeHeightField(solid);
-    rcFreeCompactHeightfield(chf);
-    rcFreeContourSet(cset);
-    rcFreePolyMesh(pmesh);
-    rcFreePolyMeshDetail(dmesh);
+// FNV-1a, 64 bit: stable across runs and machines of one byte order.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   }
+  template <class T>
+  void value(const T& v) { bytes(&v, sizeof(v)); }
 };
-
-// Labels each polygon with the connected island it belongs to.
-void label_islands(NavMesh::Impl& m) {
-  const dtMeshTile* tile = static_cast<const dtNavMesh*>(m.mesh)->getTile(0);
-  if (!tile || !tile->header) return;
-  const int n = tile->header->polyCount;
-  m.poly_count = n;
-  m.island.assign(n, 0);
-  uint32_t next = 0;
-  std::vector<int> stack;
-  for (int start = 0; start < n; ++start) {
-    if (m.island[start]) continue;
-    m.island[start] = ++next;
-    stack.push_back(start);
-    while (!stack.empty()) {
-      const int i = stack.back();
-      stack.pop_back();
-      for (unsigned int l = tile->polys[i].firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
-        const dtPolyRef ref = tile->links[l].ref;
-        if (!ref) continue;
-        unsigned int salt, it, ip;
-        m.mesh->decodePolyId(ref, salt, it, ip);
-        if (ip < static_cast<unsigned>(n) && !m.island[ip]) {
-          m.island[ip] = next;
-          stack.push_back(static_cast<int>(ip));
-        }
-      }
-    }
-  }
-}
 
 }  // namespace
 
-void NavMeshBuilder::add_triangles(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices) {
+void NavMeshBuilder::add_triangles(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices,
+                                   uint32_t owner) {
   const int base = static_cast<int>(vertices_.size() / 3);
   for (const auto& v : vertices) vertices_.insert(vertices_.end(), {v.x, v.y, v.z});
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     if (indices[t] >= vertices.size() || indices[t + 1] >= vertices.size() || indices[t + 2] >= vertices.size()) continue;
     for (int k = 0; k < 3; ++k) indices_.push_back(base + static_cast<int>(indices[t + k]));
+    owners_.push_back(owner);
   }
 }
 
-void NavMeshBuilder::add_box(glm::vec3 center, glm::quat rotation, glm::vec3 size) {
+void NavMeshBuilder::add_box(glm::vec3 center, glm::quat rotation, glm::vec3 size, uint32_t owner) {
   std::vector<glm::vec3> v;
   const glm::vec3 h = glm::abs(size) * 0.5f;
   for (int i = 0; i < 8; ++i)
@@ -90,116 +50,44 @@ void NavMeshBuilder::add_box(glm::vec3 center, glm::quat rotation, glm::vec3 siz
     const glm::vec3 a = v[idx[t]], b = v[idx[t + 1]], c = v[idx[t + 2]];
     if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - center) < 0) std::swap(idx[t + 1], idx[t + 2]);
   }
-  add_triangles(v, idx);
+  add_triangles(v, idx, owner);
 }
 
 void NavMeshBuilder::clear() {
   vertices_.clear();
   indices_.clear();
+  owners_.clear();
+}
+
+uint64_t NavMeshBuilder::key(const NavBuildSettings& s) const {
+  Fnv f;
+  f.value(s.cell_size), f.value(s.cell_height), f.value(s.agent_radius), f.value(s.agent_height);
+  f.value(s.max_climb), f.value(s.max_slope_deg), f.value(s.min_region_size), f.value(s.merge_region_size);
+  f.value(s.max_edge_length), f.value(s.max_edge_error), f.value(s.detail_sample_distance);
+  f.value(s.detail_sample_max_error), f.value(s.tile_cells);
+  const uint64_t nv = vertices_.size(), ni = indices_.size();
+  f.value(nv), f.value(ni);
+  f.bytes(vertices_.data(), vertices_.size() * sizeof(float));
+  f.bytes(indices_.data(), indices_.size() * sizeof(int));
+  f.bytes(owners_.data(), owners_.size() * sizeof(uint32_t));
+  return f.h;
 }
 
 std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s, std::string* error) const {
   if (indices_.empty()) return fail(error, "no geometry"), nullptr;
   if (s.cell_size <= 0 || s.cell_height <= 0) return fail(error, "cell sizes must be positive"), nullptr;
-  rcContext ctx(false);
-  const int nv = static_cast<int>(vertices_.size() / 3);
-  const int nt = static_cast<int>(indices_.size() / 3);
-
-  rcConfig cfg;
-  std::memset(&cfg, 0, sizeof(cfg));
-  cfg.cs = s.cell_size;
-  cfg.ch = s.cell_height;
-  cfg.walkableSlopeAngle = s.max_slope_deg;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.max_climb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(s.max_edge_length / cfg.cs);
-  cfg.maxSimplificationError = s.max_edge_error;
-  cfg.minRegionArea = static_cast<int>(s.min_region_size * s.min_region_size);
-  cfg.mergeRegionArea = static_cast<int>(s.merge_region_size * s.merge_region_size);
-  cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = s.detail_sample_distance < 0.9f ? 0 : cfg.cs * s.detail_sample_distance;
-  cfg.detailSampleMaxError = cfg.ch * s.detail_sample_max_error;
-  rcCalcBounds(vertices_.data(), nv, cfg.bmin, cfg.bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0) return fail(error, "empty bounds"), nullptr;
-
-  RecastScratch r;
-  r.solid = rcAllocHeightfield();
-  if (!r.solid || !rcCreateHeightfield(&ctx, *r.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail(error, "heightfield allocation failed"), nullptr;
-  std::vector<unsigned char> areas(nt, RC_NULL_AREA);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vertices_.data(), nv, indices_.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, vertices_.data(), nv, indices_.data(), areas.data(), nt, *r.solid, cfg.walkableClimb))
-    return fail(error, "rasterisation failed"), nullptr;
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *r.solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *r.solid);
-
-  r.chf = rcAllocCompactHeightfield();
-  if (!r.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid, *r.chf))
-    return fail(error, "compact heightfield failed"), nullptr;
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return fail(error, "erosion failed"), nullptr;
-  if (!rcBuildDistanceField(&ctx, *r.chf)) return fail(error, "distance field failed"), nullptr;
-  if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-    return fail(error, "regions failed"), nullptr;
-  r.cset = rcAllocContourSet();
-  if (!r.cset || !rcBuildContours(&ctx, *r.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *r.cset))
-    return fail(error, "contours failed"), nullptr;
-  r.pmesh = rcAllocPolyMesh();
-  if (!r.pmesh || !rcBuildPolyMesh(&ctx, *r.cset, cfg.maxVertsPerPoly, *r.pmesh))
-    return fail(error, "polygon mesh failed"), nullptr;
-  r.dmesh = rcAllocPolyMeshDetail();
-  if (!r.dmesh || !rcBuildPolyMeshDetail(&ctx, *r.pmesh, *r.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *r.dmesh))
-    return fail(error, "detail mesh failed"), nullptr;
-  if (r.pmesh->npolys == 0) return fail(error, "nothing walkable"), nullptr;
-  // The surface comes out one cell above the ground; lower it so agents' feet touch the floor.
-  for (int i = 0; i < r.dmesh->nverts; ++i) r.dmesh->verts[i * 3 + 1] -= cfg.ch;
-  r.pmesh->bmin[1] -= cfg.ch;
-  r.pmesh->bmax[1] -= cfg.ch;
-  for (int i = 0; i < r.pmesh->npolys; ++i)
-    r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-
-  dtNavMeshCreateParams p;
-  std::memset(&p, 0, sizeof(p));
-  p.verts = r.pmesh->verts;
-  p.vertCount = r.pmesh->nverts;
-  p.polys = r.pmesh->polys;
-  p.polyAreas = r.pmesh->areas;
-  p.polyFlags = r.pmesh->flags;
-  p.polyCount = r.pmesh->npolys;
-  p.nvp = r.pmesh->nvp;
-  p.detailMeshes = r.dmesh->meshes;
-  p.detailVerts = r.dmesh->verts;
-  p.detailVertsCount = r.dmesh->nverts;
-  p.detailTris = r.dmesh->tris;
-  p.detailTriCount = r.dmesh->ntris;
-  p.walkableHeight = s.agent_height;
-  p.walkableRadius = s.agent_radius;
-  p.walkableClimb = s.max_climb;
-  rcVcopy(p.bmin, r.pmesh->bmin);
-  rcVcopy(p.bmax, r.pmesh->bmax);
-  p.cs = cfg.cs;
-  p.ch = cfg.ch;
-  p.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int size = 0;
-  if (!dtCreateNavMeshData(&p, &data, &size)) return fail(error, "navigation mesh data failed"), nullptr;
 
   auto impl = std::make_unique<NavMesh::Impl>();
-  impl->mesh = dtAllocNavMesh();
-  if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    return fail(error, "navigation mesh init failed"), nullptr;
-  }
-  impl->query = dtAllocNavMeshQuery();
-  if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, kMaxQueryNodes)))
-    return fail(error, "query init failed"), nullptr;
-  impl->filter.setIncludeFlags(kWalkableFlag);
-  impl->filter.setExcludeFlags(0);
-  rcVcopy(impl->bmin, r.pmesh->bmin);
-  rcVcopy(impl->bmax, r.pmesh->bmax);
-  label_islands(*impl);
+  impl->settings = s;
+  impl->geometry = {vertices_, indices_, owners_};
+  impl->grid = make_grid(impl->geometry, s);
+  if (impl->grid.count() <= 0) return fail(error, "empty bounds"), nullptr;
+  if (!impl->init(error)) return nullptr;
+  impl->bins = bin_triangles(impl->geometry, impl->grid, s.cell_size);
+  for (int i = 0; i < impl->grid.count(); ++i)
+    if (!impl->rebuild_tile(i, error)) return nullptr;
+  impl->refresh();
+  if (impl->poly_count == 0) return fail(error, "nothing walkable"), nullptr;
   return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }
 

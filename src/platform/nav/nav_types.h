@@ -11,7 +11,9 @@ struct NavBuildSettings {
   float cell_height = 0.2f;   // vertical voxel size
   float agent_radius = 0.4f;  // walls are kept this far from the walkable area
   float agent_height = 1.8f;  // lower ceilings are not walkable
-  float max_climb = 0.4f;     // steps up to this height are walkable
+  // Steps up to this height are walkable. Recast also drops a cell whose neighbours differ by more
+  // than this, and on the terraces' stairs (0.31 risers, 0.45 treads) they differ by 0.62.
+  float max_climb = 0.7f;
   float max_slope_deg = 45.0f;
   float min_region_size = 8.0f;     // in cells (side length); smaller islands are dropped
   float merge_region_size = 20.0f;  // regions smaller than this (side length, cells) merge into neighbours
@@ -19,6 +21,7 @@ struct NavBuildSettings {
   float max_edge_error = 1.3f;      // cells
   float detail_sample_distance = 6.0f;   // in cells
   float detail_sample_max_error = 1.0f;  // in cells
+  int tile_cells = 32;  // side of a tile in cells: a broken door rebuilds the tiles around it only
 };
 
 // Generational: an id of a removed agent never names a later one.

@@ -4,8 +4,8 @@
 
 namespace ef {
 
-void NavMeshObstacle::changed() {
-  if (system_) system_->obstacle_changed();
+void NavMeshObstacle::changed(bool present) {
+  if (system_) system_->obstacle_changed(owner_, present);
 }
 
 }  // namespace ef

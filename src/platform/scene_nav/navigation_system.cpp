@@ -26,21 +26,21 @@ bool same(const nav::AgentParams& a, const nav::AgentParams& b) {
 // Yaw in degrees of a horizontal direction, with forward = -z and positive yaw turning left.
 float yaw_of(glm::vec3 d) { return glm::degrees(std::atan2(-d.x, -d.z)); }
 
-void add_collider(nav::NavMeshBuilder& b, const Collider& c) {
+void add_collider(nav::NavMeshBuilder& b, const Collider& c, uint32_t owner) {
   const ColliderPlacement p = place_collider(c, nullptr);
   if (!p.valid) return;
   const LinkColliderDef& d = p.def;
   switch (d.shape) {
-    case LinkShape::Box: b.add_box(p.world_position, p.world_rotation, d.size); break;
-    case LinkShape::Sphere: b.add_box(p.world_position, p.world_rotation, glm::vec3(2 * d.radius)); break;
+    case LinkShape::Box: b.add_box(p.world_position, p.world_rotation, d.size, owner); break;
+    case LinkShape::Sphere: b.add_box(p.world_position, p.world_rotation, glm::vec3(2 * d.radius), owner); break;
     case LinkShape::Capsule:
-      b.add_box(p.world_position, p.world_rotation, {2 * d.radius, d.height, 2 * d.radius});
+      b.add_box(p.world_position, p.world_rotation, {2 * d.radius, d.height, 2 * d.radius}, owner);
       break;
     case LinkShape::Mesh: {
       std::vector<glm::vec3> world;
       world.reserve(d.vertices.size());
       for (const auto& v : d.vertices) world.push_back(p.world_position + p.world_rotation * v);
-      b.add_triangles(world, d.indices);
+      b.add_triangles(world, d.indices, owner);
       break;
     }
   }
@@ -71,14 +71,21 @@ NavigationSystem::~NavigationSystem() {
 
 bool NavigationSystem::rebuild() {
   dirty_ = false;
+  obstacle_changes_.clear();
+  // Each obstacle's colliders are one owner in the mesh, so its tiles can be built on their own.
+  uint32_t next_owner = 0;
+  for (NavMeshObstacle* o : engine_.find_components<NavMeshObstacle>()) {
+    o->system_ = this;
+    o->owner_ = o->is_active_and_enabled() ? ++next_owner : 0;
+  }
   nav::NavMeshBuilder builder;
   for (Collider* c : engine_.find_components<Collider>()) {
     if (!c->is_active_and_enabled() || c->is_trigger || c->attached_rigidbody()) continue;
     const int layer = c->object().layer();
     if (layer < 0 || layer > 31 || !((walkable_mask_ >> layer) & 1u)) continue;
-    add_collider(builder, *c);
+    const NavMeshObstacle* o = c->object().get_component<NavMeshObstacle>();
+    add_collider(builder, *c, o ? o->owner_ : 0);
   }
-  for (NavMeshObstacle* o : engine_.find_components<NavMeshObstacle>()) o->system_ = this;
   // Agents keep walking to where they were going once they are placed on the new mesh.
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get(); a && a->agent_.valid()) {
@@ -155,9 +162,30 @@ void NavigationSystem::write_back(NavMeshAgent& a, float dt) {
   a.written_version_ = obj.transform_version();
 }
 
+void NavigationSystem::obstacle_changed(uint32_t owner, bool present) {
+  if (owner == 0) {
+    if (present) dirty_ = true;  // new geometry the mesh never saw
+    return;
+  }
+  obstacle_changes_.emplace_back(owner, present);
+}
+
+void NavigationSystem::apply_obstacle_changes() {
+  if (obstacle_changes_.empty() || dirty_ || !mesh_) return;
+  for (const auto& [owner, present] : obstacle_changes_) {
+    std::string error;
+    if (mesh_->set_obstacle(owner, present, &error) < 0) {
+      engine_.log().write("Navigation: tiles of an obstacle could not be built (" + error + "); building the mesh again");
+      dirty_ = true;
+    }
+  }
+  obstacle_changes_.clear();
+}
+
 void NavigationSystem::input_ready() {
   find_new_agents();
   std::erase_if(agents_, [](const Ref<NavMeshAgent>& r) { return !r; });
+  apply_obstacle_changes();
   // A scene without agents needs no mesh: it is built when the first agent appears.
   if (dirty_ && !agents_.empty()) rebuild();
   if (!crowd_) return;

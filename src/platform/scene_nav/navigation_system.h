@@ -15,6 +15,7 @@
 // Make the system after the engine and before loading a scene; it adds itself to the engine.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine_system.h"
@@ -57,8 +58,9 @@ class NavigationSystem : public EngineSystem, public NavigationQueries {
   void input_ready() override;
   void scene_unloading() override { dirty_ = true; }
 
-  // A NavMeshObstacle came or went: the mesh is built again at the next frame.
-  void obstacle_changed() { dirty_ = true; }
+  // A NavMeshObstacle came or went: at the next frame the tiles it reaches are built again (the
+  // whole mesh when it was not part of the last build).
+  void obstacle_changed(uint32_t owner, bool present);
 
   // Called by agents.
   bool place(NavMeshAgent& a);
@@ -67,6 +69,7 @@ class NavigationSystem : public EngineSystem, public NavigationQueries {
 
  private:
   void find_new_agents();
+  void apply_obstacle_changes();
   void write_back(NavMeshAgent& a, float dt);
 
   Engine& engine_;
@@ -76,6 +79,7 @@ class NavigationSystem : public EngineSystem, public NavigationQueries {
   std::unique_ptr<nav::Crowd> crowd_;  // after mesh_: goes first
   std::vector<Ref<NavMeshAgent>> agents_;
   std::vector<NavMeshAgent*> found_;  // scratch of find_new_agents
+  std::vector<std::pair<uint32_t, bool>> obstacle_changes_;  // owner, present
   bool dirty_ = true;
 };
 

@@ -25,29 +25,4 @@ void Collider::on_disable() {
 
 void Collider::on_destroy() { on_disable(); }
 
-void BoxCollider::bind(TypeBuilder<BoxCollider>& b) {
-  b.tuned("center", &Collider::center)
-      .tuned("is_trigger", &Collider::is_trigger)
-      .tuned("size", &BoxCollider::size);
-}
-
-void SphereCollider::bind(TypeBuilder<SphereCollider>& b) {
-  b.tuned("center", &Collider::center)
-      .tuned("is_trigger", &Collider::is_trigger)
-      .tuned("radius", &SphereCollider::radius);
-}
-
-void CapsuleCollider::bind(TypeBuilder<CapsuleCollider>& b) {
-  b.tuned("center", &Collider::center)
-      .tuned("is_trigger", &Collider::is_trigger)
-      .tuned("radius", &CapsuleCollider::radius)
-      .tuned("height", &CapsuleCollider::height);
-}
-
-void MeshCollider::bind(TypeBuilder<MeshCollider>& b) {
-  b.tuned("center", &Collider::center)
-      .tuned("is_trigger", &Collider::is_trigger)
-      .tuned("mesh", &MeshCollider::mesh);
-}
-
 }  // namespace ef

@@ -37,35 +37,4 @@ class Collider : public Component {
   Ref<Rigidbody> body_;
 };
 
-class BoxCollider : public Collider {
- public:
-  static void bind(TypeBuilder<BoxCollider>& b);
-
-  glm::vec3 size{1.0f};
-};
-
-class SphereCollider : public Collider {
- public:
-  static void bind(TypeBuilder<SphereCollider>& b);
-
-  float radius = 0.5f;
-};
-
-// Along the local y axis.
-class CapsuleCollider : public Collider {
- public:
-  static void bind(TypeBuilder<CapsuleCollider>& b);
-
-  float radius = 0.5f;
-  float height = 2.0f;
-};
-
-// Static triangle mesh of a built-in primitive, scaled by the object ("plane", "box", ...).
-class MeshCollider : public Collider {
- public:
-  static void bind(TypeBuilder<MeshCollider>& b);
-
-  std::string mesh = "plane";
-};
-
 }  // namespace ef

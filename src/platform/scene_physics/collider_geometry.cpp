@@ -4,7 +4,11 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/scene_physics/box_collider.h"
+#include "platform/scene_physics/capsule_collider.h"
 #include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/mesh_collider.h"
+#include "platform/scene_physics/sphere_collider.h"
 
 namespace ef {
 

@@ -2,7 +2,10 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/scene_physics/character_controller.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
+#include "platform/scene_physics/capsule_collider.h"
+#include "platform/scene_physics/mesh_collider.h"
+#include "platform/scene_physics/sphere_collider.h"
 #include "platform/scene_physics/fixed_joint.h"
 #include "platform/scene_physics/ragdoll_joint.h"
 #include "platform/scene_physics/rigidbody.h"

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/scene_physics/character_controller.h"
 #include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/mesh_collider.h"
 #include "platform/scene_physics/fixed_joint.h"
 #include "platform/scene_physics/ragdoll_joint.h"
 #include "platform/scene_physics/physics_settings_file.h"

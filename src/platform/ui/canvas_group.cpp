@@ -3,7 +3,7 @@
 #include "platform/core/type_registry.h"
 
 #include "platform/core/game_object.h"
-#include "platform/ui/ui_rect.h"
+#include "platform/ui/canvas.h"
 
 namespace ef {
 

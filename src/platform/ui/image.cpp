@@ -12,8 +12,4 @@ void Image::bind(TypeBuilder<Image>& b) {
       .tuned("raycast_target", &Image::raycast_target);
 }
 
-void RawImage::bind(TypeBuilder<RawImage>& b) {
-  b.tuned("color", &RawImage::color).tuned("raycast_target", &RawImage::raycast_target);
-}
-
 }  // namespace ef

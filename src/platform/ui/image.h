@@ -25,13 +25,4 @@ class Image : public Component {
   float fill_amount_ = 1.0f;
 };
 
-// A plain coloured rectangle.
-class RawImage : public Component {
- public:
-  static void bind(TypeBuilder<RawImage>& b);
-
-  glm::vec4 color{1.0f};
-  bool raycast_target = true;
-};
-
 }  // namespace ef

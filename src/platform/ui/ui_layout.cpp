@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/modal_panel.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
 
 namespace ef {

@@ -12,10 +12,4 @@ void UiRect::bind(TypeBuilder<UiRect>& b) {
       .tuned("size", &UiRect::size);
 }
 
-void Canvas::bind(TypeBuilder<Canvas>& b) {
-  b.tuned("reference_resolution", &Canvas::reference_resolution)
-      .tuned("match_width_or_height", &Canvas::match_width_or_height)
-      .tuned("sort_order", &Canvas::sort_order);
-}
-
 }  // namespace ef

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/raw_image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/menu_sound.h"
 #include "platform/ui/slider.h"

@@ -99,7 +99,9 @@ TEST_P(AdNetworkModes, LoadOutcomeArrivesAtAFrameBoundaryAfterItsDelay) {
   seconds(0.2);
   EXPECT_EQ(*log, c.loads ? "L" : "F");
   EXPECT_EQ(ad->is_loaded(), c.loads);
-  if (!c.loads) EXPECT_EQ(code, c.code);
+  if (!c.loads) {
+    EXPECT_EQ(code, c.code);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AdNetworkModes,

@@ -1,10 +1,12 @@
 // The in-game console: backquote opens it, typed lines run the console language, Up and Down walk
-// the history; and F12's pictures land in a sensible folder without overwriting each other.
+// the history, Page Up/Down and the wheel scroll back through the output; and F12's pictures land in a sensible folder without overwriting each other.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <variant>
 
 #include "app_fixture.h"
 #include "platform/app/console_overlay.h"
@@ -41,9 +43,30 @@ class ConsoleOverlayTest : public AppTest {
     overlay_->handle(typed(text));
     overlay_->handle(key_down(SDL_SCANCODE_RETURN));
   }
+  // The texts the console draws, top to bottom.
+  std::vector<std::string> drawn() const {
+    UiDrawList l;
+    overlay_->draw({1280, 720}, l);
+    std::vector<std::string> out;
+    for (const auto& c : l.commands)
+      if (const auto* t = std::get_if<UiText>(&c)) out.push_back(t->text);
+    return out;
+  }
   std::unique_ptr<Console> console_;
   std::unique_ptr<ConsoleOverlay> overlay_;
 };
+
+SDL_Event wheel(int notches) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  return e;
+}
+
+bool shows(const std::vector<std::string>& texts, const std::string& s) {
+  return std::find(texts.begin(), texts.end(), s) != texts.end();
+}
 
 TEST_F(ConsoleOverlayTest, BackquoteOpensItAndTypedLinesRun) {
   SdlInput input(engine());
@@ -94,6 +117,39 @@ TEST_F(ConsoleOverlayTest, UpAndDownWalkTheHistory) {
   overlay_->handle(key_down(SDL_SCANCODE_BACKSPACE));
   EXPECT_EQ(overlay_->line(), "ab") << "backspace drops a whole character";
   overlay_->toggle();
+}
+
+TEST_F(ConsoleOverlayTest, PageUpAndTheWheelScrollBackThroughEarlierOutput) {
+  overlay_->toggle();
+  for (int i = 0; i < 12; ++i) type_line(("echo line " + std::to_string(i)).c_str());
+  ASSERT_EQ(overlay_->output().size(), 24u) << "each line echoes itself and its answer";
+  auto now = drawn();
+  EXPECT_TRUE(shows(now, "line 11"));
+  EXPECT_FALSE(shows(now, "line 7")) << "only the newest lines fit";
+
+  for (int i = 0; i < 5; ++i) overlay_->handle(key_down(SDL_SCANCODE_PAGEUP));
+  EXPECT_EQ(overlay_->scroll(), 16u) << "stops with the oldest line on top";
+  now = drawn();
+  EXPECT_EQ(now.front(), "> echo line 0");
+  EXPECT_FALSE(shows(now, "line 11"));
+  EXPECT_TRUE(shows(now, "16 more below"));
+  EXPECT_EQ(now[ConsoleOverlay::kShownLines], "] _") << "the input line stays in its place";
+
+  overlay_->handle(wheel(-1));
+  EXPECT_EQ(overlay_->scroll(), 13u);
+  for (int i = 0; i < 5; ++i) overlay_->handle(key_down(SDL_SCANCODE_PAGEDOWN));
+  EXPECT_EQ(overlay_->scroll(), 0u);
+  EXPECT_TRUE(shows(drawn(), "line 11"));
+
+  overlay_->handle(wheel(2));
+  type_line("echo fresh");
+  EXPECT_EQ(overlay_->scroll(), 0u) << "running a line shows its answer";
+  EXPECT_TRUE(shows(drawn(), "fresh"));
+
+  for (size_t i = 0; i < ConsoleOverlay::kScrollback; ++i) type_line("echo again");
+  EXPECT_EQ(overlay_->output().size(), ConsoleOverlay::kScrollback) << "the oldest output goes";
+  overlay_->toggle();
+  EXPECT_FALSE(overlay_->handle(wheel(1))) << "closed, the wheel is the game's";
 }
 
 TEST(ScreenshotFolder, PicturesFolderElseDataFolderAndNoOverwrite) {

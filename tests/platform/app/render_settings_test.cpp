@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app_fixture.h"
-#include "display.h"
+#include "support/display.h"
 #include "platform/app/frame_drawer.h"
 #include "platform/render/renderer.h"
 

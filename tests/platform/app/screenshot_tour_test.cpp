@@ -1,86 +1,14 @@
 // Runs the real game with the screenshot tour script and checks the pictures it wrote.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <stb_image.h>
-
-#include "display.h"
+#include "support/game_shots.h"
 
 namespace ef::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<std::uint8_t> rgb;  // top-down
-  glm::vec3 at(int x, int y_from_top) const {
-    const std::uint8_t* p = &rgb[(static_cast<size_t>(y_from_top) * w + x) * 3];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-  }
-  // Standard deviation of brightness over a region, in 0..1 units.
-  float spread(int x0, int y0, int x1, int y1) const {
-    double s = 0, s2 = 0;
-    int n = 0;
-    for (int y = y0; y < y1; y += 2)
-      for (int x = x0; x < x1; x += 2) {
-        glm::vec3 c = at(x, y);
-        double l = (c.r + c.g + c.b) / 3.0;
-        s += l;
-        s2 += l * l;
-        ++n;
-      }
-    double m = s / n;
-    return static_cast<float>(std::sqrt(std::max(0.0, s2 / n - m * m)));
-  }
-};
-
-Picture load(const fs::path& p) {
-  Picture pic;
-  int n = 0;
-  std::uint8_t* data = stbi_load(p.string().c_str(), &pic.w, &pic.h, &n, 3);
-  if (data) {
-    pic.rgb.assign(data, data + static_cast<size_t>(pic.w) * pic.h * 3);
-    stbi_image_free(data);
-  }
-  return pic;
-}
-
-double mean_difference(const Picture& a, const Picture& b) {
-  double d = 0;
-  for (size_t i = 0; i < a.rgb.size(); ++i) d += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
-  return d / a.rgb.size() / 255.0;
-}
-
-class ScreenshotTour : public ::testing::Test {
+class ScreenshotTour : public GameShots<ScreenshotTour> {
  protected:
-  static void SetUpTestSuite() {
-    if (!display_available()) return;
-    const fs::path dir = EF_SHOT_DIR;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ostringstream cmd;
-    cmd << "cd '" << dir.string() << "' && '" << EF_EMBERFALL << "' --script '" << EF_TOUR_SCRIPT << "' --prefs '"
-        << (dir / "prefs.txt").string() << "' > tour.log 2>&1";
-    exit_code_ = std::system(cmd.str().c_str());
-    ran_ = true;
-  }
-  void SetUp() override {
-    if (!ran_) GTEST_SKIP() << "no display; run under xvfb-run";
-  }
-  static std::string log() {
-    std::ifstream f(fs::path(EF_SHOT_DIR) / "tour.log");
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-  static Picture shot(const char* name) { return load(fs::path(EF_SHOT_DIR) / name); }
-
-  static inline bool ran_ = false;
-  static inline int exit_code_ = -1;
+  static void SetUpTestSuite() { run_game(EF_SHOT_DIR, EF_SHOT_SCRIPT, "tour.log"); }
 };
 
 TEST_F(ScreenshotTour, ScriptPassesAndWritesEveryPicture) {

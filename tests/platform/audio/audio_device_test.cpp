@@ -61,7 +61,9 @@ TEST_F(AudioDeviceTest, ProbingTheSystemsDriversPrintsNothingOfItsOwn) {
     AudioDevice device(mixer, sink);
     const std::string said = stderr_of([&] { ASSERT_TRUE(device.open()); });
     EXPECT_EQ(said, "") << "the sound libraries' own complaints stay off the terminal";
-    if (device.is_fallback()) EXPECT_EQ(lines.size(), 1u) << "one line of our own says why";
+    if (device.is_fallback()) {
+      EXPECT_EQ(lines.size(), 1u) << "one line of our own says why";
+    }
 }
 
 TEST_F(AudioDeviceTest, OpensWithDefaultDriversAndRunsVoices) {

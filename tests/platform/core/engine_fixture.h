@@ -2,6 +2,7 @@
 // An engine on a temporary assets folder that tests fill with scene and template files.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@ class Probe : public Component {
   std::vector<Ref<GameObject>> items;
   std::vector<int32_t> log;  // sequence steps, in order
   int32_t* destroyed_sink = nullptr;
+  std::function<void()> when_destroyed;  // lets a test act from inside the handler
 
   void on_create() override { ++created; }
   void on_enable() override { ++enabled_count; }
@@ -35,6 +37,7 @@ class Probe : public Component {
   void on_destroy() override {
     ++destroyed;
     if (destroyed_sink) ++*destroyed_sink;
+    if (when_destroyed) when_destroyed();
   }
   void bump() { ++value; }
   void add(int32_t n) { value += n; }

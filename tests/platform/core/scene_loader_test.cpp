@@ -131,5 +131,27 @@ TEST_F(SceneLoading, PersistentObjectsSurviveLoads) {
   EXPECT_EQ(engine().scenes().active_index(), 1);
 }
 
+TEST_F(SceneLoading, DestroysAskedForWhileUnloadingAreCarriedOut) {
+  build_table({"a", "b"});
+  std::string err;
+  ASSERT_TRUE(engine().scenes().load_now(0, err)) << err;
+  GameObject* keeper = engine().create_object("Keeper");
+  GameObject* kept_child = engine().create_object("Kept", keeper);
+  engine().dont_destroy_on_load(keeper);
+  int keeper_destroyed = 0;
+  engine().add_component<Probe>(*keeper, "Probe")->destroyed_sink = &keeper_destroyed;
+  // One scene object takes the persistent child with it, another the whole persistent tree.
+  engine().find("Root/Child")->get_component<Probe>()->when_destroyed = [&] { engine().destroy(kept_child); };
+  engine().find("Holder")->get_component<Probe>()->when_destroyed = [&] { engine().destroy(keeper); };
+  Ref<GameObject> kref(keeper), cref(kept_child);
+  engine().scenes().request_load(1);
+  frames(1);
+  EXPECT_EQ(engine().scenes().active_index(), 1);
+  EXPECT_FALSE(kref) << "a destroy asked for during the unload is not dropped";
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(keeper_destroyed, 1);
+  EXPECT_TRUE(engine().find("Other"));
+}
+
 }  // namespace
 }  // namespace ef::test

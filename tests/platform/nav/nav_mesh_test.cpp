@@ -41,7 +41,7 @@ TEST_F(NavMeshQueries, NearestPointSnapsOntoTheWalkableSurface) {
   const Case cases[] = {
       {"above the floor", {3, 0.6f, 3}, true},
       {"inside the wall", {0.3f, 0, 0}, true},
-      {"just past the floor edge", {10.3f, 0, 0}, true},
+      {"just past the floor edge", {-10.3f, 0, 0}, true},  // the east edge lies on a tile seam
       {"far off the level", {100, 0, 100}, false},
       {"far below", {3, -5, 3}, false},
   };
@@ -122,6 +122,74 @@ TEST(NavMeshBuild, TrianglesFacingDownOrTooSteepAreNotWalkable) {
   NavMeshBuilder ramp;
   ramp.add_box({0, 0, 0}, glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)), {8, 0.2f, 8});
   EXPECT_EQ(ramp.build(NavBuildSettings{}), nullptr);
+}
+
+}  // namespace
+}  // namespace ef::nav::test
+
+namespace ef::nav::test {
+namespace {
+
+// A 40 x 40 floor split by a wall along x = 0 whose only gap holds a door (owner 1).
+class NavObstacle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const glm::quat id(1, 0, 0, 0);
+    NavMeshBuilder b;
+    b.add_box({0, -0.5f, 0}, id, {40, 1, 40});
+    b.add_box({0, 1.5f, -11.5f}, id, {1, 3, 17});
+    b.add_box({0, 1.5f, 11.5f}, id, {1, 3, 17});
+    b.add_box({0, 1.5f, 0}, id, {0.4f, 3, 6}, kDoor);
+    std::string error;
+    mesh = b.build(NavBuildSettings{}, &error);
+    ASSERT_NE(mesh, nullptr) << error;
+  }
+  static constexpr uint32_t kDoor = 1;
+  const glm::vec3 west{-10, 0, 0}, east{10, 0, 0};
+  std::unique_ptr<NavMesh> mesh;
+};
+
+TEST_F(NavObstacle, DoorwayOpensAndClosesByRebuildingOnlyItsTiles) {
+  ASSERT_GT(mesh->tile_count(), 4u);
+  EXPECT_FALSE(mesh->reachable(west, east));
+
+  const int opened = mesh->set_obstacle(kDoor, false);
+  EXPECT_GE(opened, 1);
+  EXPECT_LT(static_cast<size_t>(opened), mesh->tile_count());
+  EXPECT_TRUE(mesh->reachable(west, east));
+  auto path = mesh->find_path(west, east);
+  ASSERT_FALSE(path.empty());
+  for (const auto& p : path) EXPECT_LT(std::abs(p.z), 3.0f) << "through the doorway, not round the wall";
+
+  EXPECT_EQ(mesh->set_obstacle(kDoor, false), 0);  // already out: nothing built
+  EXPECT_EQ(mesh->set_obstacle(0, false), 0);      // permanent geometry cannot be taken out
+  EXPECT_TRUE(mesh->reachable(west, east));
+
+  EXPECT_EQ(mesh->set_obstacle(kDoor, true), opened);
+  EXPECT_FALSE(mesh->reachable(west, east));
+}
+
+TEST_F(NavObstacle, PathsCrossTileSeams) {
+  // Corner to corner of one side spans several tiles.
+  auto path = mesh->find_path({-18, 0, -18}, {-2, 0, 18});
+  ASSERT_FALSE(path.empty());
+  EXPECT_NEAR(glm::distance(path.back(), glm::vec3(-2, 0, 18)), 0.0f, 0.1f);
+}
+
+TEST(NavMeshKey, FollowsGeometryOwnersAndSettings) {
+  const glm::quat id(1, 0, 0, 0);
+  NavMeshBuilder a, b, c;
+  a.add_box({0, 0, 0}, id, {4, 1, 4});
+  b.add_box({0, 0, 0}, id, {4, 1, 4});
+  c.add_box({0, 0, 0}, id, {4, 1, 4}, 7);
+  const NavBuildSettings s;
+  NavBuildSettings finer;
+  finer.cell_size = 0.2f;
+  EXPECT_EQ(a.key(s), b.key(s));
+  EXPECT_NE(a.key(s), c.key(s));
+  EXPECT_NE(a.key(s), a.key(finer));
+  b.add_box({5, 0, 0}, id, {1, 1, 1});
+  EXPECT_NE(a.key(s), b.key(s));
 }
 
 }  // namespace

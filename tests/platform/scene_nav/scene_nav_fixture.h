@@ -16,7 +16,8 @@
 #include "platform/runtime/runtime.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
 #include "platform/scene_nav/navigation_system.h"
-#include "platform/scene_physics/collider.h"
+#include "platform/scene_physics/box_collider.h"
+#include "platform/scene_physics/mesh_collider.h"
 #include "platform/scene_physics/physics_system.h"
 #include "platform/scene_physics/rigidbody.h"
 

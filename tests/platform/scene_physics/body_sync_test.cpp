@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/app/scene_snapshot.h"
-#include "platform/core/camera.h"
+#include "platform/core/mesh_renderer.h"
 #include "scene_physics_fixture.h"
 
 namespace ef::test {
