@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::string line;
   for (int n = 0; n < 32 && std::getline(in, line); ++n) {
-    for (const std::string& token : ef::Console::tokenize(line)) {
+    const auto tokens = ef::Console::tokenize(line);
+    for (const std::string& token : tokens) {
       ef::Value v;
       std::string error;
       ef::parse_value(token, v, error);
       c.resolve_object(token, error);
     }
-    const auto tokens = ef::Console::tokenize(line);
     if (tokens.empty()) continue;
     // Time and scene changes are left out: they would measure the game, not the parser.
     static const std::vector<std::string> kQuick = {"get", "set", "expect", "echo", "prefs", "call",

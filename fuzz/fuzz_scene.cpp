@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ef::Engine& engine = ef::fuzz::World::get().engine();
+  engine.log().clear();  // each input starts from the same engine
   const nlohmann::json doc = nlohmann::json::parse(data, data + size, nullptr, false);
   if (doc.is_discarded()) return 0;
   ef::SceneLoader loader(engine);

@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ef::fuzz::World& world = ef::fuzz::World::get();
   ef::Engine& engine = world.engine();
+  engine.log().clear();  // each input starts from the same engine
   {
     std::ofstream out(world.assets() / "templates" / "fuzz_input.json", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

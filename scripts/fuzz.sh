@@ -11,6 +11,8 @@ name=${1:?usage: scripts/fuzz.sh NAME SECONDS}
 seconds=${2:?usage: scripts/fuzz.sh NAME SECONDS}
 shift 2
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+# clang alone lacks libFuzzer's runtime on Debian: it is a separate package.
+bash scripts/install_deps.sh clang libclang-rt-14-dev
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBERFALL_FUZZ=ON \
     -DEMBERFALL_TESTS=OFF >/dev/null

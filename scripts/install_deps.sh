@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the windowed game need.
-# Does nothing when they are all present already.
+# Does nothing when they are all present already. Extra package names given as arguments are
+# installed too (scripts/fuzz.sh asks for clang and its fuzzer runtime).
 set -euo pipefail
 
 PKGS=(
@@ -8,6 +9,7 @@ PKGS=(
   libsdl2-dev libsdl2-mixer-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libglm-dev libepoxy-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
+  "$@"
 )
 
 missing=()

@@ -103,6 +103,8 @@ TEST(GameKillTest, EveryStartSeesTheLatestCompleteSave) {
             for (const auto& k : kKeys) script += "prefs set " + k + " " + std::to_string(g) + "\n";
             script += "frames 1\n";
         }
+        // Then keep running without saving: on a fast disk the saves can end before the kill.
+        script += "frames 1000000\n";
         write_script(writer_script, script);
 
         const pid_t pid = spawn_game({exe, "--headless", "--prefs", prefs.string(), "--script", writer_script.string()},

@@ -50,7 +50,6 @@ double FrameTiming::seconds_since_start() {
 }
 
 void FrameTiming::end_frame() {
-  if (first_frame_at_ < 0.0) first_frame_at_ = seconds_since_start();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
   if (seen_++ < warmup_) return;
   ms_.push_back(ms);

@@ -32,14 +32,11 @@ class FrameTiming {
   static std::string describe(const FrameTimingSummary& s);
   // Seconds since this process started (Linux; -1 where unknown), to 10 ms.
   static double seconds_since_start();
-  // When the first frame ended, as seconds_since_start(); -1 before.
-  double first_frame_at() const { return first_frame_at_; }
 
  private:
   std::vector<double> ms_;
   Clock::time_point started_{};
   double cpu_start_s_ = -1.0, cpu_end_s_ = 0.0;
-  double first_frame_at_ = -1.0;
   int warmup_;
   int seen_ = 0;
 };

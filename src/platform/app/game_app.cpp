@@ -6,6 +6,7 @@
 
 #include "platform/app/frame_stats_overlay.h"
 #include "platform/app/frame_timing.h"
+#include "platform/app/startup_timeline.h"
 #include "platform/console/console.h"
 #include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
@@ -61,6 +62,7 @@ int run_headless(Engine& engine, Console& console, const AppOptions& options) {
 }
 
 int run_app(int argc, char** argv, const AppHooks& hooks) {
+  StartupTimeline startup;
   std::string error;
   auto opts = parse_app_options(argc, argv, error);
   if (!opts) {
@@ -84,6 +86,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     else std::fprintf(stderr, "[log] %s\n", line.c_str());
   });
   prefs.load();
+  startup.mark("settings");
 
   RuntimeConfig cfg;
   cfg.assets_dir = assets;
@@ -97,6 +100,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   Engine& engine = runtime.engine();
   Console& console = runtime.console();
   log_sink = &engine.log();
+  startup.mark("runtime");
   if (!runtime.load_build_table(error)) {
     std::fprintf(stderr, "emberfall: %s\n", error.c_str());
     return 1;
@@ -104,7 +108,8 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
 
   int code = 0;
   if (!opts->headless && hooks.run_windowed) {
-    AppContext ctx{runtime, engine, console, runtime.mixer(), runtime.sounds(), *opts};
+    startup.mark("build table");
+    AppContext ctx{runtime, engine, console, runtime.mixer(), runtime.sounds(), *opts, startup};
     code = hooks.run_windowed(ctx);
   } else {
     if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");

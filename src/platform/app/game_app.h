@@ -13,6 +13,7 @@ class TypeRegistry;
 
 class Mixer;
 class SoundBank;
+class StartupTimeline;
 
 // What the windowed loop gets from the process: the engine with its systems, the console, and
 // the sound clips already made (headless runs use their lengths too).
@@ -23,6 +24,8 @@ struct AppContext {
   Mixer& mixer;
   const SoundBank& sounds;
   const AppOptions& options;
+  // Marks of the start-up phases (printed by --measure).
+  StartupTimeline& startup;
 };
 
 struct AppHooks {

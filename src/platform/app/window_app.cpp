@@ -11,6 +11,7 @@
 #include "platform/app/frame_timing.h"
 #include "platform/app/game_app.h"
 #include "platform/app/screenshot_folder.h"
+#include "platform/app/startup_timeline.h"
 #include "platform/audio/audio_device.h"
 #include "platform/console/console.h"
 #include "platform/core/engine.h"
@@ -64,6 +65,7 @@ bool WindowApp::open(bool interactive, std::string& error) {
   wc.vsync = interactive;
   window_ = Window::create(wc, error);
   if (!window_) return false;
+  ctx_.startup.mark("window");
   // Pads are optional: a machine without the subsystem simply has none.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     ctx_.engine.log().write(std::string("gamepads unavailable: ") + SDL_GetError());
@@ -75,10 +77,9 @@ bool WindowApp::open(bool interactive, std::string& error) {
   rc.warn = [&log = ctx_.engine.log()](const std::string& l) { log.write("font: " + l); };
   renderer_ = Renderer::create(*window_, rc, error);
   if (!renderer_) return false;
+  ctx_.startup.mark("renderer");
   drawer_ = std::make_unique<FrameDrawer>(*renderer_);
   ctx_.engine.service<GraphicsSettings>().set_msaa_samples(ctx_.options.msaa >= 0 ? ctx_.options.msaa : renderer_->preferred_samples());
-  audio_ = std::make_unique<AudioDevice>(ctx_.mixer, [&log = ctx_.engine.log()](const std::string& l) { log.write(l); });
-  if (!audio_->open()) ctx_.engine.log().write("audio: no output device; the game runs silent");
   glm::ivec2 d = window_->drawable_size();
   ctx_.engine.input().set_screen(d.x, d.y);
   return true;
@@ -149,7 +150,11 @@ void WindowApp::save_screenshot() {
 
 void WindowApp::step(float dt) {
   Engine& engine = ctx_.engine;
+  const std::uint64_t loads = engine.scenes().loads_completed();
+  const auto started = FrameTiming::Clock::now();
   engine.frame(dt);
+  if (engine.scenes().loads_completed() != loads) switch_ = {engine.scenes().active_index(), started, FrameTiming::Clock::now()};
+  if (!first_presented_) ctx_.startup.mark("first step");
   audio_bridge_.sync(engine);
   const float scaled = engine.time().delta;
   feeder_.feed(engine, particles_, scaled);
@@ -167,6 +172,29 @@ void WindowApp::present() {
   const UiDrawList extra = overlay();
   drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &extra);
   window_->swap();
+  if (!first_presented_) {
+    first_presented_ = true;
+    if (timing_) renderer_->finish();  // measured: the picture is really drawn by this mark
+    ctx_.startup.mark("first draw");
+  }
+  if (switch_.scene >= 0 && timing_) {
+    // A scene loaded in this frame: how long from the frame that loaded it to its first picture.
+    renderer_->finish();
+    const auto now = FrameTiming::Clock::now();
+    if (switches_.size() < switches_.capacity())
+      switches_.push_back({switch_.scene, std::chrono::duration<double, std::milli>(switch_.stepped - switch_.started).count(),
+                           std::chrono::duration<double, std::milli>(now - switch_.started).count()});
+  }
+  switch_.scene = -1;
+  if (!audio_) open_audio();
+}
+
+void WindowApp::open_audio() {
+  // After the first picture: probing the system's sound drivers can take a tenth of a second,
+  // and voices started before then wait in the mixer: they play from their start, a little late.
+  audio_ = std::make_unique<AudioDevice>(ctx_.mixer, [&log = ctx_.engine.log()](const std::string& l) { log.write(l); });
+  if (!audio_->open()) ctx_.engine.log().write("audio: no output device; the game runs silent");
+  ctx_.startup.mark("audio");
 }
 
 bool WindowApp::write_screenshot(const std::filesystem::path& file, std::string& error) {
@@ -243,13 +271,17 @@ int WindowApp::run() {
     console_overlay_.submit(line);
     return {true, false, ""};
   });
-  if (opt.measure) timing_ = std::make_unique<FrameTiming>(opt.frames > 0 ? opt.frames : 4096);
+  if (opt.measure) {
+    timing_ = std::make_unique<FrameTiming>(opt.frames > 0 ? opt.frames : 4096);
+    switches_.reserve(64);
+  }
   ctx_.console.set_step_frame([this] { timed_frame(); });
   Console::Result r = ctx_.console.execute("scene " + std::to_string(opt.scene));
   if (!r.ok) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
     return 1;
   }
+  ctx_.startup.mark("scene");
   if (!opt.script.empty()) {
     int code = ctx_.console.run_script(opt.script, std::cout);
     report_measure();
@@ -280,7 +312,11 @@ void WindowApp::report_measure() const {
   const FrameStats& st = renderer_->frame_stats();
   glm::ivec2 size = renderer_->offscreen_size();
   std::printf("%s\n", FrameTiming::describe(timing.summary()).c_str());
-  std::printf("first frame presented %.2f s after the process started\n", timing.first_frame_at());
+  std::printf("first frame presented %.3f s after the process started\n", ctx_.startup.seconds_to("first draw"));
+  std::printf("%s\n", ctx_.startup.describe().c_str());
+  for (const SceneSwitch& s : switches_)
+    std::printf("scene %d: first frame drawn %.1f ms after the frame that loaded it began (load and first step %.1f ms)\n",
+                s.scene, s.to_drawn_ms, s.load_step_ms);
   std::printf("last frame: %dx%d, %d samples, %d draw calls, %d triangles, %d instances\n", size.x, size.y,
               renderer_->samples_in_use(), st.draw_calls, st.triangles, st.instances);
   std::fflush(stdout);

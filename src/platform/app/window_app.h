@@ -38,6 +38,7 @@ class WindowApp {
   void poll_events(bool apply);
   void step(float dt);
   void present();
+  void open_audio();
   bool write_screenshot(const std::filesystem::path& file, std::string& error);
   int finish_with_screenshot(int code);
   int run_interactive();
@@ -70,6 +71,17 @@ class WindowApp {
   std::string notice_;
   double notice_until_ = 0.0;  // unscaled engine time
   bool quit_ = false;
+  bool first_presented_ = false;
+  // Scene loads of a measured run, for the time from the loading frame to the first picture.
+  struct PendingSwitch {
+    int scene = -1;
+    FrameTiming::Clock::time_point started{}, stepped{};
+  } switch_;
+  struct SceneSwitch {
+    int scene;
+    double load_step_ms, to_drawn_ms;
+  };
+  std::vector<SceneSwitch> switches_;
 };
 
 // The hook the process calls for a windowed run.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/core/object_path.h"
 #include "platform/core/scene_loader.h"
@@ -179,11 +180,10 @@ void Engine::discard_detached(GameObject* root) {
     for (auto& c : o->components_) component_handles_.remove(c->handle);
     object_handles_.remove(o->handle);
   }
-  // Sorted, so dropping a large subtree (a wave of bodies) is not a search per object.
-  std::sort(all.begin(), all.end());
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::binary_search(all.begin(), all.end(), p.get());
-  });
+  // A set, not a scan of `all` per object: a refused scene of thousands of objects is freed
+  // here, and the scan made that quadratic.
+  const std::unordered_set<const GameObject*> doomed(all.begin(), all.end());
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
 }
 
 void Engine::destroy(GameObject* obj, float delay) {
@@ -243,11 +243,10 @@ void Engine::destroy_now(GameObject* obj) {
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
   }
-  // Sorted, so dropping a large subtree (a wave of bodies) is not a search per object.
-  std::sort(all.begin(), all.end());
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::binary_search(all.begin(), all.end(), p.get());
-  });
+  // A set, not a scan of `all` per object: a refused scene of thousands of objects is freed
+  // here, and the scan made that quadratic.
+  const std::unordered_set<const GameObject*> doomed(all.begin(), all.end());
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
 }
 
 void Engine::flush_destroys() {

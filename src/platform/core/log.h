@@ -12,6 +12,11 @@ class Log {
   bool contains(const std::string& line) const { return seen_.count(line) > 0; }
   const std::vector<std::string>& lines() const { return lines_; }
   void set_echo(bool on) { echo_ = on; }
+  // Forgets every line (tools that reuse one engine for many independent runs).
+  void clear() {
+    lines_.clear();
+    seen_.clear();
+  }
 
  private:
   std::vector<std::string> lines_;

@@ -496,7 +496,9 @@ bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label
     return false;
   }
   report_wiring(b);
-  out.name = doc["name"].is_string() ? doc["name"].get<std::string>() : std::string();
+  // A const lookup of a missing key is undefined in the JSON library: find, never [].
+  const auto name = doc.find("name");
+  out.name = name != doc.end() ? name->get<std::string>() : std::string();
   out.roots = std::move(roots);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/render/mip_chain.h"
 #include "platform/render/sprite_painter.h"
 
 namespace ef {
@@ -20,7 +21,21 @@ TextureId TextureRegistry::create(const std::uint8_t* rgba, int w, int h, bool n
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-    if (!nearest) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!nearest) {
+        // Levels down to 1x1, made here rather than by the driver (see mip_chain.h).
+        std::vector<std::uint8_t> a, b;
+        const std::uint8_t* src = rgba;
+        int lw = w, lh = h;
+        for (int level = 1; lw > 1 || lh > 1; ++level) {
+            int nw = 0, nh = 0;
+            next_mip_level(src, lw, lh, a, nw, nh);
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, a.data());
+            a.swap(b);
+            src = b.data();
+            lw = nw;
+            lh = nh;
+        }
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     for (size_t i = 0; i < names_.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "platform/runtime/runtime.h"
 
 #include <map>
+#include <string>
 
 #include "platform/ads/ad_settings_file.h"
 #include "platform/ads/simulated_ad_network.h"
@@ -23,14 +24,19 @@
 
 namespace ef {
 
-// Clip lengths from the synthesised sounds; an unknown clip gets a short default.
+// Clip lengths from the synthesised sounds; an unknown clip gets a short default. Asked once the
+// game runs, so the clips may still be in the making when the runtime is built.
 class Runtime::Clips : public ClipLengths {
  public:
+  Clips(const Mixer& mixer, const SoundBank& sounds) : mixer_(mixer), sounds_(sounds) {}
   float clip_length(const std::string& clip) const override {
-    auto it = lengths.find(clip);
-    return it == lengths.end() ? 0.5f : it->second;
+    const ClipId id = sounds_.find(clip);
+    return id.valid() ? static_cast<float>(mixer_.clip_frames(id)) / Mixer::kSampleRate : 0.5f;
   }
-  std::map<std::string, float> lengths;
+
+ private:
+  const Mixer& mixer_;
+  const SoundBank& sounds_;
 };
 
 Runtime::Runtime(RuntimeConfig config, PrefsStore& prefs) : config_(std::move(config)) {
@@ -50,20 +56,15 @@ Runtime::Runtime(RuntimeConfig config, PrefsStore& prefs) : config_(std::move(co
   if (config_.extra_components) config_.extra_components(r);
 
   settings_ = std::make_unique<RunSettings>();
-  clips_ = std::make_unique<Clips>();
+  mixer_ = std::make_unique<Mixer>();
+  sounds_ = std::make_unique<SoundBank>();
+  // Synthesis runs beside the rest of the start (window, renderer); the first look-up waits.
+  if (config_.make_sounds) *sounds_ = SoundBank::load_all_in_background(*mixer_);
+  clips_ = std::make_unique<Clips>(*mixer_, *sounds_);
   engine_->provide<AudioSettings>(settings_.get());
   engine_->provide<GraphicsSettings>(settings_.get());
   engine_->provide<FrameRate>(settings_.get());
   engine_->provide<ClipLengths>(clips_.get());
-
-  mixer_ = std::make_unique<Mixer>();
-  sounds_ = std::make_unique<SoundBank>();
-  if (config_.make_sounds) {
-    *sounds_ = SoundBank::load_all(*mixer_);
-    for (Sound s : kAllSounds)
-      clips_->lengths[std::string(sound_name(s))] =
-          static_cast<float>(mixer_->clip_frames(sounds_->id(s))) / Mixer::kSampleRate;
-  }
 
   physics_ = std::make_unique<PhysicsSystem>(*engine_);
   if (std::filesystem::exists(config_.assets_dir / "physics.json")) physics_->load_settings(config_.assets_dir / "physics.json");

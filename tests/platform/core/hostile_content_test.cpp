@@ -5,6 +5,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/scene_loader.h"
 
 #include "engine_fixture.h"
 
@@ -147,6 +150,31 @@ TEST_F(HostileContent, FoldersWhereFilesShouldBeAreRefused) {
   fs::create_directories(dir_ / "table_folder");
   EXPECT_FALSE(engine().scenes().load_build_table(dir_ / "table_folder", err));
   EXPECT_NE(err.find("directory"), std::string::npos) << err;
+}
+
+// Inputs the fuzzer found that are valid: each must load, with what the file says and nothing read
+// from freed memory (a scene without a name did).
+struct FoundScene {
+  const char* name;
+  const char* json;
+  const char* scene_name;
+};
+
+const FoundScene kFoundScenes[] = {
+    {"no_name_no_objects", R"({"objects":[]})", ""},
+    {"no_name", R"({"objects": [{"name": "A"}]})", ""},
+    {"named", R"({"name": "arena", "objects": [{"name": "A"}]})", "arena"},
+};
+
+TEST_F(HostileContent, ValidInputsTheFuzzerFoundLoad) {
+  for (const FoundScene& c : kFoundScenes) {
+    SceneLoader loader(engine());
+    SceneLoader::SceneResult result;
+    std::string err;
+    ASSERT_TRUE(loader.load_scene_json(nlohmann::json::parse(c.json), "found.json", result, err)) << c.name << ": " << err;
+    EXPECT_EQ(result.name, c.scene_name) << c.name;
+    for (GameObject* root : result.roots) engine().discard_detached(root);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -24,17 +26,36 @@ using PrefsCrashTest = PrefsTestDir;
 // SIGKILL the writer at random instants; every survivor file must be one whole version.
 TEST_F(PrefsCrashTest, KillAtAnyInstantLeavesOneCompleteVersion) {
     constexpr int kRounds = 150;
-    constexpr int kMaxDelayUs = 25'000;
-    std::mt19937 rng(0xEF5EED);
-    std::uniform_int_distribution<int> delay_us(0, kMaxDelayUs);
-
     const std::string writer = EF_PREFS_CRASH_WRITER;
     const std::string target = file_.string();
+    char* argv[] = {const_cast<char*>(writer.c_str()), const_cast<char*>(target.c_str()), nullptr};
+    const auto spawn = [&] {
+        pid_t pid = -1;
+        EXPECT_EQ(::posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv, environ), 0) << writer;
+        return pid;
+    };
+
+    // Kills must land both before and after the first flush. How long a start takes depends on
+    // the build (sanitizers) and the machine's load, so time one first.
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t probe = spawn();
+    ASSERT_GT(probe, 0);
+    while (!std::filesystem::exists(file_) && std::chrono::steady_clock::now() - started < std::chrono::seconds(30))
+        ::usleep(200);
+    const auto first_flush_us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+    ::kill(probe, SIGKILL);
+    ::waitpid(probe, nullptr, 0);
+    ASSERT_TRUE(std::filesystem::exists(file_)) << "the writer never completed a flush";
+    std::filesystem::remove(file_);
+    std::filesystem::remove(target + ".bak");
+
+    std::mt19937 rng(0xEF5EED);
+    std::uniform_int_distribution<int> delay_us(0, std::max<int>(25'000, static_cast<int>(2 * first_flush_us)));
     int32_t previous = 0;
     for (int round = 0; round < kRounds; ++round) {
-        char* argv[] = {const_cast<char*>(writer.c_str()), const_cast<char*>(target.c_str()), nullptr};
-        pid_t pid = -1;
-        ASSERT_EQ(::posix_spawn(&pid, writer.c_str(), nullptr, nullptr, argv, environ), 0) << writer;
+        const pid_t pid = spawn();
+        ASSERT_GT(pid, 0);
         ::usleep(static_cast<useconds_t>(delay_us(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
