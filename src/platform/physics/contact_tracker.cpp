@@ -95,7 +95,18 @@ void ContactTracker::snapshot_velocities(WorldState& state)
 
 void ContactTracker::collect(WorldState& state)
 {
-    // Scratch lists live in the tracker so a steady step allocates nothing.
+    // Scratch lists live in the tracker so a steady step allocates nothing; they start with room
+    // for a busy level, so a frame that meets a few more pairs than ever before does not grow them.
+    if (touches_.capacity() == 0) {
+        constexpr std::size_t kPairs = 512;
+        touches_.reserve(kPairs);
+        now_.reserve(kPairs);
+        touching_.reserve(kPairs);
+        overlaps_.reserve(kPairs);
+        overlapping_.reserve(kPairs);
+        candidates_.reserve(kPairs);
+        enters_.reserve(128);
+    }
     std::vector<Touch>& touches = touches_;
     std::vector<TriggerPair>& overlaps = overlaps_;
     auto& candidates = candidates_;

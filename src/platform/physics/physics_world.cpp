@@ -152,6 +152,8 @@ bool PhysicsWorld::uses_gravity(BodyId body) const
     return b && b->def.use_gravity;
 }
 
+bool PhysicsWorld::set_parked(BodyId body, bool parked) { return impl_->state.set_body_parked(body, parked); }
+
 void PhysicsWorld::set_freeze_all(BodyId body, bool freeze)
 {
     BodyRecord* b = impl_->state.bodies.get(body);

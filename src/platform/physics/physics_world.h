@@ -79,6 +79,10 @@ public:
 
     // Dynamic <-> kinematic. Static bodies cannot switch; returns success.
     bool set_kinematic(BodyId body, bool kinematic);
+    // Parks a moving body: it keeps its colliders and state but is simulated, paired and
+    // queried no more until unparked, and neither costs an allocation. Bodies with joints or
+    // trigger colliders are not parked; returns whether the body is now in the asked state.
+    bool set_parked(BodyId body, bool parked);
     bool is_kinematic(BodyId body) const;
     void set_use_gravity(BodyId body, bool use_gravity);
     bool uses_gravity(BodyId body) const;

@@ -51,6 +51,10 @@ struct BodyRecord {
     std::vector<JointId> joints;
     btVector3 pre_step_linear{0, 0, 0};
     btVector3 pre_step_angular{0, 0, 0};
+    // Parked: kept whole but out of the simulation and every pair and query.
+    bool parked = false;
+    int parked_group = 0;
+    int parked_mask = 0;
 };
 
 struct JointRecord {

@@ -260,10 +260,59 @@ void WorldState::rebuild_body(BodyId id)
     b->tag->motion = motion_of(*b);
     add_object(rb, layers, matrix.row_union(layers));
     apply_gravity(*b);
+    if (b->parked) {
+        // Rebuilt while parked (a layer matrix change): stays parked with the new filter.
+        b->parked = false;
+        if (set_body_parked(id, true)) return;
+    }
     if (b->def.type == BodyType::Kinematic)
         rb.forceActivationState(DISABLE_DEACTIVATION);
     else
         rb.forceActivationState(ACTIVE_TAG), rb.activate(true);
+}
+
+bool WorldState::set_body_parked(BodyId id, bool parked)
+{
+    BodyRecord* b = bodies.get(id);
+    if (!b || !b->rigid) return false;
+    if (b->parked == parked) return true;
+    btRigidBody& rb = *b->rigid;
+    btBroadphaseProxy* proxy = rb.getBroadphaseHandle();
+    if (!proxy) return false;
+    if (parked) {
+        if (!b->joints.empty()) return false;
+        for (ColliderId cid : b->colliders)
+            if (const ColliderRecord* c = colliders.get(cid); c && c->object) return false;
+        wake_around(rb);
+        world_->getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy,
+                                                                                                 dispatcher_.get());
+        b->parked_group = proxy->m_collisionFilterGroup;
+        b->parked_mask = proxy->m_collisionFilterMask;
+        // No group and no mask: the broadphase pairs it with nothing and queries skip it.
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+        rb.forceActivationState(DISABLE_SIMULATION);
+    } else {
+        proxy->m_collisionFilterGroup = b->parked_group;
+        proxy->m_collisionFilterMask = b->parked_mask;
+        rb.clearForces();
+        if (b->def.type == BodyType::Kinematic)
+            rb.forceActivationState(DISABLE_DEACTIVATION);
+        else
+            rb.forceActivationState(ACTIVE_TAG), rb.activate(true);
+        // The broadphase looks for new pairs only for proxies that move: a body shown again
+        // where it was hidden is sent away and back, so what it overlaps there pairs anew.
+        btVector3 lo, hi;
+        rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
+        const btVector3 away(0, 1e6f, 0);
+        broadphase_->setAabb(proxy, lo + away, hi + away, dispatcher_.get());
+        broadphase_->setAabb(proxy, lo, hi, dispatcher_.get());
+    }
+    b->parked = parked;
+    return true;
 }
 
 bool WorldState::set_body_kinematic(BodyId id, bool kinematic)

@@ -41,6 +41,10 @@ public:
     // pairs are filtered again.
     void rebuild_body(BodyId id);
     bool set_body_kinematic(BodyId id, bool kinematic);
+    // Takes a moving body out of the simulation and out of every pair and query without
+    // freeing anything, and puts it back. Bodies with joints or own collider objects
+    // (triggers) are not parked; returns whether the body is in the asked state.
+    bool set_body_parked(BodyId id, bool parked);
     void apply_mass(BodyRecord& body);
     void apply_gravity(BodyRecord& body);
     // Teleport; kinematic bodies keep their last pose as the step's start so

@@ -100,7 +100,13 @@ PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
 void PhysicsSystem::add_collider(Collider& c) {
   components_ = c.handle_table;
   auto [it, fresh] = colliders_.try_emplace(key(c));
-  if (!fresh) return;
+  if (!fresh) {
+    if (it->second.parked) {
+      it->second.parked = false;
+      refresh(it->second);
+    }
+    return;
+  }
   it->second.component = &c;
   c.system_ = this;
   refresh(it->second);
@@ -113,6 +119,16 @@ void PhysicsSystem::remove_collider(Collider& c) {
   colliders_.erase(it);
   c.system_ = nullptr;
   c.body_ = nullptr;
+}
+
+void PhysicsSystem::disable_collider(Collider& c) {
+  if (!c.object().active_in_hierarchy())
+    if (auto it = colliders_.find(key(c)); it != colliders_.end() && it->second.id.valid())
+      if (Rigidbody* owner = it->second.owner.get(); owner && parked(owner)) {
+        it->second.parked = true;
+        return;
+      }
+  remove_collider(c);
 }
 
 void PhysicsSystem::refresh_collider(Collider& c) {
@@ -170,7 +186,7 @@ void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
     walk_.pop_back();
     for (const auto& c : o->components())
       if (auto* col = dynamic_cast<Collider*>(c.get()))
-        if (auto it = colliders_.find(key(*col)); it != colliders_.end()) refresh(it->second);
+        if (auto it = colliders_.find(key(*col)); it != colliders_.end() && !it->second.parked) refresh(it->second);
     walk_.insert(walk_.end(), o->children().begin(), o->children().end());
   }
 }
@@ -198,7 +214,10 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
     return;
   }
   auto [it, fresh] = bodies_.try_emplace(key(rb));
-  if (!fresh) return;
+  if (!fresh) {
+    if (it->second.parked) unpark(it->second);
+    return;
+  }
   BodyRec& rec = it->second;
   rec.component = &rb;
   rb.system_ = this;
@@ -218,6 +237,34 @@ void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
       world_->remove_collider(c.id);
       c.id = {};
     }
+}
+
+void PhysicsSystem::disable_body(Rigidbody& rb) {
+  if (!rb.object().active_in_hierarchy())
+    if (auto it = bodies_.find(key(rb)); it != bodies_.end()) {
+      BodyRec& rec = it->second;
+      if (rec.parked) return;
+      if (rec.id.valid() && rec.applied.type != LinkBodyType::Static && world_->set_parked(rec.id, true)) {
+        rec.parked = true;
+        return;
+      }
+    }
+  remove_body(rb);
+}
+
+void PhysicsSystem::unpark(BodyRec& rec) {
+  rec.parked = false;
+  world_->set_parked(rec.id, false);
+  world_->set_velocity(rec.id, glm::vec3(0.0f));
+  world_->set_angular_velocity(rec.id, glm::vec3(0.0f));
+  rec.seen_version = ~0ull;  // placed where its object now is
+  refresh(rec);
+}
+
+bool PhysicsSystem::parked(const Rigidbody* rb) const {
+  if (!rb) return false;
+  auto it = bodies_.find(key(*rb));
+  return it != bodies_.end() && it->second.parked;
 }
 
 void PhysicsSystem::remove_body(Rigidbody& rb) {
@@ -400,8 +447,8 @@ void PhysicsSystem::refresh(JointRec& rec) {
   if (!j) return;
   Rigidbody* own = j->object().get_component<Rigidbody>();
   Rigidbody* other = j->connected_body.get();
-  const bool own_ok = own && own->system_ == this;
-  const bool other_ok = !other || other->system_ == this;
+  const bool own_ok = own && own->system_ == this && !parked(own);
+  const bool other_ok = !other || (other->system_ == this && !parked(other));
   const BodyId a = own_ok ? own->id() : BodyId{};
   const BodyId b = other && other_ok ? other->id() : BodyId{};
   if (rec.id.valid() && world_->exists(rec.id) && a == rec.a && b == rec.b) return;
@@ -434,15 +481,17 @@ void PhysicsSystem::refresh_joints_of(BodyId body) {
 
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
   for (auto& [k, rec] : bodies_)
-    if (Rigidbody* rb = rec.component.get(); rb && under(rb->object(), obj)) refresh(rec);
+    if (Rigidbody* rb = rec.component.get(); rb && !rec.parked && under(rb->object(), obj)) refresh(rec);
   refresh_colliders_under(obj);
   for (auto& [k, rec] : characters_)
     if (CharacterController* cc = rec.component.get(); cc && under(cc->object(), obj)) refresh(rec);
 }
 
 void PhysicsSystem::sync_before_step() {
-  for (auto& [k, rec] : bodies_) refresh(rec);
-  for (auto& [k, rec] : colliders_) refresh(rec);
+  for (auto& [k, rec] : bodies_)
+    if (!rec.parked) refresh(rec);
+  for (auto& [k, rec] : colliders_)
+    if (!rec.parked) refresh(rec);
   for (auto& [k, rec] : characters_) refresh(rec);
   refresh_joints();
 }
@@ -452,7 +501,8 @@ void PhysicsSystem::write_back() {
   poses.begin_step();
   for (auto& [k, rec] : bodies_) {
     Rigidbody* rb = rec.component.get();
-    if (!rb || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all || world_->is_sleeping(rec.id))
+    if (!rb || rec.parked || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all ||
+        world_->is_sleeping(rec.id))
       continue;
     GameObject& obj = rb->object();
     const glm::vec3 from_position = obj.position();
@@ -473,12 +523,14 @@ void PhysicsSystem::sync_if_moved() {
   for (auto& r : moved)
     if (GameObject* o = r.get())
       o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-        if (auto it = bodies_.find(key(rb)); it != bodies_.end()) refresh(it->second);
+        if (auto it = bodies_.find(key(rb)); it != bodies_.end() && !it->second.parked) refresh(it->second);
       });
   for (auto& r : moved)
     if (GameObject* o = r.get())
       o->for_each_component<Collider>([&](Collider& c) {
-        if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
+        if (auto it = colliders_.find(key(c)); it != colliders_.end()) {
+          if (!it->second.parked) refresh(it->second);
+        }
         else if (auto ch = characters_.find(key(c)); ch != characters_.end()) refresh(ch->second);
       });
   refresh_joints();
@@ -538,25 +590,32 @@ void PhysicsSystem::deliver_trigger(const Ref<Collider>& own, const Ref<Collider
 }
 
 void PhysicsSystem::dispatch_events() {
-  struct Pair {
-    Ref<Collider> a, b;
-  };
-  // Copy and resolve everything first: handlers may change the world.
-  std::vector<LinkCollision> hits = world_->collision_enters();
-  std::vector<Pair> hit_pairs, enters, stays;
-  for (const auto& e : hits) hit_pairs.push_back({collider_ref(e.user_a), collider_ref(e.user_b)});
-  for (const auto& e : world_->trigger_enters()) enters.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
-  for (const auto& e : world_->trigger_stays()) stays.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+  // Copy and resolve everything first: handlers may change the world. The lists keep their
+  // storage from step to step.
+  EventScratch& s = events_;
+  std::vector<LinkCollision>& hits = s.hits;
+  world_->collision_enters(hits);
+  world_->trigger_enters(s.triggers);
+  s.hit_pairs.clear();
+  s.enters.clear();
+  s.stays.clear();
+  for (const auto& e : hits) s.hit_pairs.push_back({collider_ref(e.user_a), collider_ref(e.user_b)});
+  for (const auto& e : s.triggers) s.enters.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+  world_->trigger_stays(s.triggers);
+  for (const auto& e : s.triggers) s.stays.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+  auto& hit_pairs = s.hit_pairs;
+  auto& enters = s.enters;
+  auto& stays = s.stays;
 
   for (size_t i = 0; i < hits.size(); ++i) {
     deliver_collision(hit_pairs[i].a, hit_pairs[i].b, hits[i], false);
     deliver_collision(hit_pairs[i].b, hit_pairs[i].a, hits[i], true);
   }
-  for (const Pair& p : enters) {
+  for (const EventPair& p : enters) {
     deliver_trigger(p.a, p.b, false);
     deliver_trigger(p.b, p.a, false);
   }
-  for (const Pair& p : stays) {
+  for (const EventPair& p : stays) {
     deliver_trigger(p.a, p.b, true);
     deliver_trigger(p.b, p.a, true);
   }

@@ -67,6 +67,11 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void refresh_collider(Collider& c);
   void add_body(Rigidbody& rb);
   void remove_body(Rigidbody& rb);
+  // A component switched off: when its object was hidden, a moving body and the colliders that
+  // make its shape are parked whole instead of removed, so showing the object again (a pooled
+  // bullet) allocates nothing. Anything else is removed as before.
+  void disable_body(Rigidbody& rb);
+  void disable_collider(Collider& c);
   void refresh_body(Rigidbody& rb);
   void add_character(CharacterController& cc);
   void remove_character(CharacterController& cc);
@@ -83,12 +88,14 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     ColliderPlacement applied;
     uint64_t seen_version = ~0ull;
     bool warned = false;
+    bool parked = false;  // part of a parked body's shape
   };
   struct BodyRec {
     Ref<Rigidbody> component;
     BodyId id;
     LinkBodyDef applied;
     uint64_t seen_version = ~0ull;
+    bool parked = false;  // its object is hidden; the world keeps it out of everything
   };
   struct CharacterRec {
     Ref<CharacterController> component;
@@ -116,6 +123,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void rebuild_body(BodyRec& rec);
   void detach_colliders_of(BodyRec& rec);
   void refresh_colliders_under(const GameObject& root);
+  void unpark(BodyRec& rec);
+  bool parked(const Rigidbody* rb) const;
   void refresh_joints();
   void refresh_waiting_joints();
   void refresh_joints_of(BodyId body);
@@ -142,6 +151,15 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<std::pair<int, int>> ignored_pairs_;
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
+  struct EventPair {
+    Ref<Collider> a, b;
+  };
+  struct EventScratch {
+    std::vector<LinkCollision> hits;
+    std::vector<LinkTrigger> triggers;
+    std::vector<EventPair> hit_pairs, enters, stays;
+  };
+  EventScratch events_;  // one step's events, resolved before any handler runs
 };
 
 }  // namespace ef

@@ -71,6 +71,7 @@ void WorldLink::set_pose(BodyId id, glm::vec3 p, glm::quat q) {
 }
 
 void WorldLink::set_kinematic(BodyId id, bool on) { world_->set_kinematic(id, on); }
+bool WorldLink::set_parked(BodyId id, bool parked) { return world_->set_parked(id, parked); }
 void WorldLink::set_use_gravity(BodyId id, bool on) { world_->set_use_gravity(id, on); }
 void WorldLink::set_freeze_all(BodyId id, bool on) { world_->set_freeze_all(id, on); }
 glm::vec3 WorldLink::velocity(BodyId id) const { return world_->velocity(id); }
@@ -160,8 +161,8 @@ std::vector<uint64_t> WorldLink::overlap_sphere(glm::vec3 c, float r, uint32_t m
 
 bool WorldLink::check_sphere(glm::vec3 c, float r, uint32_t mask) const { return world_->check_sphere(c, r, mask); }
 
-std::vector<LinkCollision> WorldLink::collision_enters() const {
-  std::vector<LinkCollision> out;
+void WorldLink::collision_enters(std::vector<LinkCollision>& out) const {
+  out.clear();
   for (const CollisionEvent& e : world_->collision_enters()) {
     LinkCollision c;
     c.user_a = world_->collider_user_data(e.collider_a);
@@ -169,22 +170,20 @@ std::vector<LinkCollision> WorldLink::collision_enters() const {
     for (uint32_t i = 0; i < e.point_count; ++i)
       c.contacts.push_back({e.points[i].position, e.points[i].normal, e.points[i].separation});
     c.relative_velocity = e.relative_velocity;
-    out.push_back(std::move(c));
+    out.push_back(c);
   }
-  return out;
 }
 
 namespace {
 template <class Span>
-std::vector<LinkTrigger> copy_triggers(const PhysicsWorld& w, Span events) {
-  std::vector<LinkTrigger> out;
+void copy_triggers(const PhysicsWorld& w, Span events, std::vector<LinkTrigger>& out) {
+  out.clear();
   for (const TriggerEvent& e : events) out.push_back({w.collider_user_data(e.trigger), w.collider_user_data(e.other)});
-  return out;
 }
 }  // namespace
 
-std::vector<LinkTrigger> WorldLink::trigger_enters() const { return copy_triggers(*world_, world_->trigger_enters()); }
-std::vector<LinkTrigger> WorldLink::trigger_stays() const { return copy_triggers(*world_, world_->trigger_stays()); }
+void WorldLink::trigger_enters(std::vector<LinkTrigger>& out) const { copy_triggers(*world_, world_->trigger_enters(), out); }
+void WorldLink::trigger_stays(std::vector<LinkTrigger>& out) const { copy_triggers(*world_, world_->trigger_stays(), out); }
 
 std::size_t WorldLink::body_count() const { return world_->body_count(); }
 

@@ -33,6 +33,7 @@ class WorldLink {
   glm::quat rotation(BodyId id) const;
   void set_pose(BodyId id, glm::vec3 p, glm::quat q);
   void set_kinematic(BodyId id, bool on);
+  bool set_parked(BodyId id, bool parked);
   void set_use_gravity(BodyId id, bool on);
   void set_freeze_all(BodyId id, bool on);
   glm::vec3 velocity(BodyId id) const;
@@ -71,9 +72,10 @@ class WorldLink {
   std::vector<uint64_t> overlap_sphere(glm::vec3 c, float r, uint32_t mask) const;
   bool check_sphere(glm::vec3 c, float r, uint32_t mask) const;
 
-  std::vector<LinkCollision> collision_enters() const;
-  std::vector<LinkTrigger> trigger_enters() const;
-  std::vector<LinkTrigger> trigger_stays() const;
+  // The last step's events into `out`, whose storage is reused.
+  void collision_enters(std::vector<LinkCollision>& out) const;
+  void trigger_enters(std::vector<LinkTrigger>& out) const;
+  void trigger_stays(std::vector<LinkTrigger>& out) const;
 
  private:
   std::unique_ptr<phys::PhysicsWorld> world_;

@@ -66,7 +66,7 @@ struct LinkContact {
 // User data is read when the events are copied, so it survives colliders removed later.
 struct LinkCollision {
   uint64_t user_a = 0, user_b = 0;
-  std::vector<LinkContact> contacts;
+  InlineList<LinkContact, 4> contacts;
   glm::vec3 relative_velocity{0.0f};  // a minus b
 };
 
