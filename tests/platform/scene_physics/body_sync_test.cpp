@@ -220,12 +220,6 @@ TEST_F(SettingsFile, BadFileLogsOneLineAndKeepsDefaults) {
   EXPECT_LT(crate->position().y, 2.5f);
 }
 
-}  // namespace
-}  // namespace ef::test
-
-namespace ef::test {
-namespace {
-
 // At 120 frames a second the physics still steps at 60: the picture is drawn between steps, so a
 // falling box is lower in every frame, not in every other one.
 TEST_F(ScenePhysics, FallingBodyIsDrawnBetweenStepsAt120Fps) {
