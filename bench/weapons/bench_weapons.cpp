@@ -2,7 +2,7 @@
 // fires at its full rate (into a wall, into the sky, and the shot call on its own), and the frame
 // with ten bullets in flight and twenty bombs going off at once among enemies.
 //
-// EF_ALLOC_TRACES=n prints where the first n allocations of one measured frame come from.
+// EF_ALLOC_TRACES=n prints where the first n allocations of the measured frames come from.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,13 +67,9 @@ struct Game {
 // Runs `frame` through a warm-up, then counts its allocations over the benchmark's iterations.
 void count_allocations(benchmark::State& state, const std::function<void()>& frame) {
   for (int i = 0; i < kWarmupFrames; ++i) frame();
-  if (const char* t = std::getenv("EF_ALLOC_TRACES")) {
-    alloc_counter::start(std::atoi(t));
-    frame();
-    alloc_counter::stop();
-  }
+  const char* traces = std::getenv("EF_ALLOC_TRACES");
   long long frames = 0;
-  alloc_counter::start();
+  alloc_counter::start(traces ? std::atoi(traces) : 0);
   for (auto _ : state) {
     frame();
     ++frames;
@@ -100,16 +96,17 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMicrosecond);
 
-// A shot on every frame, the cycle cut short, and nothing else: re-enabling a pooled bullet.
-void BM_ShotCallAllocations(benchmark::State& state) {
+// A shot on every frame, faster than any gun (its cycle cut short): every frame re-enables a
+// pooled bullet and ejects a casing, and the whole pool is in flight.
+void BM_ShotEveryFrameAllocations(benchmark::State& state) {
   Game g(false, View::Sky);
-  for (int i = 0; i < kWarmupFrames; ++i) g.engine.frame(kDt);
   count_allocations(state, [&] {
     g.hands->ready_to_shoot = true;
     g.hands->firlat();
+    g.engine.frame(kDt);
   });
 }
-BENCHMARK(BM_ShotCallAllocations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShotEveryFrameAllocations)->Unit(benchmark::kMicrosecond);
 
 constexpr int kFramesToFuse = 91;  // 1.5 s, counted from the frame after the bombs appear
 

@@ -19,6 +19,8 @@ void Component::start_sequence(Sequence seq) { engine_->start_sequence(*this, st
 
 void Component::stop_all_sequences() { engine_->stop_sequences(*this); }
 
+FrameCache* Component::sequence_frames() const { return engine_ ? &engine_->scheduler().frames() : nullptr; }
+
 void Component::invoke_after(float seconds, std::function<void()> fn) {
   engine_->invoke_after(*this, seconds, std::move(fn));
 }

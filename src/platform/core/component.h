@@ -56,6 +56,8 @@ class Component : public HandleOwner {
   // Timed sequences belong to this component and die with it.
   void start_sequence(Sequence seq);
   void stop_all_sequences();
+  // Where this component's sequence frames are kept between runs (none before it joins an engine).
+  FrameCache* sequence_frames() const;
   // A call after `seconds` of scaled time, cancelled with the component.
   void invoke_after(float seconds, std::function<void()> fn);
 

@@ -152,9 +152,21 @@ void Engine::create_and_enable(GameObject& obj) {
       c->on_enable();
     }
   }
-  std::vector<Ref<GameObject>> kids(obj.children_.begin(), obj.children_.end());
-  for (auto& k : kids)
-    if (GameObject* ch = k.get()) create_and_enable(*ch);
+  // Handles first, as handlers may add or destroy children; most objects fit on the stack, so
+  // showing a pooled object allocates nothing.
+  constexpr size_t kInline = 16;
+  const size_t n = obj.children_.size();
+  Ref<GameObject> inline_kids[kInline];
+  std::vector<Ref<GameObject>> more;
+  Ref<GameObject>* kids = inline_kids;
+  if (n > kInline) {
+    more.assign(obj.children_.begin(), obj.children_.end());
+    kids = more.data();
+  } else {
+    for (size_t i = 0; i < n; ++i) kids[i] = obj.children_[i];
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (GameObject* ch = kids[i].get()) create_and_enable(*ch);
 }
 
 void Engine::attach(const std::vector<GameObject*>& roots, uint32_t scene_id) {

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/physics/inline_list.h"
 #include "platform/physics/physics_defs.h"
 
 namespace ef {
@@ -32,7 +33,7 @@ struct CollisionInfo {
   // The struck object: the object of the other collider's body, or of the collider itself.
   GameObject* object = nullptr;
   Collider* own_collider = nullptr;  // the receiver's collider that was touched
-  std::vector<ContactPoint> contacts;
+  InlineList<ContactPoint, 4> contacts;  // a contact has at most four points: no allocation per hit
   glm::vec3 relative_velocity{0.0f};
 };
 

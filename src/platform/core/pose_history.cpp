@@ -6,16 +6,28 @@
 
 namespace ef {
 
+void PoseHistory::begin_step() {
+  if (moved_.size() > 2 * live_ + 64)
+    std::erase_if(moved_, [this](const auto& kv) { return kv.second.step != step_ || !kv.second.object; });
+  ++step_;
+  live_ = 0;
+}
+
 void PoseHistory::stepped(const GameObject& obj, glm::vec3 from_position, glm::quat from_rotation) {
-  moved_[&obj] = Entry{Ref<GameObject>(const_cast<GameObject*>(&obj)), from_position, from_rotation, obj.position(),
-                       obj.rotation(), obj.transform_version()};
+  Entry& e = moved_[&obj];
+  if (e.step != step_ || !e.object) ++live_;
+  e = Entry{Ref<GameObject>(const_cast<GameObject*>(&obj)), from_position, from_rotation, obj.position(),
+            obj.rotation(), obj.transform_version(), step_};
 }
 
 bool PoseHistory::drawn_matrix(const GameObject& obj, float alpha, glm::mat4& out) const {
-  if (moved_.empty()) return false;
+  if (live_ == 0) return false;
   auto it = moved_.find(&obj);
-  // Moved by game code since the step (or a new object at a reused address): drawn where it is.
-  if (it == moved_.end() || it->second.object.get() != &obj || it->second.version != obj.transform_version()) return false;
+  // Not moved by the last step, moved by game code since (or a new object at a reused address):
+  // drawn where it is.
+  if (it == moved_.end() || it->second.step != step_ || it->second.object.get() != &obj ||
+      it->second.version != obj.transform_version())
+    return false;
   const Entry& e = it->second;
   const glm::mat4 actual = obj.world_matrix();
   const glm::vec3 scale(glm::length(glm::vec3(actual[0])), glm::length(glm::vec3(actual[1])),

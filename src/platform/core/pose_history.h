@@ -15,8 +15,10 @@ class GameObject;
 
 class PoseHistory {
  public:
-  // A new fixed step: poses of the step before are no longer needed.
-  void begin_step() { moved_.clear(); }
+  // A new fixed step: poses of the step before are no longer needed. Their entries are kept
+  // for the objects to reuse, so steady steps allocate nothing; stale ones are dropped once they
+  // outnumber the moving ones.
+  void begin_step();
   // The step moved `obj` (its new pose is already set) from this pose.
   void stepped(const GameObject& obj, glm::vec3 from_position, glm::quat from_rotation);
 
@@ -35,9 +37,12 @@ class PoseHistory {
     glm::quat from_rotation;
     glm::vec3 to_position;
     glm::quat to_rotation;
-    uint64_t version;
+    uint64_t version = 0;
+    uint64_t step = 0;  // the step that moved it; older entries are stale
   };
   std::unordered_map<const GameObject*, Entry> moved_;
+  uint64_t step_ = 0;
+  size_t live_ = 0;  // entries of the current step
 };
 
 }  // namespace ef

@@ -9,6 +9,50 @@ namespace {
 constexpr float kEpsilon = 1e-5f;
 }
 
+FrameCache::~FrameCache() {
+  for (Free*& head : free_)
+    while (head) {
+      Free* next = head->next;
+      ::operator delete(reinterpret_cast<char*>(head) - kHeader);
+      head = next;
+    }
+}
+
+void* FrameCache::allocate(FrameCache* cache, std::size_t size) {
+  const std::size_t k = (size + kStep - 1) / kStep;
+  char* block = nullptr;
+  if (cache && k < kClasses && cache->free_[k]) {
+    Free* f = cache->free_[k];
+    cache->free_[k] = f->next;
+    block = reinterpret_cast<char*>(f) - kHeader;
+  } else {
+    // Sized to its class, so any frame of the class can take the block later.
+    block = static_cast<char*>(::operator new(kHeader + (cache && k < kClasses ? k * kStep : size)));
+  }
+  *reinterpret_cast<FrameCache**>(block) = cache;
+  return block + kHeader;
+}
+
+void FrameCache::release(void* frame, std::size_t size) noexcept {
+  char* block = static_cast<char*>(frame) - kHeader;
+  FrameCache* cache = *reinterpret_cast<FrameCache**>(block);
+  const std::size_t k = (size + kStep - 1) / kStep;
+  if (!cache || k >= kClasses) {
+    ::operator delete(block);
+    return;
+  }
+  Free* f = static_cast<Free*>(frame);
+  f->next = cache->free_[k];
+  cache->free_[k] = f;
+}
+
+size_t FrameCache::kept() const {
+  size_t n = 0;
+  for (const Free* head : free_)
+    for (const Free* f = head; f; f = f->next) ++n;
+  return n;
+}
+
 Scheduler::~Scheduler() {
   for (auto& r : sequences_) r.h.destroy();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Timed sequences: C++20 coroutines stepped by the engine in scaled game time.
 //   Sequence bitir() { co_await wait(1.0f); ... }
+#include <concepts>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -11,9 +13,41 @@
 
 namespace ef {
 
+// Frames of finished sequences, kept by size for the next ones, so a component that starts the
+// same sequence again and again (a gun's shot cycle) allocates nothing after the first time.
+// Owned by the scheduler; frames made without one (free functions) use the heap directly.
+class FrameCache {
+ public:
+  FrameCache() = default;
+  FrameCache(const FrameCache&) = delete;
+  FrameCache& operator=(const FrameCache&) = delete;
+  ~FrameCache();
+  static void* allocate(FrameCache* cache, std::size_t size);
+  static void release(void* frame, std::size_t size) noexcept;
+  size_t kept() const;
+
+ private:
+  static constexpr std::size_t kHeader = 16;  // the owning cache, kept in front of the frame
+  static constexpr std::size_t kStep = 64;
+  static constexpr std::size_t kClasses = 32;  // frames up to 2 KB are kept
+  struct Free {
+    Free* next;
+  };
+  Free* free_[kClasses] = {};
+};
+
 class Sequence {
  public:
   struct promise_type {
+    // A member coroutine of an object that names its frame cache (every component) reuses frames.
+    template <class Self, class... Args>
+      requires requires(Self& s) { { s.sequence_frames() } -> std::same_as<FrameCache*>; }
+    static void* operator new(std::size_t size, Self& self, Args&...) {
+      return FrameCache::allocate(self.sequence_frames(), size);
+    }
+    static void* operator new(std::size_t size) { return FrameCache::allocate(nullptr, size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FrameCache::release(frame, size); }
+
     float remaining = 0.0f;
     uint64_t waited_on_frame = 0;
     bool waiting = false;
@@ -65,6 +99,7 @@ class Scheduler {
   // Advances by scaled time; a wait begun this frame starts counting next frame.
   void step(float scaled_dt, uint64_t frame);
   size_t running() const { return sequences_.size() + calls_.size(); }
+  FrameCache& frames() { return frames_; }
   size_t running_for(Handle owner) const;
 
  private:
@@ -82,6 +117,7 @@ class Scheduler {
   };
   void resume(Sequence::handle_type h, uint64_t frame);
   void sweep();
+  FrameCache frames_;  // first: outlives the frames destroyed below
   std::vector<Running> sequences_;
   std::vector<Delayed> calls_;
   int stepping_ = 0;

@@ -23,6 +23,8 @@ public:
     void clear() { size_ = dropped_ = 0; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+    T& front() { return items_[0]; }
+    const T& front() const { return items_[0]; }
     std::size_t dropped() const { return dropped_; }
     static constexpr std::size_t capacity() { return N; }
     T& operator[](std::size_t i) { return items_[i]; }

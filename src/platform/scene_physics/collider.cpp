@@ -20,9 +20,11 @@ void Collider::on_enable() {
 }
 
 void Collider::on_disable() {
-  if (system_) system_->remove_collider(*this);
+  if (system_) system_->disable_collider(*this);
 }
 
-void Collider::on_destroy() { on_disable(); }
+void Collider::on_destroy() {
+  if (system_) system_->remove_collider(*this);
+}
 
 }  // namespace ef

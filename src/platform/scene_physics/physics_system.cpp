@@ -100,7 +100,13 @@ PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
 void PhysicsSystem::add_collider(Collider& c) {
   components_ = c.handle_table;
   auto [it, fresh] = colliders_.try_emplace(key(c));
-  if (!fresh) return;
+  if (!fresh) {
+    if (it->second.parked) {
+      it->second.parked = false;
+      refresh(it->second);
+    }
+    return;
+  }
   it->second.component = &c;
   c.system_ = this;
   refresh(it->second);
@@ -115,14 +121,34 @@ void PhysicsSystem::remove_collider(Collider& c) {
   c.body_ = nullptr;
 }
 
+void PhysicsSystem::disable_collider(Collider& c) {
+  if (!c.object().active_in_hierarchy())
+    if (auto it = colliders_.find(key(c)); it != colliders_.end() && it->second.id.valid())
+      if (Rigidbody* owner = it->second.owner.get(); owner && parked(owner)) {
+        it->second.parked = true;
+        return;
+      }
+  remove_collider(c);
+}
+
 void PhysicsSystem::refresh_collider(Collider& c) {
   if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
 }
 
-void PhysicsSystem::refresh(ColliderRec& rec) {
+// Owners change only through add_body, remove_body, rebuild_body and hierarchy_changed, which
+// look them up afresh; the per-step sync reuses the last one.
+PhysicsSystem::BodyRec* PhysicsSystem::known_owner(const ColliderRec& rec) {
+  if (!rec.owner_id.valid()) return nullptr;
+  Rigidbody* rb = rec.owner.get();
+  if (rb && rb->system_ == this)
+    if (auto it = bodies_.find(key(*rb)); it != bodies_.end() && it->second.id == rec.owner_id) return &it->second;
+  return owner_for(rec.component->object());
+}
+
+void PhysicsSystem::refresh(ColliderRec& rec, bool find_owner) {
   Collider* c = rec.component.get();
   if (!c) return;
-  BodyRec* owner = owner_for(c->object());
+  BodyRec* owner = find_owner || !rec.id.valid() ? owner_for(c->object()) : known_owner(rec);
   const bool mesh = dynamic_cast<MeshCollider*>(c) != nullptr;
   if (owner && mesh) {
     if (!rec.warned) engine_.log().write("MeshCollider on '" + c->object().name() + "' cannot move with a body; it stays static");
@@ -160,9 +186,19 @@ void PhysicsSystem::refresh(ColliderRec& rec) {
   c->body_ = rec.owner;
 }
 
+// Walks the subtree rather than every collider: a body joining or leaving (each limb of a wave of
+// enemies) would otherwise cost a pass over the whole scene.
 void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
-  for (auto& [k, rec] : colliders_)
-    if (Collider* c = rec.component.get(); c && under(c->object(), root)) refresh(rec);
+  walk_.clear();
+  walk_.push_back(&root);
+  while (!walk_.empty()) {
+    const GameObject* o = walk_.back();
+    walk_.pop_back();
+    for (const auto& c : o->components())
+      if (auto* col = dynamic_cast<Collider*>(c.get()))
+        if (auto it = colliders_.find(key(*col)); it != colliders_.end() && !it->second.parked) refresh(it->second);
+    walk_.insert(walk_.end(), o->children().begin(), o->children().end());
+  }
 }
 
 // --- bodies --------------------------------------------------------------
@@ -179,6 +215,8 @@ LinkBodyDef PhysicsSystem::body_def(const Rigidbody& rb) const {
   d.linear_damping = std::clamp(rb.drag, 0.0f, 1.0f);
   d.angular_damping = std::clamp(rb.angular_drag, 0.0f, 1.0f);
   d.user_data = key(rb);
+  // The kinematic bodies of one hierarchy (a posed ragdoll) share a broadphase entry.
+  d.group = (uint64_t(1) << 63) | key(rb.object().root());
   return d;
 }
 
@@ -188,7 +226,10 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
     return;
   }
   auto [it, fresh] = bodies_.try_emplace(key(rb));
-  if (!fresh) return;
+  if (!fresh) {
+    if (it->second.parked) unpark(it->second);
+    return;
+  }
   BodyRec& rec = it->second;
   rec.component = &rb;
   rb.system_ = this;
@@ -198,7 +239,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rb.body_index_ = rec.id.index;
   rb.body_generation_ = rec.id.generation;
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_waiting_joints();
 }
 
 void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
@@ -210,16 +251,45 @@ void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
     }
 }
 
+void PhysicsSystem::disable_body(Rigidbody& rb) {
+  if (!rb.object().active_in_hierarchy())
+    if (auto it = bodies_.find(key(rb)); it != bodies_.end()) {
+      BodyRec& rec = it->second;
+      if (rec.parked) return;
+      if (rec.id.valid() && rec.applied.type != LinkBodyType::Static && world_->set_parked(rec.id, true)) {
+        rec.parked = true;
+        return;
+      }
+    }
+  remove_body(rb);
+}
+
+void PhysicsSystem::unpark(BodyRec& rec) {
+  rec.parked = false;
+  world_->set_parked(rec.id, false);
+  world_->set_velocity(rec.id, glm::vec3(0.0f));
+  world_->set_angular_velocity(rec.id, glm::vec3(0.0f));
+  rec.seen_version = ~0ull;  // placed where its object now is
+  refresh(rec);
+}
+
+bool PhysicsSystem::parked(const Rigidbody* rb) const {
+  if (!rb) return false;
+  auto it = bodies_.find(key(*rb));
+  return it != bodies_.end() && it->second.parked;
+}
+
 void PhysicsSystem::remove_body(Rigidbody& rb) {
   auto it = bodies_.find(key(rb));
   if (it == bodies_.end()) return;
+  const BodyId gone = it->second.id;
   detach_colliders_of(it->second);
-  world_->destroy_body(it->second.id);
+  world_->destroy_body(gone);
   bodies_.erase(it);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_joints_of(gone);
 }
 
 void PhysicsSystem::refresh_body(Rigidbody& rb) {
@@ -229,6 +299,7 @@ void PhysicsSystem::refresh_body(Rigidbody& rb) {
 void PhysicsSystem::rebuild_body(BodyRec& rec) {
   Rigidbody& rb = *rec.component;
   const glm::vec3 v = world_->velocity(rec.id), w = world_->angular_velocity(rec.id);
+  const BodyId gone = rec.id;
   detach_colliders_of(rec);
   world_->destroy_body(rec.id);
   rec.applied = body_def(rb);
@@ -239,10 +310,10 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   world_->set_velocity(rec.id, v);
   world_->set_angular_velocity(rec.id, w);
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_joints_of(gone);
 }
 
-void PhysicsSystem::refresh(BodyRec& rec) {
+void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
   Rigidbody* rb = rec.component.get();
   if (!rb) return;
   LinkBodyDef want = body_def(*rb);
@@ -252,13 +323,14 @@ void PhysicsSystem::refresh(BodyRec& rec) {
     rebuild_body(rec);
     return;
   }
+  if (want.group != had.group) world_->set_group(rec.id, want.group);
   if (want.type != had.type) world_->set_kinematic(rec.id, want.type == LinkBodyType::Kinematic);
   if (want.use_gravity != had.use_gravity) world_->set_use_gravity(rec.id, want.use_gravity);
   if (want.freeze_all != had.freeze_all) world_->set_freeze_all(rec.id, want.freeze_all);
   if (want.mass != had.mass) world_->set_mass(rec.id, want.mass);
   const uint64_t v = rb->object().transform_version();
   if (v != rec.seen_version) {
-    world_->set_pose(rec.id, want.position, want.rotation);
+    world_->set_pose(rec.id, want.position, want.rotation, !before_step);
     rec.seen_version = v;
   }
   want.position = had.position;
@@ -388,8 +460,8 @@ void PhysicsSystem::refresh(JointRec& rec) {
   if (!j) return;
   Rigidbody* own = j->object().get_component<Rigidbody>();
   Rigidbody* other = j->connected_body.get();
-  const bool own_ok = own && own->system_ == this;
-  const bool other_ok = !other || other->system_ == this;
+  const bool own_ok = own && own->system_ == this && !parked(own);
+  const bool other_ok = !other || (other->system_ == this && !parked(other));
   const BodyId a = own_ok ? own->id() : BodyId{};
   const BodyId b = other && other_ok ? other->id() : BodyId{};
   if (rec.id.valid() && world_->exists(rec.id) && a == rec.a && b == rec.b) return;
@@ -406,19 +478,34 @@ void PhysicsSystem::refresh_joints() {
   for (auto& [k, rec] : joints_) refresh(rec);
 }
 
+// A body joined: only a joint still waiting for one of its bodies can take it.
+void PhysicsSystem::refresh_waiting_joints() {
+  for (auto& [k, rec] : joints_)
+    if (!rec.id.valid()) refresh(rec);
+}
+
+// A body left or was rebuilt: the joints made with it.
+void PhysicsSystem::refresh_joints_of(BodyId body) {
+  for (auto& [k, rec] : joints_)
+    if (rec.a == body || rec.b == body) refresh(rec);
+}
+
 // --- stepping ------------------------------------------------------------
 
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
   for (auto& [k, rec] : bodies_)
-    if (Rigidbody* rb = rec.component.get(); rb && under(rb->object(), obj)) refresh(rec);
+    if (Rigidbody* rb = rec.component.get(); rb && !rec.parked && under(rb->object(), obj)) refresh(rec);
   refresh_colliders_under(obj);
   for (auto& [k, rec] : characters_)
     if (CharacterController* cc = rec.component.get(); cc && under(cc->object(), obj)) refresh(rec);
 }
 
 void PhysicsSystem::sync_before_step() {
-  for (auto& [k, rec] : bodies_) refresh(rec);
-  for (auto& [k, rec] : colliders_) refresh(rec);
+  // The step refits every broadphase box itself, so poses set here skip their own refit.
+  for (auto& [k, rec] : bodies_)
+    if (!rec.parked) refresh(rec, true);
+  for (auto& [k, rec] : colliders_)
+    if (!rec.parked) refresh(rec, false);
   for (auto& [k, rec] : characters_) refresh(rec);
   refresh_joints();
 }
@@ -428,7 +515,8 @@ void PhysicsSystem::write_back() {
   poses.begin_step();
   for (auto& [k, rec] : bodies_) {
     Rigidbody* rb = rec.component.get();
-    if (!rb || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all || world_->is_sleeping(rec.id))
+    if (!rb || rec.parked || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all ||
+        world_->is_sleeping(rec.id))
       continue;
     GameObject& obj = rb->object();
     const glm::vec3 from_position = obj.position();
@@ -449,15 +537,17 @@ void PhysicsSystem::sync_if_moved() {
   for (auto& r : moved)
     if (GameObject* o = r.get())
       o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-        if (auto it = bodies_.find(key(rb)); it != bodies_.end()) refresh(it->second);
+        if (auto it = bodies_.find(key(rb)); it != bodies_.end() && !it->second.parked) refresh(it->second);
       });
   for (auto& r : moved)
     if (GameObject* o = r.get())
       o->for_each_component<Collider>([&](Collider& c) {
-        if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
+        if (auto it = colliders_.find(key(c)); it != colliders_.end()) {
+          if (!it->second.parked) refresh(it->second, false);
+        }
         else if (auto ch = characters_.find(key(c)); ch != characters_.end()) refresh(ch->second);
       });
-  refresh_joints();
+  // Joints need no refresh here: a body is only rebuilt through rebuild_body, which refreshes them.
 }
 
 void PhysicsSystem::fixed_step(float dt) {
@@ -514,25 +604,32 @@ void PhysicsSystem::deliver_trigger(const Ref<Collider>& own, const Ref<Collider
 }
 
 void PhysicsSystem::dispatch_events() {
-  struct Pair {
-    Ref<Collider> a, b;
-  };
-  // Copy and resolve everything first: handlers may change the world.
-  std::vector<LinkCollision> hits = world_->collision_enters();
-  std::vector<Pair> hit_pairs, enters, stays;
-  for (const auto& e : hits) hit_pairs.push_back({collider_ref(e.user_a), collider_ref(e.user_b)});
-  for (const auto& e : world_->trigger_enters()) enters.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
-  for (const auto& e : world_->trigger_stays()) stays.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+  // Copy and resolve everything first: handlers may change the world. The lists keep their
+  // storage from step to step.
+  EventScratch& s = events_;
+  std::vector<LinkCollision>& hits = s.hits;
+  world_->collision_enters(hits);
+  world_->trigger_enters(s.triggers);
+  s.hit_pairs.clear();
+  s.enters.clear();
+  s.stays.clear();
+  for (const auto& e : hits) s.hit_pairs.push_back({collider_ref(e.user_a), collider_ref(e.user_b)});
+  for (const auto& e : s.triggers) s.enters.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+  world_->trigger_stays(s.triggers);
+  for (const auto& e : s.triggers) s.stays.push_back({collider_ref(e.user_trigger), collider_ref(e.user_other)});
+  auto& hit_pairs = s.hit_pairs;
+  auto& enters = s.enters;
+  auto& stays = s.stays;
 
   for (size_t i = 0; i < hits.size(); ++i) {
     deliver_collision(hit_pairs[i].a, hit_pairs[i].b, hits[i], false);
     deliver_collision(hit_pairs[i].b, hit_pairs[i].a, hits[i], true);
   }
-  for (const Pair& p : enters) {
+  for (const EventPair& p : enters) {
     deliver_trigger(p.a, p.b, false);
     deliver_trigger(p.b, p.a, false);
   }
-  for (const Pair& p : stays) {
+  for (const EventPair& p : stays) {
     deliver_trigger(p.a, p.b, true);
     deliver_trigger(p.b, p.a, true);
   }

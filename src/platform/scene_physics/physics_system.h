@@ -67,6 +67,11 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void refresh_collider(Collider& c);
   void add_body(Rigidbody& rb);
   void remove_body(Rigidbody& rb);
+  // A component switched off: when its object was hidden, a moving body and the colliders that
+  // make its shape are parked whole instead of removed, so showing the object again (a pooled
+  // bullet) allocates nothing. Anything else is removed as before.
+  void disable_body(Rigidbody& rb);
+  void disable_collider(Collider& c);
   void refresh_body(Rigidbody& rb);
   void add_character(CharacterController& cc);
   void remove_character(CharacterController& cc);
@@ -83,12 +88,14 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     ColliderPlacement applied;
     uint64_t seen_version = ~0ull;
     bool warned = false;
+    bool parked = false;  // part of a parked body's shape
   };
   struct BodyRec {
     Ref<Rigidbody> component;
     BodyId id;
     LinkBodyDef applied;
     uint64_t seen_version = ~0ull;
+    bool parked = false;  // its object is hidden; the world keeps it out of everything
   };
   struct CharacterRec {
     Ref<CharacterController> component;
@@ -109,14 +116,20 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   Collider* collider_from(uint64_t user) const;
   Ref<Collider> collider_ref(uint64_t user) const;
   BodyRec* owner_for(const GameObject& obj);
-  void refresh(ColliderRec& rec);
-  void refresh(BodyRec& rec);
+  BodyRec* known_owner(const ColliderRec& rec);
+  void refresh(ColliderRec& rec, bool find_owner = true);
+  // before_step: a fixed step follows at once (it refits the broadphase boxes).
+  void refresh(BodyRec& rec, bool before_step = false);
   void refresh(CharacterRec& rec);
   void refresh(JointRec& rec);
   void rebuild_body(BodyRec& rec);
   void detach_colliders_of(BodyRec& rec);
   void refresh_colliders_under(const GameObject& root);
+  void unpark(BodyRec& rec);
+  bool parked(const Rigidbody* rb) const;
   void refresh_joints();
+  void refresh_waiting_joints();
+  void refresh_joints_of(BodyId body);
   void sync_before_step();
   // Queries and character moves see poses set by game code this frame, not only at the last step.
   void sync_if_moved();
@@ -138,7 +151,17 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::map<uint64_t, CharacterRec> characters_;
   std::map<uint64_t, JointRec> joints_;
   std::vector<std::pair<int, int>> ignored_pairs_;
+  std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
+  struct EventPair {
+    Ref<Collider> a, b;
+  };
+  struct EventScratch {
+    std::vector<LinkCollision> hits;
+    std::vector<LinkTrigger> triggers;
+    std::vector<EventPair> hit_pairs, enters, stays;
+  };
+  EventScratch events_;  // one step's events, resolved before any handler runs
 };
 
 }  // namespace ef

@@ -64,10 +64,12 @@ void Rigidbody::on_enable() {
 }
 
 void Rigidbody::on_disable() {
-  if (system_) system_->remove_body(*this);
+  if (system_) system_->disable_body(*this);
 }
 
-void Rigidbody::on_destroy() { on_disable(); }
+void Rigidbody::on_destroy() {
+  if (system_) system_->remove_body(*this);
+}
 
 void Rigidbody::bind(TypeBuilder<Rigidbody>& b) {
   b.tuned("mass", &Rigidbody::mass)

@@ -57,20 +57,23 @@ BodyId WorldLink::create_body(const LinkBodyDef& d) {
   def.linear_damping = d.linear_damping;
   def.angular_damping = d.angular_damping;
   def.user_data = d.user_data;
+  def.group = d.group;
   return world_->create_body(def);
 }
+
+void WorldLink::set_group(BodyId id, uint64_t group) { world_->set_group(id, group); }
 
 void WorldLink::destroy_body(BodyId id) { world_->destroy_body(id); }
 bool WorldLink::exists(BodyId id) const { return world_->exists(id); }
 glm::vec3 WorldLink::position(BodyId id) const { return world_->position(id); }
 glm::quat WorldLink::rotation(BodyId id) const { return world_->rotation(id); }
 
-void WorldLink::set_pose(BodyId id, glm::vec3 p, glm::quat q) {
-  world_->set_rotation(id, q);
-  world_->set_position(id, p);
+void WorldLink::set_pose(BodyId id, glm::vec3 p, glm::quat q, bool bounds_now) {
+  world_->set_pose(id, p, q, bounds_now);
 }
 
 void WorldLink::set_kinematic(BodyId id, bool on) { world_->set_kinematic(id, on); }
+bool WorldLink::set_parked(BodyId id, bool parked) { return world_->set_parked(id, parked); }
 void WorldLink::set_use_gravity(BodyId id, bool on) { world_->set_use_gravity(id, on); }
 void WorldLink::set_freeze_all(BodyId id, bool on) { world_->set_freeze_all(id, on); }
 glm::vec3 WorldLink::velocity(BodyId id) const { return world_->velocity(id); }
@@ -160,8 +163,8 @@ std::vector<uint64_t> WorldLink::overlap_sphere(glm::vec3 c, float r, uint32_t m
 
 bool WorldLink::check_sphere(glm::vec3 c, float r, uint32_t mask) const { return world_->check_sphere(c, r, mask); }
 
-std::vector<LinkCollision> WorldLink::collision_enters() const {
-  std::vector<LinkCollision> out;
+void WorldLink::collision_enters(std::vector<LinkCollision>& out) const {
+  out.clear();
   for (const CollisionEvent& e : world_->collision_enters()) {
     LinkCollision c;
     c.user_a = world_->collider_user_data(e.collider_a);
@@ -169,22 +172,20 @@ std::vector<LinkCollision> WorldLink::collision_enters() const {
     for (uint32_t i = 0; i < e.point_count; ++i)
       c.contacts.push_back({e.points[i].position, e.points[i].normal, e.points[i].separation});
     c.relative_velocity = e.relative_velocity;
-    out.push_back(std::move(c));
+    out.push_back(c);
   }
-  return out;
 }
 
 namespace {
 template <class Span>
-std::vector<LinkTrigger> copy_triggers(const PhysicsWorld& w, Span events) {
-  std::vector<LinkTrigger> out;
+void copy_triggers(const PhysicsWorld& w, Span events, std::vector<LinkTrigger>& out) {
+  out.clear();
   for (const TriggerEvent& e : events) out.push_back({w.collider_user_data(e.trigger), w.collider_user_data(e.other)});
-  return out;
 }
 }  // namespace
 
-std::vector<LinkTrigger> WorldLink::trigger_enters() const { return copy_triggers(*world_, world_->trigger_enters()); }
-std::vector<LinkTrigger> WorldLink::trigger_stays() const { return copy_triggers(*world_, world_->trigger_stays()); }
+void WorldLink::trigger_enters(std::vector<LinkTrigger>& out) const { copy_triggers(*world_, world_->trigger_enters(), out); }
+void WorldLink::trigger_stays(std::vector<LinkTrigger>& out) const { copy_triggers(*world_, world_->trigger_stays(), out); }
 
 std::size_t WorldLink::body_count() const { return world_->body_count(); }
 

@@ -31,8 +31,11 @@ class WorldLink {
   bool exists(BodyId id) const;
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;
-  void set_pose(BodyId id, glm::vec3 p, glm::quat q);
+  // bounds_now = false: the broadphase box follows at the next step (see PhysicsWorld::set_pose).
+  void set_pose(BodyId id, glm::vec3 p, glm::quat q, bool bounds_now = true);
   void set_kinematic(BodyId id, bool on);
+  void set_group(BodyId id, uint64_t group);
+  bool set_parked(BodyId id, bool parked);
   void set_use_gravity(BodyId id, bool on);
   void set_freeze_all(BodyId id, bool on);
   glm::vec3 velocity(BodyId id) const;
@@ -71,9 +74,10 @@ class WorldLink {
   std::vector<uint64_t> overlap_sphere(glm::vec3 c, float r, uint32_t mask) const;
   bool check_sphere(glm::vec3 c, float r, uint32_t mask) const;
 
-  std::vector<LinkCollision> collision_enters() const;
-  std::vector<LinkTrigger> trigger_enters() const;
-  std::vector<LinkTrigger> trigger_stays() const;
+  // The last step's events into `out`, whose storage is reused.
+  void collision_enters(std::vector<LinkCollision>& out) const;
+  void trigger_enters(std::vector<LinkTrigger>& out) const;
+  void trigger_stays(std::vector<LinkTrigger>& out) const;
 
  private:
   std::unique_ptr<phys::PhysicsWorld> world_;

@@ -30,6 +30,7 @@ struct LinkBodyDef {
   float linear_damping = 0.0f;
   float angular_damping = 0.05f;
   uint64_t user_data = 0;
+  uint64_t group = 0;  // see phys::BodyDef::group
 };
 
 struct LinkColliderDef {
@@ -66,7 +67,7 @@ struct LinkContact {
 // User data is read when the events are copied, so it survives colliders removed later.
 struct LinkCollision {
   uint64_t user_a = 0, user_b = 0;
-  std::vector<LinkContact> contacts;
+  InlineList<LinkContact, 4> contacts;
   glm::vec3 relative_velocity{0.0f};  // a minus b
 };
 

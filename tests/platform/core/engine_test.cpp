@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/core/camera.h"
 
 namespace ef::test {
 namespace {
@@ -192,6 +193,31 @@ TEST_F(Sequences, HidingTheObjectStopsItsSequences) {
   EXPECT_EQ(p->log.size(), 1u);
 }
 
+TEST_F(Sequences, FinishedFramesAreReusedAndRunningOnesNeverShared) {
+  GameObject* a = engine().create_object("A");
+  auto* p = engine().add_component<Probe>(*a, "Probe");
+  auto* q = engine().add_component<Probe>(*a, "Probe");
+  FrameCache& cache = engine().scheduler().frames();
+  const size_t kept_before = cache.kept();
+  p->start_sequence(p->steps(0.0f, 0.0f));
+  frames(3);
+  ASSERT_EQ(cache.kept(), kept_before + 1) << "a finished sequence leaves its frame for the next";
+  // Two at once: one takes the kept frame, the other a new one; each keeps its own waits.
+  p->start_sequence(p->steps(0.1f, 0.5f));
+  q->start_sequence(q->steps(0.5f, 0.1f));
+  EXPECT_EQ(cache.kept(), kept_before);
+  frames(6);
+  EXPECT_EQ(p->log.size(), 3u + 2u);
+  EXPECT_EQ(q->log.size(), 1u);
+  frames(24);
+  EXPECT_EQ(q->log.size(), 2u);
+  EXPECT_EQ(p->log.size(), 3u + 2u);
+  frames(6);
+  EXPECT_EQ(p->log.size(), 3u + 3u);
+  EXPECT_EQ(q->log.size(), 3u);
+  EXPECT_EQ(cache.kept(), kept_before + 2);
+}
+
 TEST_F(Sequences, DelayedCallRunsOnceAfterItsTime) {
   GameObject* a = engine().create_object("A");
   auto* p = engine().add_component<Probe>(*a, "Probe");
@@ -227,14 +253,6 @@ TEST_F(Transforms, WorldPoseComposesThroughParentsAndEulerRoundTrips) {
   EXPECT_GT(cam->forward().y, 0.3f);
 }
 
-}  // namespace
-}  // namespace ef::test
-
-#include "platform/core/camera.h"
-
-namespace ef::test {
-namespace {
-
 TEST_F(Transforms, MainCameraRayThroughScreenPoints) {
   GameObject* cam_obj = engine().create_object("Cam");
   auto* cam = engine().add_component<Camera>(*cam_obj, "Camera");
@@ -251,12 +269,6 @@ TEST_F(Transforms, MainCameraRayThroughScreenPoints) {
   cam_obj->set_active(false);
   EXPECT_EQ(main_camera(engine()), nullptr);
 }
-
-}  // namespace
-}  // namespace ef::test
-
-namespace ef::test {
-namespace {
 
 TEST(EnginePrefs, WritesAreFlushedAtFrameEndAndAFailingDiskIsRetriedSparingly) {
   auto dir = std::filesystem::temp_directory_path() / ("ef_prefs_flush_" + std::to_string(::getpid()));
