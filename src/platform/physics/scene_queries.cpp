@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/world_state.h"
 
@@ -85,6 +87,69 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     std::vector<ColliderId> found;
 };
 
+// Everything touching a sphere, by broadphase box and then an exact test per shape. Convex
+// shapes (every moving body's) are tested with GJK on their cores, margins added back, which
+// answers "touching?" without the penetration solve a contact test runs for shapes deep inside
+// the sphere: a blast among corpses is mostly that. Other shapes (level meshes) take a contact test.
+struct SphereOverlap final : btBroadphaseAabbCallback {
+    SphereOverlap(const WorldState& s, const btCollisionObject& q, LayerMask m, bool t, OverlapCallback& fallback)
+        : state(s), query(q), sphere(*static_cast<const btSphereShape*>(q.getCollisionShape())), mask(m),
+          triggers(t), contact(fallback) {}
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (contact.first_only && contact.any) return false;
+        if (!query_accepts(proxy, mask, triggers, &query)) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                test(*object, compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i), i);
+        } else {
+            test(*object, shape, object->getWorldTransform(), -1);
+        }
+        return true;
+    }
+
+    void test(const btCollisionObject& object, const btCollisionShape* shape, const btTransform& pose, int child)
+    {
+        if (shape->isConvex()) {
+            btGjkEpaSolver2::sResults r;
+            const auto* convex = static_cast<const btConvexShape*>(shape);
+            const bool apart = btGjkEpaSolver2::Distance(convex, pose, &sphere, query.getWorldTransform(),
+                                                         btVector3(1, 0, 0), r);
+            if (apart || r.status == btGjkEpaSolver2::sResults::Penetrating) {
+                if (apart && r.distance > convex->getMargin() + sphere.getMargin()) return;
+                const ColliderId id = state.collider_of(&object, child);
+                if (id.valid() && (state.layer_bit(id) & mask) != 0) {
+                    contact.any = true;
+                    if (contact.collect) contact.found.push_back(id);
+                }
+                return;
+            }
+        }
+        // A concave shape, or GJK could not decide.
+        const_cast<btDiscreteDynamicsWorld&>(state.world())
+            .contactPairTest(const_cast<btCollisionObject*>(&query), const_cast<btCollisionObject*>(&object), contact);
+    }
+
+    const WorldState& state;
+    const btCollisionObject& query;
+    const btSphereShape& sphere;
+    LayerMask mask;
+    bool triggers;
+    OverlapCallback& contact;
+};
+
+void sphere_overlap(const WorldState& state, const btVector3& center, float radius, LayerMask mask, bool hit_triggers,
+                    OverlapCallback& cb, const btCollisionObject& query)
+{
+    SphereOverlap overlap(state, query, mask, hit_triggers, cb);
+    const btVector3 r(radius, radius, radius);
+    const_cast<btDiscreteDynamicsWorld&>(state.world()).getBroadphase()->aabbTest(center - r, center + r, overlap);
+}
+
 }  // namespace
 
 bool SceneQueries::resolve_triggers(QueryTriggers triggers) const
@@ -126,7 +191,7 @@ bool SceneQueries::any_overlap_sphere(const btVector3& center, float radius, Lay
     OverlapCallback cb(state_, query, mask, hit_triggers);
     cb.first_only = true;
     cb.collect = false;
-    state_.world().contactTest(&query, cb);
+    sphere_overlap(state_, center, radius, mask, hit_triggers, cb, query);
     return cb.any;
 }
 
@@ -140,7 +205,7 @@ std::vector<ColliderId> SceneQueries::overlap_sphere(const btVector3& center, fl
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
     OverlapCallback cb(state_, query, mask, hit_triggers);
     cb.first_only = first_only;
-    state_.world().contactTest(&query, cb);
+    sphere_overlap(state_, center, radius, mask, hit_triggers, cb, query);
     std::sort(cb.found.begin(), cb.found.end());
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     return std::move(cb.found);
