@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/world_state.h"
 
@@ -87,10 +85,10 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     std::vector<ColliderId> found;
 };
 
-// Everything touching a sphere, by broadphase box and then an exact test per shape. Convex
-// shapes (every moving body's) are tested with GJK on their cores, margins added back, which
-// answers "touching?" without the penetration solve a contact test runs for shapes deep inside
-// the sphere: a blast among corpses is mostly that. Other shapes (level meshes) take a contact test.
+// Everything touching a sphere, by broadphase box and then an exact test per shape: boxes,
+// spheres and capsules by their closest point to the centre. That skips the penetration solve a
+// contact test runs for every shape deep inside the sphere, and a blast among corpses is mostly
+// that. Level meshes still take a contact test.
 struct SphereOverlap final : btBroadphaseAabbCallback {
     SphereOverlap(const WorldState& s, const btCollisionObject& q, LayerMask m, bool t, OverlapCallback& fallback)
         : state(s), query(q), sphere(*static_cast<const btSphereShape*>(q.getCollisionShape())), mask(m),
@@ -112,24 +110,50 @@ struct SphereOverlap final : btBroadphaseAabbCallback {
         return true;
     }
 
+    // Boxes, spheres and capsules (what bodies and limbs are made of) are measured directly.
+    int exact(const btCollisionShape* shape, const btTransform& pose) const
+    {
+        const btVector3 p = pose.invXform(query.getWorldTransform().getOrigin());
+        const btScalar r = sphere.getRadius();
+        switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
+                              btClamped(p.z(), -h.z(), h.z()));
+            return (p - q).length2() <= r * r;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar reach = r + static_cast<const btSphereShape*>(shape)->getRadius();
+            return p.length2() <= reach * reach;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            const int up = capsule->getUpAxis();
+            btVector3 q(0, 0, 0);
+            q[up] = btClamped(p[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
+            const btScalar reach = r + capsule->getRadius();
+            return (p - q).length2() <= reach * reach;
+        }
+        default: return -1;
+        }
+    }
+
+    void hit(const btCollisionObject& object, int child)
+    {
+        const ColliderId id = state.collider_of(&object, child);
+        if (id.valid() && (state.layer_bit(id) & mask) != 0) {
+            contact.any = true;
+            if (contact.collect) contact.found.push_back(id);
+        }
+    }
+
     void test(const btCollisionObject& object, const btCollisionShape* shape, const btTransform& pose, int child)
     {
-        if (shape->isConvex()) {
-            btGjkEpaSolver2::sResults r;
-            const auto* convex = static_cast<const btConvexShape*>(shape);
-            const bool apart = btGjkEpaSolver2::Distance(convex, pose, &sphere, query.getWorldTransform(),
-                                                         btVector3(1, 0, 0), r);
-            if (apart || r.status == btGjkEpaSolver2::sResults::Penetrating) {
-                if (apart && r.distance > convex->getMargin() + sphere.getMargin()) return;
-                const ColliderId id = state.collider_of(&object, child);
-                if (id.valid() && (state.layer_bit(id) & mask) != 0) {
-                    contact.any = true;
-                    if (contact.collect) contact.found.push_back(id);
-                }
-                return;
-            }
+        if (const int touching = exact(shape, pose); touching >= 0) {
+            if (touching) hit(object, child);
+            return;
         }
-        // A concave shape, or GJK could not decide.
+        // A level mesh.
         const_cast<btDiscreteDynamicsWorld&>(state.world())
             .contactPairTest(const_cast<btCollisionObject*>(&query), const_cast<btCollisionObject*>(&object), contact);
     }
