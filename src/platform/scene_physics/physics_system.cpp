@@ -589,6 +589,13 @@ void PhysicsSystem::dispatch_events() {
   // Copy and resolve everything first: handlers may change the world. The lists keep their
   // storage from step to step.
   EventScratch& s = events_;
+  if (s.hits.capacity() == 0) {  // room for a busy step up front
+    s.hits.reserve(64);
+    s.triggers.reserve(64);
+    s.hit_pairs.reserve(64);
+    s.enters.reserve(64);
+    s.stays.reserve(64);
+  }
   std::vector<LinkCollision>& hits = s.hits;
   world_->collision_enters(hits);
   world_->trigger_enters(s.triggers);
