@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <utility>
+
+#include <DetourAlloc.h>
 
 #include "platform/nav/nav_mesh_impl.h"
 
@@ -199,6 +202,49 @@ size_t NavMesh::tile_count() const {
   size_t n = 0;
   for (const auto& t : impl_->island) n += t.empty() ? 0 : 1;
   return n;
+}
+
+std::string NavMesh::baked_tiles() const {
+  std::string out;
+  auto put = [&out](int32_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof(v)); };
+  const dtNavMesh* m = impl_->mesh;
+  for (int i = 0; i < m->getMaxTiles(); ++i) {
+    const dtMeshTile* t = m->getTile(i);
+    if (!t || !t->header || !t->data) continue;
+    put(t->header->x);
+    put(t->header->y);
+    put(t->dataSize);
+    out.append(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
+  }
+  return out;
+}
+
+bool NavMesh::Impl::adopt(const std::string& baked) {
+  size_t at = 0;
+  auto get = [&](int32_t& v) {
+    if (baked.size() - at < sizeof(v)) return false;
+    std::memcpy(&v, baked.data() + at, sizeof(v));
+    at += sizeof(v);
+    return true;
+  };
+  std::vector<bool> seen(grid.count(), false);
+  while (at < baked.size()) {
+    int32_t tx = 0, tz = 0, size = 0;
+    if (!get(tx) || !get(tz) || !get(size) || size <= 0 || baked.size() - at < static_cast<size_t>(size)) return false;
+    if (tx < 0 || tz < 0 || tx >= grid.tiles_x || tz >= grid.tiles_z || seen[tx + tz * grid.tiles_x]) return false;
+    seen[tx + tz * grid.tiles_x] = true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(baked.data() + at);
+    at += static_cast<size_t>(size);
+    if (!tile_data_sane(bytes, size, tx, tz)) return false;
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, bytes, static_cast<size_t>(size));
+    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      return false;
+    }
+  }
+  return true;
 }
 
 size_t NavMesh::polygon_count() const { return static_cast<size_t>(impl_->poly_count); }

@@ -48,6 +48,8 @@ class NavMesh {
 
   size_t polygon_count() const;
   size_t tile_count() const;  // tiles that hold polygons
+  // The built tiles as bytes, for NavMeshBuilder::build to adopt instead of baking them again.
+  std::string baked_tiles() const;
   // World box of the mesh.
   glm::vec3 bounds_min() const;
   glm::vec3 bounds_max() const;

@@ -73,7 +73,9 @@ uint64_t NavMeshBuilder::key(const NavBuildSettings& s) const {
   return f.h;
 }
 
-std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s, std::string* error) const {
+std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s, std::string* error, const std::string* baked,
+                                               bool* used_baked) const {
+  if (used_baked) *used_baked = false;
   if (indices_.empty()) return fail(error, "no geometry"), nullptr;
   if (s.cell_size <= 0 || s.cell_height <= 0) return fail(error, "cell sizes must be positive"), nullptr;
 
@@ -84,9 +86,22 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s, std::s
   if (impl->grid.count() <= 0) return fail(error, "empty bounds"), nullptr;
   if (!impl->init(error)) return nullptr;
   impl->bins = bin_triangles(impl->geometry, impl->grid, s.cell_size);
-  for (int i = 0; i < impl->grid.count(); ++i)
-    if (!impl->rebuild_tile(i, error)) return nullptr;
+  bool adopted = false;
+  if (baked) {
+    adopted = impl->adopt(*baked);
+    if (!adopted) {  // start again from an empty mesh
+      dtFreeNavMeshQuery(impl->query);
+      dtFreeNavMesh(impl->mesh);
+      impl->query = nullptr;
+      impl->mesh = nullptr;
+      if (!impl->init(error)) return nullptr;
+    }
+  }
+  if (!adopted)
+    for (int i = 0; i < impl->grid.count(); ++i)
+      if (!impl->rebuild_tile(i, error)) return nullptr;
   impl->refresh();
+  if (used_baked) *used_baked = adopted;
   if (impl->poly_count == 0) return fail(error, "nothing walkable"), nullptr;
   return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
 }

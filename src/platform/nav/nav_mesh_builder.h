@@ -28,8 +28,12 @@ class NavMeshBuilder {
   // has the same key.
   uint64_t key(const NavBuildSettings& settings) const;
 
-  // nullptr with a reason in `error` when there is no geometry or Recast/Detour fail.
-  std::unique_ptr<NavMesh> build(const NavBuildSettings& settings, std::string* error = nullptr) const;
+  // nullptr with a reason in `error` when there is no geometry or Recast/Detour fail. With
+  // `baked` (NavMesh::baked_tiles of a mesh built from the same key) its tiles are taken instead
+  // of voxelising; when they are not sound they are dropped and the mesh is baked, and
+  // *used_baked says which happened.
+  std::unique_ptr<NavMesh> build(const NavBuildSettings& settings, std::string* error = nullptr,
+                                 const std::string* baked = nullptr, bool* used_baked = nullptr) const;
 
  private:
   std::vector<float> vertices_;  // x, y, z

@@ -33,6 +33,8 @@ struct NavMesh::Impl {
 
   // Creates the tiled mesh and its query (no tiles yet).
   bool init(std::string* error);
+  // Adds the tiles of NavMesh::baked_tiles(); false at the first one that is not sound.
+  bool adopt(const std::string& baked);
   // Builds tile (x + z * tiles_x) again from the geometry, replacing what was there.
   bool rebuild_tile(int index, std::string* error);
   // After tiles changed: polygon count, bounds and islands of the whole mesh.

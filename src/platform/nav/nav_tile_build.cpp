@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
@@ -175,6 +178,68 @@ bool build_tile(const NavGeometry& g, const std::vector<int>& triangles, const s
   p.ch = cfg.ch;
   p.buildBvTree = true;
   if (!dtCreateNavMeshData(&p, data, size)) return fail(error, "navigation mesh data failed");
+  return true;
+}
+
+bool tile_data_sane(const unsigned char* data, int size, int tx, int tz) {
+  if (!data || size < static_cast<int>(sizeof(dtMeshHeader))) return false;
+  dtMeshHeader h;
+  std::memcpy(&h, data, sizeof(h));
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION || h.x != tx || h.y != tz || h.layer != 0)
+    return false;
+  const int counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                        h.detailTriCount, h.bvNodeCount};
+  for (int c : counts)
+    if (c < 0 || c > (1 << 20)) return false;
+  if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount || h.vertCount > 0xffff)
+    return false;
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k]) || h.bmin[k] > h.bmax[k]) return false;
+  if (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)) return false;
+  // The layout Detour's addTile assumes.
+  const size_t header = dtAlign4(sizeof(dtMeshHeader)), verts = dtAlign4(sizeof(float) * 3 * h.vertCount),
+               polys = dtAlign4(sizeof(dtPoly) * h.polyCount), links = dtAlign4(sizeof(dtLink) * h.maxLinkCount),
+               dmeshes = dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount),
+               dverts = dtAlign4(sizeof(float) * 3 * h.detailVertCount), dtris = dtAlign4(4 * h.detailTriCount),
+               bv = dtAlign4(sizeof(dtBVNode) * h.bvNodeCount);
+  if (header + verts + polys + links + dmeshes + dverts + dtris + bv != static_cast<size_t>(size)) return false;
+  const unsigned char* p = data + header;
+  const auto* v = reinterpret_cast<const float*>(p);
+  for (int i = 0; i < 3 * h.vertCount; ++i)
+    if (!std::isfinite(v[i])) return false;
+  p += verts;
+  std::vector<dtPoly> ps(h.polyCount);
+  std::memcpy(ps.data(), p, sizeof(dtPoly) * h.polyCount);
+  p += polys + links;
+  for (const dtPoly& poly : ps) {
+    if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON || poly.getType() != DT_POLYTYPE_GROUND) return false;
+    for (int j = 0; j < poly.vertCount; ++j) {
+      if (poly.verts[j] >= h.vertCount) return false;
+      const unsigned short n = poly.neis[j];
+      if (n && !(n & DT_EXT_LINK) && n - 1 >= h.polyCount) return false;
+      if ((n & DT_EXT_LINK) && (n & 0xff) > 7) return false;
+    }
+  }
+  std::vector<dtPolyDetail> dm(h.detailMeshCount);
+  std::memcpy(dm.data(), p, sizeof(dtPolyDetail) * h.detailMeshCount);
+  p += dmeshes + dverts;
+  const unsigned char* tris = p;
+  for (int i = 0; i < h.detailMeshCount; ++i) {
+    const dtPolyDetail& d = dm[i];
+    if (d.vertBase + d.vertCount > static_cast<unsigned>(h.detailVertCount) ||
+        d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
+      return false;
+    for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t)
+      for (int k = 0; k < 3; ++k)
+        if (tris[t * 4 + k] >= ps[i].vertCount + d.vertCount) return false;
+  }
+  p += dtris;
+  std::vector<dtBVNode> nodes(h.bvNodeCount);
+  std::memcpy(nodes.data(), p, sizeof(dtBVNode) * h.bvNodeCount);
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    const int idx = nodes[i].i;
+    if (idx >= 0 ? idx >= h.polyCount : -idx > h.bvNodeCount - i) return false;
+  }
   return true;
 }
 

@@ -38,4 +38,8 @@ bool build_tile(const NavGeometry& g, const std::vector<int>& triangles, const s
                 const NavBuildSettings& s, const TileGrid& grid, int tx, int tz, unsigned char** data, int* size,
                 std::string* error);
 
+// Whether `data` is a whole Detour tile for (tx, tz) whose counts, indices and tree stay inside
+// it: Detour follows them unchecked, so baked tiles read from disk pass this first.
+bool tile_data_sane(const unsigned char* data, int size, int tx, int tz);
+
 }  // namespace ef::nav

@@ -13,10 +13,10 @@ const char* header(GlApi api) {
                  "precision highp sampler2DShadow;\n";
 }
 
-GLuint compile(GLenum type, GlApi api, const char* body, std::string& error) {
+GLuint compile(GLenum type, GlApi api, const char* defines, const char* body, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {header(api), body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {header(api), defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -36,10 +36,11 @@ GlProgram::~GlProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool GlProgram::build(GlApi api, const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, api, vertex, error);
+bool GlProgram::build(GlApi api, const char* vertex, const char* fragment, std::string& error,
+                      const char* defines) {
+    GLuint vs = compile(GL_VERTEX_SHADER, api, defines, vertex, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, api, fragment, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, api, defines, fragment, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;

@@ -19,7 +19,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    bool build(GlApi api, const char* vertex, const char* fragment, std::string& error);
+    // `defines`: lines placed after the #version line of both stages (variants of one source).
+    bool build(GlApi api, const char* vertex, const char* fragment, std::string& error, const char* defines = "");
+    bool built() const { return program_ != 0; }
     void use() const;
     int location(const char* name);
 

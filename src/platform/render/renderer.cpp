@@ -28,11 +28,24 @@ struct Renderer::Impl {
     int max_target_size = 4096;
     int max_samples = 0;
     bool software = false;
+    bool window_has_depth = false;
+    // The scene is drawn into the window itself: full size, no multisampling.
+    bool direct = false;
     bool in_frame = false, scene_drawn = false, presented = false;
+
+    void bind_scene_target() {
+        if (!direct) {
+            target.bind_for_drawing();
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window_size.x, window_size.y);
+    }
 
     void present_scene() {
         if (presented) return;
         presented = true;
+        if (scene_drawn && direct) return;
         if (scene_drawn) {
             target.present(window_size);
             return;
@@ -67,6 +80,12 @@ std::unique_ptr<Renderer> Renderer::create(const Window& window, const RendererC
     glGetIntegerv(GL_MAX_SAMPLES, &m.max_samples);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m.software = is_software_renderer(name ? name : "");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth_bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth_bits);
+    // The pre-pass and the lit pass compare equal depths: both need the same 24-bit buffer.
+    m.window_has_depth = glGetError() == GL_NO_ERROR && depth_bits >= 24;
     return r;
 }
 
@@ -94,7 +113,9 @@ void Renderer::begin_frame(int drawable_w, int drawable_h, const RenderSettings&
     m.scale = clamp_render_scale(settings.render_scale);
     glm::ivec2 size(std::lround(m.window_size.x * m.scale), std::lround(m.window_size.y * m.scale));
     size = glm::clamp(size, glm::ivec2(1), glm::ivec2(m.max_target_size));
-    m.target.ensure(size, normalise_samples(settings.msaa_samples));
+    const int samples = normalise_samples(settings.msaa_samples);
+    m.direct = m.window_has_depth && samples == 0 && size == m.window_size;
+    if (!m.direct) m.target.ensure(size, samples);
     m.stats = {};
     m.in_frame = true;
     m.scene_drawn = m.presented = false;
@@ -103,8 +124,9 @@ void Renderer::begin_frame(int drawable_w, int drawable_h, const RenderSettings&
 void Renderer::draw_scene(const SceneView& view) {
     Impl& m = *impl_;
     if (!m.in_frame || m.presented) return;  // the scene sits under the UI, never over it
-    m.scene.draw(view, m.target.size(), m.textures, m.stats, [&] { m.target.bind_for_drawing(); });
-    m.view_model.draw(view, m.target.size(), m.textures, m.stats);
+    const glm::ivec2 size = m.direct ? m.window_size : m.target.size();
+    m.scene.draw(view, size, m.textures, m.stats, [&] { m.bind_scene_target(); });
+    m.view_model.draw(view, size, m.textures, m.stats);
     m.scene_drawn = true;
 }
 
@@ -135,8 +157,9 @@ glm::vec2 Renderer::measure_text(std::string_view utf8, float pixel_size, bool b
     return f.measure(utf8, pixel_size);
 }
 
-glm::ivec2 Renderer::offscreen_size() const { return impl_->target.size(); }
-int Renderer::samples_in_use() const { return impl_->target.samples(); }
+glm::ivec2 Renderer::offscreen_size() const { return impl_->direct ? impl_->window_size : impl_->target.size(); }
+int Renderer::samples_in_use() const { return impl_->direct ? 0 : impl_->target.samples(); }
+bool Renderer::draws_into_window() const { return impl_->direct; }
 float Renderer::render_scale_in_use() const { return impl_->scale; }
 const FrameStats& Renderer::frame_stats() const { return impl_->stats; }
 

@@ -50,8 +50,11 @@ public:
 
     glm::vec2 measure_text(std::string_view utf8, float pixel_size, bool bold = false) const;
 
+    // The size the 3D picture is drawn at (the window's when it is drawn straight into it).
     glm::ivec2 offscreen_size() const;
     int samples_in_use() const;
+    // True when this frame's scene goes straight into the window (full size, no multisampling).
+    bool draws_into_window() const;
     float render_scale_in_use() const;
     const FrameStats& frame_stats() const;
 

@@ -35,7 +35,7 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
-    if (!mesh_program_.build(api, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+    if (!mesh_programs_.init(api, error) ||
         !depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
         !shadow_program_.build(api, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
         !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
@@ -222,6 +222,21 @@ void ScenePass::set_sky_uniforms(GlProgram& p, const SceneView& view) const {
     p.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
 }
 
+void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm::mat4& view_proj) const {
+    set_sky_uniforms(p, view);
+    p.set("u_view_proj", view_proj);
+    const bool from_still = shadow_map_in_use_ == &still_map_;
+    p.set("u_shadow_view_proj", from_still ? still_view_proj_ : frame_view_proj_);
+    p.set("u_shadow_fade", from_still ? 0.0f : frame_fade_);
+    p.set("u_shadow_bias", from_still ? still_bias_ : frame_bias_);
+    p.set("u_amb_sky", to_linear(view.ambient_sky));
+    p.set("u_amb_ground", to_linear(view.ambient_ground));
+    p.set("u_cam_pos", view.camera.position);
+    p.set("u_fog_range", glm::vec2(view.fog.start, std::max(view.fog.end, view.fog.start + 1e-3f)));
+    p.set("u_tex", 0);
+    p.set("u_shadow_map", 1);
+}
+
 void ScenePass::draw_opaque(FrameStats& stats) {
     for (const Group& g : groups_) {
         // Planes and quads are one-sided surfaces that are often seen from behind.
@@ -260,40 +275,37 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
 
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    mesh_program_.use();
-    set_sky_uniforms(mesh_program_, view);
-    mesh_program_.set("u_view_proj", view_proj);
-    const bool from_still = shadow_map_in_use_ == &still_map_;
-    mesh_program_.set("u_shadow_on", shadow_map_in_use_ ? 1 : 0);
-    mesh_program_.set("u_shadow_view_proj", from_still ? still_view_proj_ : frame_view_proj_);
-    mesh_program_.set("u_shadow_texel", glm::vec2(1.0f / static_cast<float>(std::max(still_map_.size(), 1)),
-                                                  from_still ? 0.0f : frame_fade_));
-    mesh_program_.set("u_shadow_bias", from_still ? still_bias_ : frame_bias_);
-    mesh_program_.set("u_amb_sky", to_linear(view.ambient_sky));
-    mesh_program_.set("u_amb_ground", to_linear(view.ambient_ground));
-    mesh_program_.set("u_cam_pos", view.camera.position);
-    mesh_program_.set("u_fog_range", glm::vec2(view.fog.start, std::max(view.fog.end, view.fog.start + 1e-3f)));
-    mesh_program_.set("u_fog_on", view.fog.enabled ? 1 : 0);
-    mesh_program_.set("u_tex", 0);
-    mesh_program_.set("u_shadow_map", 1);
+    const unsigned features = (shadow_map_in_use_ ? MeshPrograms::kShadowed : 0u) |
+                              (view.fog.enabled ? MeshPrograms::kFogged : 0u);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_map_in_use_ ? shadow_map_in_use_->texture() : still_map_.texture());
     glActiveTexture(GL_TEXTURE0);
-    TextureId bound = ~TextureId(0);
-    for (const Group& g : groups_) {
-        if (g.texture != bound) {
-            mesh_program_.set("u_has_tex", g.texture != 0 ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
-            bound = g.texture;
+    // Untextured groups first, then textured ones: one variant each, its uniforms set once.
+    for (const bool textured : {false, true}) {
+        GlProgram* program = nullptr;
+        TextureId bound = ~TextureId(0);
+        for (const Group& g : groups_) {
+            if ((g.texture != 0) != textured) continue;
+            if (!program) {
+                std::string error;  // init built the variants that bracket this one; none fails here
+                program = mesh_programs_.get(features | (textured ? MeshPrograms::kTextured : 0u), error);
+                if (!program) break;
+                program->use();
+                set_mesh_uniforms(*program, view, view_proj);
+            }
+            if (g.texture != bound) {
+                glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
+                bound = g.texture;
+            }
+            bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
+            if (two_sided) glDisable(GL_CULL_FACE);
+            const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+            mesh.draw_instanced(g.first, g.count);
+            if (two_sided) glEnable(GL_CULL_FACE);
+            ++stats.draw_calls;
+            stats.triangles += g.count * mesh.index_count() / 3;
+            stats.instances += g.count;
         }
-        bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
-        if (two_sided) glDisable(GL_CULL_FACE);
-        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-        mesh.draw_instanced(g.first, g.count);
-        if (two_sided) glEnable(GL_CULL_FACE);
-        ++stats.draw_calls;
-        stats.triangles += g.count * mesh.index_count() / 3;
-        stats.instances += g.count;
     }
 
     // The sky last, only where no mesh stands (it sits at the far plane).

@@ -7,6 +7,7 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_mesh.h"
+#include "platform/render/mesh_programs.h"
 #include "platform/render/render_types.h"
 #include "platform/render/shadow_map.h"
 #include "platform/render/still_tracker.h"
@@ -61,11 +62,13 @@ private:
     void draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
                         FrameStats& stats);
     void set_sky_uniforms(GlProgram& p, const SceneView& view) const;
+    void set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm::mat4& view_proj) const;
     // Light-space box of the instances [first, first + count) of every group, from `pick`.
     template <typename Pick>
     bool light_space_bounds(const glm::mat4& light_view, Pick&& pick, Bounds& out) const;
 
-    GlProgram mesh_program_, depth_program_, shadow_program_, sky_program_, particle_program_;
+    MeshPrograms mesh_programs_;
+    GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
     // Still casters are drawn into their own map when that set changes; each frame with moving

@@ -3,7 +3,8 @@
 namespace ef::shaders {
 
 // Shared by the sky and by fog so distant geometry melts into the gradient.
-// Colours arrive linear; outputs are encoded with gamma 2.2 at the end.
+// Colours arrive linear; outputs are encoded with gamma 2.2 at the end. No pow and no branches:
+// a CPU rasteriser runs both sides of every branch and pays a polynomial for each pow.
 #define EF_SKY_GLSL                                                                    \
     "uniform vec3 u_sky_zenith;\n"                                                     \
     "uniform vec3 u_sky_horizon;\n"                                                    \
@@ -13,13 +14,21 @@ namespace ef::shaders {
     "uniform float u_sun_glow;\n"                                                      \
     "uniform int u_sky_gradient;\n"                                                    \
     "vec3 sky_colour(vec3 d, float disc) {\n"                                          \
-    "  if (u_sky_gradient == 0) return u_sky_horizon;\n"                               \
-    "  vec3 c;\n"                                                                      \
-    "  if (d.y >= 0.0) c = mix(u_sky_horizon, u_sky_zenith, pow(clamp(d.y, 0.0, 1.0), 0.55));\n" \
-    "  else c = mix(u_sky_horizon, u_fog_colour, smoothstep(0.0, 0.2, -d.y));\n"      \
+    "  float up = max(d.y, 0.0);\n"                                                    \
+    "  float rise = min(0.8608 * sqrt(up) + 0.1435 * up, 1.0);\n"  /* up^0.55 within 0.01 */ \
+    "  vec3 above = mix(u_sky_horizon, u_sky_zenith, rise);\n"                         \
+    "  vec3 below = mix(u_sky_horizon, u_fog_colour, smoothstep(0.0, 0.2, -d.y));\n"  \
+    "  vec3 c = d.y >= 0.0 ? above : below;\n"                                         \
     "  float s = max(dot(d, u_to_sun), 0.0);\n"                                        \
-    "  c += u_sun_colour * u_sun_glow * (0.35 * pow(s, 6.0) + disc * 4.0 * smoothstep(0.9985, 0.9992, s));\n" \
-    "  return c;\n"                                                                    \
+    "  float s2 = s * s;\n"                                                            \
+    "  c += u_sun_colour * u_sun_glow * (0.35 * s2 * s2 * s2 + disc * 4.0 * smoothstep(0.9985, 0.9992, s));\n" \
+    "  return u_sky_gradient != 0 ? c : u_sky_horizon;\n"                              \
+    "}\n"                                                                              \
+    /* c^(1/2.2) within 1.1/255 from two square roots. */                              \
+    "vec3 to_gamma(vec3 c) {\n"                                                        \
+    "  c = clamp(c, 0.0, 1.0);\n"                                                      \
+    "  vec3 r = sqrt(c);\n"                                                            \
+    "  return c + 0.94833 * (r - c) + 0.09853 * (sqrt(r) - c);\n"                     \
     "}\n"
 
 const char* const kMeshVertex = R"(
@@ -59,6 +68,8 @@ void main() {
 }
 )";
 
+// Variants by define, so a pixel pays only for what its draw uses: EF_TEXTURED, EF_SHADOWED,
+// EF_FOGGED.
 const char* const kMeshFragment = EF_SKY_GLSL R"(
 in vec3 v_world;
 in vec3 v_normal;
@@ -66,56 +77,56 @@ in vec2 v_uv;
 in vec4 v_colour;
 in float v_unlit;
 in vec3 v_shadow_pos;
+#ifdef EF_TEXTURED
 uniform sampler2D u_tex;
-uniform int u_has_tex;
+#endif
+#ifdef EF_SHADOWED
 uniform sampler2DShadow u_shadow_map;
-uniform int u_shadow_on;
-uniform vec2 u_shadow_texel;  // map uv of one texel; edge fade width (0: the map covers the level)
+uniform float u_shadow_fade;  // edge fade width in map uv (0: the map covers the level)
 uniform vec2 u_shadow_bias;   // depth units: flat, added at grazing light
+#endif
 uniform vec3 u_amb_sky;
 uniform vec3 u_amb_ground;
+#ifdef EF_FOGGED
 uniform vec3 u_cam_pos;
 uniform vec2 u_fog_range;
-uniform int u_fog_on;
+#endif
 out vec4 o_colour;
 
-vec3 to_linear(vec3 c) { return pow(c, vec3(2.2)); }
-
+#ifdef EF_SHADOWED
 float shadow_factor(float slope) {
   vec3 p = v_shadow_pos;
-  if (p.z > 1.0) return 1.0;
   p.z -= u_shadow_bias.x + u_shadow_bias.y * slope;
-  // Four bilinear compare taps cover a 3x3 texel footprint: soft PCF at half the cost of nine.
-  float t = u_shadow_texel.x;
-  float lit = texture(u_shadow_map, vec3(p.xy + vec2(-0.75, -0.75) * t, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, -0.75) * t, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(-0.75, 0.75) * t, p.z));
-  lit += texture(u_shadow_map, vec3(p.xy + vec2(0.75, 0.75) * t, p.z));
-  lit *= 0.25;
-  if (u_shadow_texel.y <= 0.0) return lit;
+  // One bilinear compare tap (2x2 texels): four cost a fifth of a frame on a CPU rasteriser and
+  // only soften edges that are a few centimetres wide already.
+  float lit = texture(u_shadow_map, p);
+  // A camera-fitted map fades out toward its rim; one fitted to the level has nothing there.
   vec2 edge = abs(p.xy - 0.5) * 2.0;
-  return mix(lit, 1.0, smoothstep(1.0 - u_shadow_texel.y, 1.0, max(edge.x, edge.y)));
+  float fade = clamp((max(edge.x, edge.y) - 1.0) / max(u_shadow_fade, 1e-4) + 1.0, 0.0, 1.0);
+  return p.z > 1.0 ? 1.0 : mix(lit, 1.0, fade);
 }
+#endif
 
 void main() {
   vec3 base = v_colour.rgb;
-  if (u_has_tex != 0) base *= to_linear(texture(u_tex, v_uv).rgb);
-  vec3 c = base;
-  if (v_unlit < 0.5) {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, u_to_sun), 0.0);
-    float sh = (u_shadow_on != 0 && ndl > 0.0) ? shadow_factor(1.0 - ndl) : 1.0;
-    vec3 hemi = mix(u_amb_ground, u_amb_sky, n.y * 0.5 + 0.5);
-    c = base * (hemi + u_sun_colour * ndl * sh);
-  }
-  if (u_fog_on != 0) {
-    vec3 to_frag = v_world - u_cam_pos;
-    float d = length(to_frag);
-    float f = smoothstep(u_fog_range.x, u_fog_range.y, d);
-    c = mix(c, sky_colour(to_frag / max(d, 1e-4), 0.0), f);
-  }
-  o_colour = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
+#ifdef EF_TEXTURED
+  base *= pow(texture(u_tex, v_uv).rgb, vec3(2.2));
+#endif
+  vec3 n = normalize(v_normal);
+  n = gl_FrontFacing ? n : -n;
+  float ndl = max(dot(n, u_to_sun), 0.0);
+#ifdef EF_SHADOWED
+  ndl *= shadow_factor(1.0 - ndl);
+#endif
+  vec3 hemi = mix(u_amb_ground, u_amb_sky, n.y * 0.5 + 0.5);
+  vec3 c = mix(base * (hemi + u_sun_colour * ndl), base, v_unlit);
+#ifdef EF_FOGGED
+  vec3 to_frag = v_world - u_cam_pos;
+  float d = length(to_frag);
+  float f = smoothstep(u_fog_range.x, u_fog_range.y, d);
+  c = mix(c, sky_colour(to_frag / max(d, 1e-4), 0.0), f);
+#endif
+  o_colour = vec4(to_gamma(c), 1.0);
 }
 )";
 
@@ -165,8 +176,7 @@ out vec4 o_colour;
 void main() {
   vec4 far_point = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
   vec3 d = normalize(far_point.xyz / far_point.w - u_cam_pos);
-  vec3 c = sky_colour(d, 1.0);
-  o_colour = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), 1.0);
+  o_colour = vec4(to_gamma(sky_colour(d, 1.0)), 1.0);
 }
 )";
 

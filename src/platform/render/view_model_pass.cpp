@@ -19,7 +19,7 @@ ViewModelPass::~ViewModelPass() {
 }
 
 bool ViewModelPass::init(GlApi api, std::string& error) {
-    if (!program_.build(api, shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    if (!programs_.init(api, error)) return false;
     glGenBuffers(1, &instance_buffer_);
     for (int k = 0; k < kMeshKindCount; ++k) {
         meshes_[k] = std::make_unique<GpuMesh>();
@@ -32,6 +32,21 @@ glm::mat4 ViewModelPass::view_proj(const SceneView& view, float aspect) {
     const ViewModelLayer& l = view.view_model;
     const glm::mat4 proj = glm::perspective(glm::radians(l.fov_y_degrees), aspect, l.near_plane, l.far_plane);
     return proj * view.camera.view();
+}
+
+void ViewModelPass::set_uniforms(GlProgram& p, const SceneView& view, float aspect) {
+    p.set("u_sky_zenith", to_linear(view.sky.zenith));
+    p.set("u_sky_horizon", to_linear(view.sky.horizon));
+    p.set("u_fog_colour", to_linear(view.fog.colour));
+    p.set("u_to_sun", -glm::normalize(view.sun.direction));
+    p.set("u_sun_colour", to_linear(view.sun.colour) * view.sun.intensity);
+    p.set("u_sun_glow", view.sky.sun_glow);
+    p.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
+    p.set("u_view_proj", view_proj(view, aspect));
+    p.set("u_shadow_view_proj", glm::mat4(1.0f));
+    p.set("u_amb_sky", to_linear(view.ambient_sky));
+    p.set("u_amb_ground", to_linear(view.ambient_ground));
+    p.set("u_tex", 0);
 }
 
 void ViewModelPass::draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats) {
@@ -67,36 +82,30 @@ void ViewModelPass::draw(const SceneView& view, glm::ivec2 target_size, TextureR
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    program_.use();
-    program_.set("u_sky_zenith", to_linear(view.sky.zenith));
-    program_.set("u_sky_horizon", to_linear(view.sky.horizon));
-    program_.set("u_fog_colour", to_linear(view.fog.colour));
-    program_.set("u_to_sun", -glm::normalize(view.sun.direction));
-    program_.set("u_sun_colour", to_linear(view.sun.colour) * view.sun.intensity);
-    program_.set("u_sun_glow", view.sky.sun_glow);
-    program_.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
-    program_.set("u_view_proj", view_proj(view, aspect));
-    program_.set("u_shadow_view_proj", glm::mat4(1.0f));
-    program_.set("u_shadow_on", 0);
-    program_.set("u_amb_sky", to_linear(view.ambient_sky));
-    program_.set("u_amb_ground", to_linear(view.ambient_ground));
-    program_.set("u_cam_pos", view.camera.position);
-    program_.set("u_fog_range", glm::vec2(1e5f, 2e5f));
-    program_.set("u_fog_on", 0);
-    program_.set("u_tex", 0);
-    program_.set("u_shadow_map", 1);
-    glActiveTexture(GL_TEXTURE0);
-    std::size_t first = 0;
-    while (first < order.size()) {
-        const DrawItem& d = items[order[first]];
-        std::size_t end = first;
-        while (end < order.size() && items[order[end]].mesh == d.mesh && items[order[end]].texture == d.texture) ++end;
-        program_.set("u_has_tex", d.texture != 0 ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, textures.gl_name(d.texture));
-        meshes_[static_cast<int>(d.mesh)]->draw_instanced(first, static_cast<int>(end - first));
-        ++stats.draw_calls;
-        stats.instances += static_cast<int>(end - first);
-        first = end;
+    // No fog and no shadow map: untextured parts first, then textured ones, a variant each.
+    for (const bool textured : {false, true}) {
+        GlProgram* program = nullptr;
+        std::size_t first = 0;
+        while (first < order.size()) {
+            const DrawItem& d = items[order[first]];
+            std::size_t end = first;
+            while (end < order.size() && items[order[end]].mesh == d.mesh && items[order[end]].texture == d.texture)
+                ++end;
+            if ((d.texture != 0) == textured) {
+                if (!program) {
+                    std::string error;  // init built both variants
+                    program = programs_.get(textured ? MeshPrograms::kTextured : 0u, error);
+                    if (!program) break;
+                    program->use();
+                    set_uniforms(*program, view, aspect);
+                }
+                glBindTexture(GL_TEXTURE_2D, textures.gl_name(d.texture));
+                meshes_[static_cast<int>(d.mesh)]->draw_instanced(first, static_cast<int>(end - first));
+                ++stats.draw_calls;
+                stats.instances += static_cast<int>(end - first);
+            }
+            first = end;
+        }
     }
     glBindVertexArray(0);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/gpu_mesh.h"
+#include "platform/render/mesh_programs.h"
 #include "platform/render/render_types.h"
 #include "platform/render/texture_registry.h"
 
@@ -28,7 +29,9 @@ public:
     static glm::mat4 view_proj(const SceneView& view, float aspect);
 
 private:
-    GlProgram program_;
+    static void set_uniforms(GlProgram& p, const SceneView& view, float aspect);
+
+    MeshPrograms programs_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
     unsigned instance_buffer_ = 0;
     std::size_t capacity_ = 0;

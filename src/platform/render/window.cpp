@@ -23,8 +23,9 @@ void set_context_attributes(GlApi api) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The 3D picture lives off-screen; the window needs no depth or MSAA.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Depth lets the 3D picture go straight into the window when it needs no scaling and no
+    // MSAA (one full-window copy less a frame); scaled or multisampled pictures stay off-screen.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 

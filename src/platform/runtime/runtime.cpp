@@ -17,6 +17,7 @@
 #include "platform/core/engine_components.h"
 #include "platform/runtime/run_settings.h"
 #include "platform/scene_nav/nav_components.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/scene_nav/navigation_system.h"
 #include "platform/scene_physics/physics_components.h"
 #include "platform/scene_physics/physics_system.h"
@@ -69,6 +70,9 @@ Runtime::Runtime(RuntimeConfig config, PrefsStore& prefs) : config_(std::move(co
   physics_ = std::make_unique<PhysicsSystem>(*engine_);
   if (std::filesystem::exists(config_.assets_dir / "physics.json")) physics_->load_settings(config_.assets_dir / "physics.json");
   navigation_ = std::make_unique<NavigationSystem>(*engine_);
+  // Baked meshes beside the stored settings: a folder the game writes anyway (assets may not be).
+  const std::filesystem::path data = prefs.file().parent_path();
+  navigation_->set_bake_cache((data.empty() ? std::filesystem::path(".") : data) / "navcache");
   ui_ = std::make_unique<UiSystem>(*engine_);
   animation_ = std::make_unique<AnimationSystem>(*engine_);
 

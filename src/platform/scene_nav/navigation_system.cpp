@@ -94,7 +94,19 @@ bool NavigationSystem::rebuild() {
     }
   crowd_.reset();
   std::string error;
-  mesh_ = builder.build(settings_, &error);
+  const std::string& scene = engine_.scenes().active_name();
+  const bool cached = cache_ && !scene.empty();
+  const uint64_t key = cached ? builder.key(settings_) : 0;
+  const std::optional<std::string> baked = cached ? cache_->read(scene, key) : std::nullopt;
+  from_cache_ = false;
+  mesh_ = builder.build(settings_, &error, baked ? &*baked : nullptr, &from_cache_);
+  if (mesh_ && cached && !from_cache_) {
+    std::string why;
+    if (!cache_->write(scene, key, mesh_->baked_tiles(), &why) && !cache_warned_) {
+      cache_warned_ = true;  // once a run: levels still load, only slower
+      engine_.log().write("Navigation: baked meshes are not kept (" + why + ")");
+    }
+  }
   if (!mesh_) {
     engine_.log().write("Navigation: no mesh for this level (" + error + ")");
     return false;
@@ -108,6 +120,13 @@ bool NavigationSystem::rebuild() {
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get(); a && a->is_active_and_enabled()) place(*a);
   return true;
+}
+
+void NavigationSystem::set_bake_cache(const std::filesystem::path& dir) {
+  if (dir.empty())
+    cache_.reset();
+  else
+    cache_.emplace(dir);
 }
 
 bool NavigationSystem::place(NavMeshAgent& a) {

@@ -13,7 +13,9 @@
 // update is planned at the next frame.
 //
 // Make the system after the engine and before loading a scene; it adds itself to the engine.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/core/physics_types.h"
 #include "platform/core/services.h"
 #include "platform/nav/crowd.h"
+#include "platform/nav/nav_bake_cache.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_types.h"
 
@@ -46,6 +49,11 @@ class NavigationSystem : public EngineSystem, public NavigationQueries {
   // Builds from the current colliders now and places the agents again; false (with a log line)
   // when nothing walkable was found.
   bool rebuild();
+  // Where baked meshes are kept between runs, one file per scene (empty: no cache). The folder
+  // must be writable for the cache to fill; a folder that is not still loads every level.
+  void set_bake_cache(const std::filesystem::path& dir);
+  // The last build took its tiles from the cache.
+  bool built_from_cache() const { return from_cache_; }
   const nav::NavMesh* mesh() const { return mesh_.get(); }
   nav::Crowd* crowd() const { return crowd_.get(); }
 
@@ -81,6 +89,9 @@ class NavigationSystem : public EngineSystem, public NavigationQueries {
   std::vector<NavMeshAgent*> found_;  // scratch of find_new_agents
   std::vector<std::pair<uint32_t, bool>> obstacle_changes_;  // owner, present
   bool dirty_ = true;
+  std::optional<nav::NavBakeCache> cache_;
+  bool from_cache_ = false;
+  bool cache_warned_ = false;
 };
 
 }  // namespace ef

@@ -176,9 +176,19 @@ void PhysicsSystem::refresh(ColliderRec& rec) {
   c->body_ = rec.owner;
 }
 
+// Walks the subtree rather than every collider: a body joining or leaving (each limb of a wave of
+// enemies) would otherwise cost a pass over the whole scene.
 void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
-  for (auto& [k, rec] : colliders_)
-    if (Collider* c = rec.component.get(); c && !rec.parked && under(c->object(), root)) refresh(rec);
+  walk_.clear();
+  walk_.push_back(&root);
+  while (!walk_.empty()) {
+    const GameObject* o = walk_.back();
+    walk_.pop_back();
+    for (const auto& c : o->components())
+      if (auto* col = dynamic_cast<Collider*>(c.get()))
+        if (auto it = colliders_.find(key(*col)); it != colliders_.end() && !it->second.parked) refresh(it->second);
+    walk_.insert(walk_.end(), o->children().begin(), o->children().end());
+  }
 }
 
 // --- bodies --------------------------------------------------------------
@@ -217,7 +227,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rb.body_index_ = rec.id.index;
   rb.body_generation_ = rec.id.generation;
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_waiting_joints();
 }
 
 void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
@@ -260,13 +270,14 @@ bool PhysicsSystem::parked(const Rigidbody* rb) const {
 void PhysicsSystem::remove_body(Rigidbody& rb) {
   auto it = bodies_.find(key(rb));
   if (it == bodies_.end()) return;
+  const BodyId gone = it->second.id;
   detach_colliders_of(it->second);
-  world_->destroy_body(it->second.id);
+  world_->destroy_body(gone);
   bodies_.erase(it);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_joints_of(gone);
 }
 
 void PhysicsSystem::refresh_body(Rigidbody& rb) {
@@ -276,6 +287,7 @@ void PhysicsSystem::refresh_body(Rigidbody& rb) {
 void PhysicsSystem::rebuild_body(BodyRec& rec) {
   Rigidbody& rb = *rec.component;
   const glm::vec3 v = world_->velocity(rec.id), w = world_->angular_velocity(rec.id);
+  const BodyId gone = rec.id;
   detach_colliders_of(rec);
   world_->destroy_body(rec.id);
   rec.applied = body_def(rb);
@@ -286,7 +298,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   world_->set_velocity(rec.id, v);
   world_->set_angular_velocity(rec.id, w);
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_joints_of(gone);
 }
 
 void PhysicsSystem::refresh(BodyRec& rec) {
@@ -451,6 +463,18 @@ void PhysicsSystem::refresh(JointRec& rec) {
 
 void PhysicsSystem::refresh_joints() {
   for (auto& [k, rec] : joints_) refresh(rec);
+}
+
+// A body joined: only a joint still waiting for one of its bodies can take it.
+void PhysicsSystem::refresh_waiting_joints() {
+  for (auto& [k, rec] : joints_)
+    if (!rec.id.valid()) refresh(rec);
+}
+
+// A body left or was rebuilt: the joints made with it.
+void PhysicsSystem::refresh_joints_of(BodyId body) {
+  for (auto& [k, rec] : joints_)
+    if (rec.a == body || rec.b == body) refresh(rec);
 }
 
 // --- stepping ------------------------------------------------------------

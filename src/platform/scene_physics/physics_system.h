@@ -126,6 +126,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void unpark(BodyRec& rec);
   bool parked(const Rigidbody* rb) const;
   void refresh_joints();
+  void refresh_waiting_joints();
+  void refresh_joints_of(BodyId body);
   void sync_before_step();
   // Queries and character moves see poses set by game code this frame, not only at the last step.
   void sync_if_moved();
@@ -147,6 +149,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::map<uint64_t, CharacterRec> characters_;
   std::map<uint64_t, JointRec> joints_;
   std::vector<std::pair<int, int>> ignored_pairs_;
+  std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   struct EventPair {
     Ref<Collider> a, b;

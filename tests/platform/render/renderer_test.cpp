@@ -263,6 +263,23 @@ TEST_F(EdgeTest, RenderScaleSizesTargetAndChangesPicture) {
     }
 }
 
+TEST_F(EdgeTest, OnlyFullSizeSingleSampledPicturesGoStraightIntoTheWindow) {
+    SceneView v = slanted_edge();
+    Image direct = frame(&v, nullptr, {1.0f, 0});
+    EXPECT_TRUE(renderer_->draws_into_window());
+    struct Case {
+        float scale;
+        int samples;
+    } off_screen[] = {{0.5f, 0}, {1.0f, 4}, {1.5f, 0}};
+    for (const auto& c : off_screen) {
+        frame(&v, nullptr, {c.scale, c.samples});
+        EXPECT_FALSE(renderer_->draws_into_window()) << c.scale << " " << c.samples;
+    }
+    // Back in the window after the off-screen frames, nothing of theirs shows.
+    EXPECT_TRUE(frame(&v, nullptr, {1.0f, 0}) == direct);
+    EXPECT_TRUE(renderer_->draws_into_window());
+}
+
 TEST_F(EdgeTest, MsaaSamplesAreRealAndSwitchable) {
     SceneView v = slanted_edge();
     for (int samples : {4, 2, 0, 4, 0}) {
