@@ -135,10 +135,20 @@ void PhysicsSystem::refresh_collider(Collider& c) {
   if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
 }
 
-void PhysicsSystem::refresh(ColliderRec& rec) {
+// Owners change only through add_body, remove_body, rebuild_body and hierarchy_changed, which
+// look them up afresh; the per-step sync reuses the last one.
+PhysicsSystem::BodyRec* PhysicsSystem::known_owner(const ColliderRec& rec) {
+  if (!rec.owner_id.valid()) return nullptr;
+  Rigidbody* rb = rec.owner.get();
+  if (rb && rb->system_ == this)
+    if (auto it = bodies_.find(key(*rb)); it != bodies_.end() && it->second.id == rec.owner_id) return &it->second;
+  return owner_for(rec.component->object());
+}
+
+void PhysicsSystem::refresh(ColliderRec& rec, bool find_owner) {
   Collider* c = rec.component.get();
   if (!c) return;
-  BodyRec* owner = owner_for(c->object());
+  BodyRec* owner = find_owner || !rec.id.valid() ? owner_for(c->object()) : known_owner(rec);
   const bool mesh = dynamic_cast<MeshCollider*>(c) != nullptr;
   if (owner && mesh) {
     if (!rec.warned) engine_.log().write("MeshCollider on '" + c->object().name() + "' cannot move with a body; it stays static");
@@ -205,6 +215,8 @@ LinkBodyDef PhysicsSystem::body_def(const Rigidbody& rb) const {
   d.linear_damping = std::clamp(rb.drag, 0.0f, 1.0f);
   d.angular_damping = std::clamp(rb.angular_drag, 0.0f, 1.0f);
   d.user_data = key(rb);
+  // The kinematic bodies of one hierarchy (a posed ragdoll) share a broadphase entry.
+  d.group = (uint64_t(1) << 63) | key(rb.object().root());
   return d;
 }
 
@@ -301,7 +313,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   refresh_joints_of(gone);
 }
 
-void PhysicsSystem::refresh(BodyRec& rec) {
+void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
   Rigidbody* rb = rec.component.get();
   if (!rb) return;
   LinkBodyDef want = body_def(*rb);
@@ -311,13 +323,14 @@ void PhysicsSystem::refresh(BodyRec& rec) {
     rebuild_body(rec);
     return;
   }
+  if (want.group != had.group) world_->set_group(rec.id, want.group);
   if (want.type != had.type) world_->set_kinematic(rec.id, want.type == LinkBodyType::Kinematic);
   if (want.use_gravity != had.use_gravity) world_->set_use_gravity(rec.id, want.use_gravity);
   if (want.freeze_all != had.freeze_all) world_->set_freeze_all(rec.id, want.freeze_all);
   if (want.mass != had.mass) world_->set_mass(rec.id, want.mass);
   const uint64_t v = rb->object().transform_version();
   if (v != rec.seen_version) {
-    world_->set_pose(rec.id, want.position, want.rotation);
+    world_->set_pose(rec.id, want.position, want.rotation, !before_step);
     rec.seen_version = v;
   }
   want.position = had.position;
@@ -488,10 +501,11 @@ void PhysicsSystem::hierarchy_changed(GameObject& obj) {
 }
 
 void PhysicsSystem::sync_before_step() {
+  // The step refits every broadphase box itself, so poses set here skip their own refit.
   for (auto& [k, rec] : bodies_)
-    if (!rec.parked) refresh(rec);
+    if (!rec.parked) refresh(rec, true);
   for (auto& [k, rec] : colliders_)
-    if (!rec.parked) refresh(rec);
+    if (!rec.parked) refresh(rec, false);
   for (auto& [k, rec] : characters_) refresh(rec);
   refresh_joints();
 }
@@ -529,11 +543,11 @@ void PhysicsSystem::sync_if_moved() {
     if (GameObject* o = r.get())
       o->for_each_component<Collider>([&](Collider& c) {
         if (auto it = colliders_.find(key(c)); it != colliders_.end()) {
-          if (!it->second.parked) refresh(it->second);
+          if (!it->second.parked) refresh(it->second, false);
         }
         else if (auto ch = characters_.find(key(c)); ch != characters_.end()) refresh(ch->second);
       });
-  refresh_joints();
+  // Joints need no refresh here: a body is only rebuilt through rebuild_body, which refreshes them.
 }
 
 void PhysicsSystem::fixed_step(float dt) {

@@ -116,8 +116,10 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   Collider* collider_from(uint64_t user) const;
   Ref<Collider> collider_ref(uint64_t user) const;
   BodyRec* owner_for(const GameObject& obj);
-  void refresh(ColliderRec& rec);
-  void refresh(BodyRec& rec);
+  BodyRec* known_owner(const ColliderRec& rec);
+  void refresh(ColliderRec& rec, bool find_owner = true);
+  // before_step: a fixed step follows at once (it refits the broadphase boxes).
+  void refresh(BodyRec& rec, bool before_step = false);
   void refresh(CharacterRec& rec);
   void refresh(JointRec& rec);
   void rebuild_body(BodyRec& rec);
