@@ -247,8 +247,10 @@ void main() {
 }
 )";
 
-// v_fill: mode (0 none, 1 horizontal, 2 vertical, 3 radial), amount, reversed, alpha-only texture.
+// v_fill: mode (1 horizontal, 2 vertical, 3 radial), amount, reversed, alpha-only texture.
 // v_shape: rect width, height and corner radius in pixels.
+// Variants by define: EF_UI_FILL (fill modes), EF_UI_ROUNDED (rounded corners); glyphs and plain
+// sprites take neither, so they skip the atan and the corner distance.
 const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_colour;
@@ -259,8 +261,9 @@ uniform sampler2D u_tex;
 out vec4 o_colour;
 void main() {
   vec4 t = texture(u_tex, v_uv);
-  if (v_fill.w > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  t = v_fill.w > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t;
   vec4 c = v_colour * t;
+#ifdef EF_UI_FILL
   int mode = int(v_fill.x + 0.5);
   bool rev = v_fill.z > 0.5;
   float amount = v_fill.y;
@@ -276,13 +279,14 @@ void main() {
     if (rev) f = 1.0 - f;
     if (amount <= 0.0 || f > amount) discard;
   }
+#endif
+#ifdef EF_UI_ROUNDED
   float r = v_shape.z;
-  if (r > 0.0) {
-    vec2 half_size = v_shape.xy * 0.5;
-    vec2 q = abs((v_local - 0.5) * v_shape.xy) - (half_size - r);
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    c.a *= clamp(0.5 - dist, 0.0, 1.0);
-  }
+  vec2 half_size = v_shape.xy * 0.5;
+  vec2 q = abs((v_local - 0.5) * v_shape.xy) - (half_size - r);
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  c.a *= clamp(0.5 - dist, 0.0, 1.0);
+#endif
   o_colour = c;
 }
 )";

@@ -15,7 +15,10 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::init(GlApi api, std::string& error) {
-    if (!program_.build(api, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    static constexpr const char* kDefines[kVariants] = {"", "#define EF_UI_FILL\n", "#define EF_UI_ROUNDED\n",
+                                                        "#define EF_UI_FILL\n#define EF_UI_ROUNDED\n"};
+    for (unsigned v = 0; v < kVariants; ++v)
+        if (!programs_[v].build(api, shaders::kUiVertex, shaders::kUiFragment, error, kDefines[v])) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -56,12 +59,13 @@ unsigned UiPass::font_texture(const FontAtlas& font, int face, int bake_size) {
 
 void UiPass::push_quad(const UiQuad& q, unsigned texture, bool alpha_texture) {
     if (q.rect.z <= 0.0f || q.rect.w <= 0.0f) return;
-    if (runs_.empty() || runs_.back().texture != texture)
-        runs_.push_back({texture, static_cast<int>(vertices_.size()), 0});
-    const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
     const glm::vec4 fill(static_cast<float>(q.fill), q.fill_amount, q.fill_reversed ? 1.0f : 0.0f,
                          alpha_texture ? 1.0f : 0.0f);
     const glm::vec3 shape(q.rect.z, q.rect.w, std::min(q.corner_radius, 0.5f * std::min(q.rect.z, q.rect.w)));
+    const unsigned variant = (q.fill != UiFill::None ? kFill : 0u) | (shape.z > 0.0f ? kRounded : 0u);
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().variant != variant)
+        runs_.push_back({texture, variant, static_cast<int>(vertices_.size()), 0});
+    const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
     auto v = [&](float x, float y, float u, float vv, float lx, float ly) {
         vertices_.push_back({{x, y}, {u, vv}, q.colour, {lx, ly}, fill, shape});
     };
@@ -125,9 +129,11 @@ void UiPass::draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("u_viewport", glm::vec2(viewport));
-    program_.set("u_tex", 0);
+    for (GlProgram& p : programs_) {
+        p.use();
+        p.set("u_viewport", glm::vec2(viewport));
+        p.set("u_tex", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -135,7 +141,10 @@ void UiPass::draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& 
     if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    unsigned used = kVariants;
     for (const Run& r : runs_) {
+        if (r.variant != used) programs_[r.variant].use();
+        used = r.variant;
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, r.first, r.count);
         ++stats.draw_calls;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,14 +34,17 @@ private:
         glm::vec4 fill;
         glm::vec3 shape;
     };
+    // Shader variants: bit 0 fill modes, bit 1 rounded corners.
+    enum Variant : unsigned { kPlain = 0, kFill = 1, kRounded = 2, kVariants = 4 };
     struct Run {
         unsigned texture;
+        unsigned variant;
         int first, count;
     };
     void push_quad(const UiQuad& q, unsigned texture, bool alpha_texture);
     unsigned font_texture(const FontAtlas& font, int face, int bake_size);
 
-    GlProgram program_;
+    std::array<GlProgram, kVariants> programs_;
     unsigned vao_ = 0, vbo_ = 0;
     std::size_t capacity_ = 0;
     std::vector<Vertex> vertices_;
