@@ -8,6 +8,7 @@
 
 #include "platform/render/renderer.h"
 #include "platform/render/still_tracker.h"
+#include "platform/render/view_frustum.h"
 
 namespace ef {
 namespace {
@@ -161,6 +162,30 @@ TEST_F(SceneTest, StillShadowsAreDrawnOnceAndMovingOnesFollow) {
     EXPECT_EQ(renderer_->frame_stats().still_shadow_redraws, 1);
     EXPECT_NEAR(darkness(img, under_box), bright, 6);
     EXPECT_LT(darkness(img, {1.1f, 0, 1.5f}), bright * 0.8);
+}
+
+// The camera passes skip what they cannot see; the shadow passes still draw it.
+TEST_F(SceneTest, OffScreenCasterStillShadowsWhatIsSeen) {
+    SceneView v = lit_box_view(true);
+    const glm::vec3 shadow_spot{0.0f, 0.0f, -2.0f};
+    // High above and behind the camera; the sun (travelling +x and down) lays its shadow on the spot.
+    const glm::mat4 caster = glm::scale(glm::translate(glm::mat4(1), {-9.0f, 9.0f, -2.0f}), glm::vec3(1.5f));
+    const float aspect = float(size_.x) / size_.y;
+    ASSERT_FALSE(ViewFrustum(v.camera.projection(aspect) * v.camera.view()).box_visible(caster, glm::vec3(-0.5f), glm::vec3(0.5f)));
+    auto spot = [&](const SceneView& view) {
+        Image img;
+        for (int i = 0; i < StillTracker::kSettleFrames + 2; ++i) img = frame(&view, nullptr);
+        const glm::ivec2 p = project(view, shadow_spot);
+        return luminance(img.at(p.x, p.y));
+    };
+    for (std::size_t i = 0; i < v.items.size(); ++i) v.items[i].id = i + 1;
+    const int lit = spot(v);
+    EXPECT_EQ(renderer_->frame_stats().instances, 2);
+    v.items.push_back({MeshKind::Box, caster, {0.5f, 0.5f, 0.5f, 1}});
+    v.items.back().id = 99;
+    const int shaded = spot(v);
+    EXPECT_EQ(renderer_->frame_stats().instances, 2) << "the caster is not drawn for the camera";
+    EXPECT_LT(shaded, lit * 0.8) << "but its shadow is";
 }
 
 TEST_F(SceneTest, FogPullsDistantFloorTowardSky) {
