@@ -46,18 +46,22 @@ layout(location = 10) in vec4 i_colour;
 layout(location = 11) in float i_unlit;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_view_proj;
+uniform vec3 u_to_sun;
+uniform vec3 u_cam_pos;
 // The depth pre-pass computes the same position the same way, so LEQUAL finds equal depths.
 invariant gl_Position;
-out vec3 v_world;
-out vec3 v_normal;
+out vec3 v_from_eye;
+out vec2 v_light;
 out vec2 v_uv;
 out vec4 v_colour;
 out float v_unlit;
 out vec3 v_shadow_pos;
 void main() {
   vec4 w = mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0);
-  v_world = w.xyz;
-  v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+  v_from_eye = w.xyz - u_cam_pos;
+  // Every primitive is flat-shaded (one normal per face), so the light terms are exact per vertex.
+  vec3 n = normalize(mat3(i_n0, i_n1, i_n2) * a_normal);
+  v_light = vec2(dot(n, u_to_sun), n.y);
   v_uv = a_uv;
   // Instance colours arrive linear already: one pow per instance on the CPU, not per pixel.
   v_colour = i_colour;
@@ -71,8 +75,8 @@ void main() {
 // Variants by define, so a pixel pays only for what its draw uses: EF_TEXTURED, EF_SHADOWED,
 // EF_FOGGED.
 const char* const kMeshFragment = EF_SKY_GLSL R"(
-in vec3 v_world;
-in vec3 v_normal;
+in vec3 v_from_eye;
+in vec2 v_light;  // the face's normal: its cosine to the sun, its height
 in vec2 v_uv;
 in vec4 v_colour;
 in float v_unlit;
@@ -88,7 +92,6 @@ uniform vec2 u_shadow_bias;   // depth units: flat, added at grazing light
 uniform vec3 u_amb_sky;
 uniform vec3 u_amb_ground;
 #ifdef EF_FOGGED
-uniform vec3 u_cam_pos;
 uniform vec2 u_fog_range;
 #endif
 out vec4 o_colour;
@@ -112,19 +115,18 @@ void main() {
 #ifdef EF_TEXTURED
   base *= pow(texture(u_tex, v_uv).rgb, vec3(2.2));
 #endif
-  vec3 n = normalize(v_normal);
-  n = gl_FrontFacing ? n : -n;
-  float ndl = max(dot(n, u_to_sun), 0.0);
+  // Two-sided planes and quads seen from behind face the other way.
+  vec2 l = gl_FrontFacing ? v_light : -v_light;
+  float ndl = max(l.x, 0.0);
 #ifdef EF_SHADOWED
   ndl *= shadow_factor(1.0 - ndl);
 #endif
-  vec3 hemi = mix(u_amb_ground, u_amb_sky, n.y * 0.5 + 0.5);
+  vec3 hemi = mix(u_amb_ground, u_amb_sky, l.y * 0.5 + 0.5);
   vec3 c = mix(base * (hemi + u_sun_colour * ndl), base, v_unlit);
 #ifdef EF_FOGGED
-  vec3 to_frag = v_world - u_cam_pos;
-  float d = length(to_frag);
+  float d = length(v_from_eye);
   float f = smoothstep(u_fog_range.x, u_fog_range.y, d);
-  c = mix(c, sky_colour(to_frag / max(d, 1e-4), 0.0), f);
+  c = mix(c, sky_colour(v_from_eye / max(d, 1e-4), 0.0), f);
 #endif
   o_colour = vec4(to_gamma(c), 1.0);
 }
@@ -159,23 +161,24 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
+// The far-plane point of each corner, homogeneous: with w = 1 on screen it interpolates exactly,
+// so no pixel multiplies the inverse matrix.
 const char* const kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+out vec4 v_far;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = EF_SKY_GLSL R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
+in vec4 v_far;
 uniform vec3 u_cam_pos;
 out vec4 o_colour;
 void main() {
-  vec4 far_point = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 d = normalize(far_point.xyz / far_point.w - u_cam_pos);
+  vec3 d = normalize(v_far.xyz / v_far.w - u_cam_pos);
   o_colour = vec4(to_gamma(sky_colour(d, 1.0)), 1.0);
 }
 )";
