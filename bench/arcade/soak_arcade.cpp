@@ -3,6 +3,7 @@
 // each break once the bodies are gone, so a larger wave does not read as growth. Fails on a log
 // line, a wave that does not clear, or the heap in use growing more than 10% from wave 10 to the
 // last wave.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -65,7 +66,10 @@ int main(int argc, char** argv) {
   long rss_at_10 = 0, heap_at_10 = 0;
   for (int wave = 1; wave <= waves; ++wave) {
     if (fixed_budget > 0) cd.gereken_zorluk = fixed_budget;
+    const auto start = std::chrono::steady_clock::now();
     cd.spawn_kontrol();
+    const double start_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const int size = cd.dusman_sayisi;
     // The wave arrives; the player throws what it holds at it.
     auto* hands = engine.find_component<ef::aksiyon_kontrol>();
     for (int t = 0; t < 3; ++t) {
@@ -85,23 +89,29 @@ int main(int argc, char** argv) {
     }
     world.frames(60);  // corpses fall
     visit_shop(engine, cd);
+    const long heap_with_bodies = heap_in_use_kb();
     // What the next start clears anyway, cleared now, and the thrown weapons gathered up as a
     // player would pick them up: what is left is what every wave leaves behind.
     for (ef::GameObject* body : engine.find_all_with_tag("rakip")) engine.destroy(body);
     for (ef::GameObject* item : engine.find_all_with_tag("env_nesne"))
       if (item->name().rfind("thrown_", 0) == 0) engine.destroy(item);
+    const auto clear = std::chrono::steady_clock::now();
     world.frames(1);
+    const double clear_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clear).count();
     const long rss = resident_kb();
     const long heap = heap_in_use_kb();
     if (wave == 10) {
       rss_at_10 = rss;
       heap_at_10 = heap;
     }
+    // size: enemies of the wave; start: the wave start (building every enemy); clear: the frame
+    // that removes the fallen wave; bodies: the heap the fallen wave holds until then.
     if (wave % 10 == 0)
-      std::printf("wave %3d  enemies %3d  kills %5d  coins %6d  objects %6zu  components %6zu  agents %4zu  heap %ld kB  rss %ld kB\n",
-                  wave, cd.dusman_sayisi, cd.oldurme, cd.coins, engine.object_count(),
+      std::printf("wave %3d  size %3d  start %5.1f ms  clear %5.1f ms  kills %5d  coins %6d  objects %6zu  components %6zu  agents %4zu  bodies %5ld kB  heap %ld kB  rss %ld kB\n",
+                  wave, size, start_ms, clear_ms, cd.oldurme, cd.coins, engine.object_count(),
                   engine.find_components<ef::Component>().size(),
-                  world.runtime().navigation().crowd() ? world.runtime().navigation().crowd()->agent_count() : size_t{0}, heap, rss);
+                  world.runtime().navigation().crowd() ? world.runtime().navigation().crowd()->agent_count() : size_t{0},
+                  heap_with_bodies - heap, heap, rss);
   }
   const long rss_end = resident_kb();
   const long heap_end = heap_in_use_kb();

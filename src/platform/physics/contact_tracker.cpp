@@ -22,7 +22,8 @@ btVector3 point_velocity(const WorldState& state, ColliderId collider, const btC
     if (const BodyRecord* b = state.bodies.get(c->body); b && b->rigid) {
         const btVector3 r = point - b->rigid->getCenterOfMassPosition();
         if (b->def.type == BodyType::Dynamic) return b->pre_step_linear + b->pre_step_angular.cross(r);
-        return b->rigid->getVelocityInLocalPoint(r);
+        const btRigidBody& moving = *state.moving_object(*b);
+        return moving.getVelocityInLocalPoint(point - moving.getCenterOfMassPosition());
     }
     if (const btRigidBody* rb = btRigidBody::upcast(object))  // characters
         return rb->getLinearVelocity();
@@ -43,8 +44,8 @@ CharacterId character_of(const WorldState& state, ColliderId id)
 
 // Colliders on the far side of a pair test that really overlap the trigger.
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
-    OverlapCollector(const WorldState& s, const btCollisionObject& t, std::vector<ColliderId>& out)
-        : state(s), trigger(t), found(out)
+    OverlapCollector(const WorldState& s, const btCollisionObject& t, BodyId own, std::vector<ColliderId>& out)
+        : state(s), trigger(t), own_body(own), found(out)
     {
         found.clear();
     }
@@ -54,12 +55,16 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     {
         if (cp.getDistance() > 0.0f) return 0;
         const ColliderId id = state.collider_of(w0->getCollisionObject() == &trigger ? w1 : w0);
-        if (id.valid() && std::find(found.begin(), found.end(), id) == found.end()) found.push_back(id);
+        if (!id.valid() || std::find(found.begin(), found.end(), id) != found.end()) return 0;
+        // A group's compound can hold the trigger's own body: never a pair, as for separate bodies.
+        if (own_body.valid() && body_of(state, id) == own_body) return 0;
+        found.push_back(id);
         return 0;
     }
 
     const WorldState& state;
     const btCollisionObject& trigger;
+    BodyId own_body;
     std::vector<ColliderId>& found;  // the tracker's, reused from step to step
 };
 
@@ -123,9 +128,8 @@ void ContactTracker::collect(WorldState& state)
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (!o0->getUserPointer() || !o1->getUserPointer()) continue;
-        const btManifoldPoint& first = m->getContactPoint(0);
-        const ColliderId c0 = state.collider_of(o0, first.m_index0);
-        const ColliderId c1 = state.collider_of(o1, first.m_index1);
+        const ColliderId c0 = state.collider_of(*m, 0);
+        const ColliderId c1 = state.collider_of(*m, 1);
         if (!c0.valid() || !c1.valid()) continue;
 
         const bool t0 = !o0->hasContactResponse();
@@ -154,8 +158,8 @@ void ContactTracker::collect(WorldState& state)
         const btPersistentManifold* m = t.manifold;
         CollisionEvent e;
         // Side A is the manifold's body0: Bullet's normal on B points at it.
-        e.collider_a = state.collider_of(m->getBody0(), m->getContactPoint(0).m_index0);
-        e.collider_b = state.collider_of(m->getBody1(), m->getContactPoint(0).m_index1);
+        e.collider_a = state.collider_of(*m, 0);
+        e.collider_b = state.collider_of(*m, 1);
         e.body_a = body_of(state, e.collider_a);
         e.body_b = body_of(state, e.collider_b);
         e.point_count = static_cast<std::uint32_t>(std::min<int>(m->getNumContacts(), CollisionEvent::kMaxPoints));
@@ -176,7 +180,7 @@ void ContactTracker::collect(WorldState& state)
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (const auto& [trigger_object, other_object] : candidates) {
         const ColliderId trigger = state.collider_of(trigger_object, -1);
-        OverlapCollector cb(state, *trigger_object, found_);
+        OverlapCollector cb(state, *trigger_object, body_of(state, trigger), found_);
         state.world().contactPairTest(const_cast<btCollisionObject*>(trigger_object),
                                       const_cast<btCollisionObject*>(other_object), cb);
         for (ColliderId other : cb.found) {

@@ -41,6 +41,11 @@ struct BodyDef {
     float linear_damping = 0.0f;
     float angular_damping = 0.05f;
     std::uint64_t user_data = 0;
+    // Kinematic bodies of one nonzero group whose solids share a layer stand
+    // in the broadphase as one object, so moving many of them together costs
+    // one broadphase update instead of one each. Rays, overlaps and contacts
+    // still name each collider and body. No effect on dynamic bodies.
+    std::uint64_t group = 0;
 };
 
 struct ColliderDef {

@@ -38,6 +38,7 @@ void PhysicsWorld::step(float dt)
     impl_->tracker.clear_events();
     if (!(dt > 0.0f)) return;
     impl_->tracker.snapshot_velocities(impl_->state);
+    impl_->state.flush_groups();
     // maxSubSteps = 0: exactly one step of dt, no interpolation.
     impl_->state.world().stepSimulation(dt, 0, dt);
     impl_->state.sync_all_attachments();
@@ -130,6 +131,20 @@ void PhysicsWorld::set_rotation(BodyId body, const glm::quat& rotation)
     impl_->state.set_body_pose(body, pose);
 }
 
+void PhysicsWorld::set_pose(BodyId body, const glm::vec3& position, const glm::quat& rotation, bool bounds_now)
+{
+    if (!impl_->state.bodies.get(body)) return;
+    impl_->state.set_body_pose(body, make_transform(position, glm::normalize(rotation)), bounds_now);
+}
+
+void PhysicsWorld::set_group(BodyId body, std::uint64_t group)
+{
+    BodyRecord* b = impl_->state.bodies.get(body);
+    if (!b || b->def.group == group) return;
+    b->def.group = group;
+    if (b->rigid && b->def.type == BodyType::Kinematic) impl_->state.rebuild_body(body);
+}
+
 bool PhysicsWorld::set_kinematic(BodyId body, bool kinematic)
 {
     return impl_->state.set_body_kinematic(body, kinematic);
@@ -173,7 +188,10 @@ bool PhysicsWorld::is_frozen(BodyId body) const
 glm::vec3 PhysicsWorld::velocity(BodyId body) const
 {
     const BodyRecord* b = impl_->state.bodies.get(body);
-    return b && b->rigid ? to_glm(b->rigid->getLinearVelocity()) : glm::vec3(0.0f);
+    if (!b || !b->rigid) return glm::vec3(0.0f);
+    // A grouped body moves as Bullet sees its group's object move.
+    const btRigidBody& moving = *impl_->state.moving_object(*b);
+    return to_glm(moving.getVelocityInLocalPoint(b->rigid->getCenterOfMassPosition() - moving.getCenterOfMassPosition()));
 }
 
 void PhysicsWorld::set_velocity(BodyId body, const glm::vec3& velocity)
@@ -396,6 +414,7 @@ MoveResult PhysicsWorld::move_character(CharacterId character, const glm::vec3& 
     CharacterRecord* ch = impl_->state.characters.get(character);
     if (!ch) return {};
     ColliderRecord& capsule = *impl_->state.colliders.get(ch->collider);
+    impl_->state.flush_groups();
     CharacterMover mover(impl_->state, impl_->queries, *ch, capsule);
     return mover.move(to_bt(delta));
 }
@@ -417,6 +436,7 @@ ColliderId PhysicsWorld::character_collider(CharacterId character) const
 std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                                             LayerMask mask, QueryTriggers triggers) const
 {
+    impl_->state.flush_groups();
     return impl_->queries.raycast(to_bt(origin), to_bt(direction), max_distance, mask,
                                   impl_->queries.resolve_triggers(triggers));
 }
@@ -424,12 +444,14 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
 std::vector<ColliderId> PhysicsWorld::overlap_sphere(const glm::vec3& center, float radius, LayerMask mask,
                                                      QueryTriggers triggers) const
 {
+    impl_->state.flush_groups();
     return impl_->queries.overlap_sphere(to_bt(center), radius, mask, impl_->queries.resolve_triggers(triggers),
                                          false);
 }
 
 bool PhysicsWorld::check_sphere(const glm::vec3& center, float radius, LayerMask mask, QueryTriggers triggers) const
 {
+    impl_->state.flush_groups();
     return impl_->queries.any_overlap_sphere(to_bt(center), radius, mask, impl_->queries.resolve_triggers(triggers));
 }
 

@@ -76,6 +76,13 @@ public:
     // the next step as if it had moved there over that step.
     void set_position(BodyId body, const glm::vec3& position);
     void set_rotation(BodyId body, const glm::quat& rotation);
+    // Both at once, with one broadphase update. bounds_now = false leaves the
+    // broadphase box to the next step (which refits every box): for poses set
+    // right before a step, with no query in between.
+    void set_pose(BodyId body, const glm::vec3& position, const glm::quat& rotation, bool bounds_now = true);
+
+    // See BodyDef::group.
+    void set_group(BodyId body, std::uint64_t group);
 
     // Dynamic <-> kinematic. Static bodies cannot switch; returns success.
     bool set_kinematic(BodyId body, bool kinematic);

@@ -40,6 +40,8 @@ struct ColliderRecord {
     std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
 };
 
+struct GroupRecord;
+
 struct BodyRecord {
     BodyDef def;
     glm::vec3 static_position{0.0f};  // static bodies have no rigid body
@@ -51,16 +53,32 @@ struct BodyRecord {
     std::vector<JointId> joints;
     btVector3 pre_step_linear{0, 0, 0};
     btVector3 pre_step_angular{0, 0, 0};
+    GroupRecord* group = nullptr;  // set while the group's object stands in for the body
     // Parked: kept whole but out of the simulation and every pair and query.
     bool parked = false;
     int parked_group = 0;
     int parked_mask = 0;
 };
 
+// Kinematic bodies of one group and layer: one compound object of their solid
+// shapes in the broadphase, placed at the first member's pose and refitted
+// from the members' poses before each step and query.
+struct GroupRecord {
+    std::uint64_t key = 0;
+    std::uint32_t layer = 0;
+    std::unique_ptr<btCompoundShape> compound = std::make_unique<btCompoundShape>(false);
+    std::unique_ptr<btRigidBody> object;
+    std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
+    std::vector<BodyId> members;
+    std::vector<ColliderId> children;  // compound child i holds children[i]'s shape
+    bool dirty = false;                // a member moved since the last refit
+};
+
 struct JointRecord {
     BodyId a;
     BodyId b;
     std::unique_ptr<btTypedConstraint> constraint;
+    bool in_world = false;  // only while a side is dynamic: between still bodies it does nothing
 };
 
 struct CharacterRecord {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/shape_factory.h"
 
@@ -49,7 +51,7 @@ WorldState::WorldState(const PhysicsSettings& settings)
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     world_->setGravity(to_bt(gravity));
@@ -69,6 +71,9 @@ WorldState::~WorldState()
     std::vector<ColliderId> rest;
     colliders.for_each([&](ColliderId id, ColliderRecord&) { rest.push_back(id); });
     for (ColliderId id : rest) remove_collider(id);
+    for (auto& [key, g] : groups_)
+        if (g->object->getBroadphaseHandle()) world_->removeRigidBody(g->object.get());
+    groups_.clear();
 }
 
 MotionClass WorldState::motion_of(const BodyRecord& body) const
@@ -168,6 +173,7 @@ void WorldState::destroy_body(BodyId id)
     BodyRecord* b = bodies.get(id);
     if (!b) return;
     for (JointId j : std::vector<JointId>(b->joints)) destroy_joint(j);
+    leave_group(id, *b);
     if (b->rigid && b->rigid->getBroadphaseHandle()) {
         wake_around(*b->rigid);
         world_->removeRigidBody(b->rigid.get());
@@ -224,6 +230,7 @@ void WorldState::rebuild_body(BodyId id)
     BodyRecord* b = bodies.get(id);
     if (!b || !b->rigid) return;
     btRigidBody& rb = *b->rigid;
+    leave_group(id, *b);
     if (rb.getBroadphaseHandle()) world_->removeRigidBody(&rb);
 
     btCompoundShape& compound = *b->compound;
@@ -258,7 +265,8 @@ void WorldState::rebuild_body(BodyId id)
     }
     rb.setDamping(b->def.linear_damping, b->def.angular_damping);
     b->tag->motion = motion_of(*b);
-    add_object(rb, layers, matrix.row_union(layers));
+    GroupRecord* group = eligible_group(*b);
+    if (!group) add_object(rb, layers, matrix.row_union(layers));
     apply_gravity(*b);
     if (b->parked) {
         // Rebuilt while parked (a layer matrix change): stays parked with the new filter.
@@ -269,6 +277,8 @@ void WorldState::rebuild_body(BodyId id)
         rb.forceActivationState(DISABLE_DEACTIVATION);
     else
         rb.forceActivationState(ACTIVE_TAG), rb.activate(true);
+    if (group) join_group(id, *b, *group);
+    sync_joints_of(*b);
 }
 
 bool WorldState::set_body_parked(BodyId id, bool parked)
@@ -332,7 +342,7 @@ bool WorldState::set_body_kinematic(BodyId id, bool kinematic)
     return true;
 }
 
-void WorldState::set_body_pose(BodyId id, const btTransform& pose)
+void WorldState::set_body_pose(BodyId id, const btTransform& pose, bool bounds_now)
 {
     BodyRecord* b = bodies.get(id);
     if (!b) return;
@@ -343,8 +353,9 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose)
             rb.setInterpolationWorldTransform(pose);
             rb.activate(true);
         }
-        update_aabb(rb);
-        sync_attachments(*b);
+        if (b->group) mark_moved(*b->group);
+        else if (bounds_now) update_aabb(rb);
+        sync_attachments(*b, bounds_now);
         return;
     }
     for (ColliderId cid : b->colliders)
@@ -356,13 +367,13 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose)
         if (ColliderRecord* c = colliders.get(cid); c && c->object) wake_around(*c->object);
 }
 
-void WorldState::sync_attachments(const BodyRecord& body)
+void WorldState::sync_attachments(const BodyRecord& body, bool bounds_now)
 {
     for (ColliderId cid : body.colliders) {
         ColliderRecord* c = colliders.get(cid);
         if (!c || !c->object) continue;
         c->object->setWorldTransform(collider_world_pose(*c));
-        update_aabb(*c->object);
+        if (bounds_now) update_aabb(*c->object);
     }
 }
 
@@ -523,8 +534,9 @@ JointId WorldState::create_fixed_joint(BodyId a, BodyId b)
     }
     joint->setOverrideNumSolverIterations(40);
     record->constraint = std::move(joint);
-    world_->addConstraint(record->constraint.get(), true);
+    JointRecord& j = *record;
     const JointId id = joints.insert(std::move(record));
+    sync_joint(j);
     ra->joints.push_back(id);
     if (rb) rb->joints.push_back(id);
     body_a.activate(true);
@@ -578,8 +590,9 @@ JointId WorldState::create_limited_joint(BodyId a, BodyId b, const LimitedJointD
         record->constraint = std::move(joint);
     }
     record->constraint->setOverrideNumSolverIterations(20);
-    world_->addConstraint(record->constraint.get(), true);
+    JointRecord& j = *record;
     const JointId id = joints.insert(std::move(record));
+    sync_joint(j);
     ra->joints.push_back(id);
     if (rb) rb->joints.push_back(id);
     body_a.activate(true);
@@ -590,7 +603,7 @@ void WorldState::destroy_joint(JointId id)
 {
     std::unique_ptr<JointRecord> j = joints.take(id);
     if (!j) return;
-    world_->removeConstraint(j->constraint.get());
+    if (j->in_world) world_->removeConstraint(j->constraint.get());
     for (BodyId side : {j->a, j->b}) {
         if (BodyRecord* b = bodies.get(side)) {
             erase_id(b->joints, id);
@@ -691,6 +704,29 @@ ColliderId WorldState::collider_of(const btCollisionObjectWrapper* wrap) const
     const ColliderId direct = collider_of_shape(wrap->getCollisionShape());
     if (direct.valid()) return direct;
     return collider_of(wrap->getCollisionObject(), wrap->m_index);
+}
+
+ColliderId WorldState::collider_of(const btPersistentManifold& m, int side) const
+{
+    const btCollisionObject* object = side == 0 ? m.getBody0() : m.getBody1();
+    const btManifoldPoint& p = m.getContactPoint(0);
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape || !shape->isCompound() || !world_->is_predictive(&m)) return collider_of(object, side == 0 ? p.m_index0 : p.m_index1);
+    // A contact Bullet predicted for a fast body names no child of a compound: the struck child is
+    // the one nearest the point where the swept body meets it.
+    const btVector3 at = side == 0 ? p.m_positionWorldOnA : p.m_positionWorldOnB;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    int best = -1;
+    btScalar best_distance = BT_LARGE_FLOAT;
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (!child->isConvex()) continue;
+        btGjkEpaSolver2::sResults r;
+        const btScalar d = btGjkEpaSolver2::SignedDistance(at, 0, static_cast<const btConvexShape*>(child),
+                                                           object->getWorldTransform() * compound->getChildTransform(i), r);
+        if (d < best_distance) best_distance = d, best = i;
+    }
+    return collider_of(object, best);
 }
 
 LayerMask WorldState::layer_bit(ColliderId id) const

@@ -1,7 +1,10 @@
 #pragma once
 // Internal: owns the Bullet world and every record; keeps the two in step.
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -12,6 +15,18 @@
 #include "platform/physics/world_records.h"
 
 namespace ef::phys {
+
+// Bullet's world, letting us tell the contacts it predicted for fast bodies from measured ones.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    bool is_predictive(const btPersistentManifold* m) const
+    {
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+            if (m_predictiveManifolds[i] == m) return true;
+        return false;
+    }
+};
 
 class WorldState {
 public:
@@ -48,20 +63,28 @@ public:
     void apply_mass(BodyRecord& body);
     void apply_gravity(BodyRecord& body);
     // Teleport; kinematic bodies keep their last pose as the step's start so
-    // Bullet derives a pushing velocity.
-    void set_body_pose(BodyId id, const btTransform& pose);
+    // Bullet derives a pushing velocity. Without bounds_now the broadphase
+    // boxes wait for the next step, which refits every box anyway.
+    void set_body_pose(BodyId id, const btTransform& pose, bool bounds_now = true);
     btTransform body_pose(const BodyRecord& body) const;
     // Own objects of the body's colliders follow its pose.
-    void sync_attachments(const BodyRecord& body);
+    void sync_attachments(const BodyRecord& body, bool bounds_now = true);
     void sync_all_attachments();
     void readd_everything();
     void set_gravity(const glm::vec3& g);
     void wake_around(const btCollisionObject& object);
     void update_aabb(btCollisionObject& object);
 
+    // Groups refit from their members' poses; before a step or query.
+    void flush_groups();
+    // What moves a body in Bullet's eyes: its group's object while grouped.
+    const btRigidBody* moving_object(const BodyRecord& body) const;
+
     ColliderId collider_of_shape(const btCollisionShape* shape) const;
     ColliderId collider_of(const btCollisionObject* object, int child_index) const;
     ColliderId collider_of(const btCollisionObjectWrapper* wrap) const;
+    // The collider of one side (0 or 1) of a contact manifold with points.
+    ColliderId collider_of(const btPersistentManifold& m, int side) const;
     // Layer bit of a resolved collider, 0 when unknown.
     LayerMask layer_bit(ColliderId id) const;
 
@@ -81,13 +104,24 @@ private:
     void remove_object(btCollisionObject& object);
     btTransform collider_world_pose(const ColliderRecord& c) const;
     MotionClass motion_of(const BodyRecord& body) const;
+    // Groups (world_state_groups.cpp).
+    GroupRecord* eligible_group(const BodyRecord& body);
+    void join_group(BodyId id, BodyRecord& body, GroupRecord& group);
+    void leave_group(BodyId id, BodyRecord& body);
+    void rebuild_group(GroupRecord& group);
+    void refit_group(GroupRecord& group);
+    void mark_moved(GroupRecord& group);
+    void sync_joint(JointRecord& joint);
+    void sync_joints_of(const BodyRecord& body);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<StepWorld> world_;
     PairFilter filter_;
+    std::map<std::pair<std::uint64_t, std::uint32_t>, std::unique_ptr<GroupRecord>> groups_;
+    std::vector<GroupRecord*> moved_groups_;
 };
 
 }  // namespace ef::phys

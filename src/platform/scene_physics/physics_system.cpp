@@ -135,10 +135,20 @@ void PhysicsSystem::refresh_collider(Collider& c) {
   if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
 }
 
-void PhysicsSystem::refresh(ColliderRec& rec) {
+// Owners change only through add_body, remove_body, rebuild_body and hierarchy_changed, which
+// look them up afresh; the per-step sync reuses the last one.
+PhysicsSystem::BodyRec* PhysicsSystem::known_owner(const ColliderRec& rec) {
+  if (!rec.owner_id.valid()) return nullptr;
+  Rigidbody* rb = rec.owner.get();
+  if (rb && rb->system_ == this)
+    if (auto it = bodies_.find(key(*rb)); it != bodies_.end() && it->second.id == rec.owner_id) return &it->second;
+  return owner_for(rec.component->object());
+}
+
+void PhysicsSystem::refresh(ColliderRec& rec, bool find_owner) {
   Collider* c = rec.component.get();
   if (!c) return;
-  BodyRec* owner = owner_for(c->object());
+  BodyRec* owner = find_owner || !rec.id.valid() ? owner_for(c->object()) : known_owner(rec);
   const bool mesh = dynamic_cast<MeshCollider*>(c) != nullptr;
   if (owner && mesh) {
     if (!rec.warned) engine_.log().write("MeshCollider on '" + c->object().name() + "' cannot move with a body; it stays static");
@@ -176,9 +186,19 @@ void PhysicsSystem::refresh(ColliderRec& rec) {
   c->body_ = rec.owner;
 }
 
+// Walks the subtree rather than every collider: a body joining or leaving (each limb of a wave of
+// enemies) would otherwise cost a pass over the whole scene.
 void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
-  for (auto& [k, rec] : colliders_)
-    if (Collider* c = rec.component.get(); c && !rec.parked && under(c->object(), root)) refresh(rec);
+  walk_.clear();
+  walk_.push_back(&root);
+  while (!walk_.empty()) {
+    const GameObject* o = walk_.back();
+    walk_.pop_back();
+    for (const auto& c : o->components())
+      if (auto* col = dynamic_cast<Collider*>(c.get()))
+        if (auto it = colliders_.find(key(*col)); it != colliders_.end() && !it->second.parked) refresh(it->second);
+    walk_.insert(walk_.end(), o->children().begin(), o->children().end());
+  }
 }
 
 // --- bodies --------------------------------------------------------------
@@ -195,6 +215,8 @@ LinkBodyDef PhysicsSystem::body_def(const Rigidbody& rb) const {
   d.linear_damping = std::clamp(rb.drag, 0.0f, 1.0f);
   d.angular_damping = std::clamp(rb.angular_drag, 0.0f, 1.0f);
   d.user_data = key(rb);
+  // The kinematic bodies of one hierarchy (a posed ragdoll) share a broadphase entry.
+  d.group = (uint64_t(1) << 63) | key(rb.object().root());
   return d;
 }
 
@@ -217,7 +239,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rb.body_index_ = rec.id.index;
   rb.body_generation_ = rec.id.generation;
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_waiting_joints();
 }
 
 void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
@@ -260,13 +282,14 @@ bool PhysicsSystem::parked(const Rigidbody* rb) const {
 void PhysicsSystem::remove_body(Rigidbody& rb) {
   auto it = bodies_.find(key(rb));
   if (it == bodies_.end()) return;
+  const BodyId gone = it->second.id;
   detach_colliders_of(it->second);
-  world_->destroy_body(it->second.id);
+  world_->destroy_body(gone);
   bodies_.erase(it);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_joints_of(gone);
 }
 
 void PhysicsSystem::refresh_body(Rigidbody& rb) {
@@ -276,6 +299,7 @@ void PhysicsSystem::refresh_body(Rigidbody& rb) {
 void PhysicsSystem::rebuild_body(BodyRec& rec) {
   Rigidbody& rb = *rec.component;
   const glm::vec3 v = world_->velocity(rec.id), w = world_->angular_velocity(rec.id);
+  const BodyId gone = rec.id;
   detach_colliders_of(rec);
   world_->destroy_body(rec.id);
   rec.applied = body_def(rb);
@@ -286,10 +310,10 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   world_->set_velocity(rec.id, v);
   world_->set_angular_velocity(rec.id, w);
   refresh_colliders_under(rb.object());
-  refresh_joints();
+  refresh_joints_of(gone);
 }
 
-void PhysicsSystem::refresh(BodyRec& rec) {
+void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
   Rigidbody* rb = rec.component.get();
   if (!rb) return;
   LinkBodyDef want = body_def(*rb);
@@ -299,13 +323,14 @@ void PhysicsSystem::refresh(BodyRec& rec) {
     rebuild_body(rec);
     return;
   }
+  if (want.group != had.group) world_->set_group(rec.id, want.group);
   if (want.type != had.type) world_->set_kinematic(rec.id, want.type == LinkBodyType::Kinematic);
   if (want.use_gravity != had.use_gravity) world_->set_use_gravity(rec.id, want.use_gravity);
   if (want.freeze_all != had.freeze_all) world_->set_freeze_all(rec.id, want.freeze_all);
   if (want.mass != had.mass) world_->set_mass(rec.id, want.mass);
   const uint64_t v = rb->object().transform_version();
   if (v != rec.seen_version) {
-    world_->set_pose(rec.id, want.position, want.rotation);
+    world_->set_pose(rec.id, want.position, want.rotation, !before_step);
     rec.seen_version = v;
   }
   want.position = had.position;
@@ -453,6 +478,18 @@ void PhysicsSystem::refresh_joints() {
   for (auto& [k, rec] : joints_) refresh(rec);
 }
 
+// A body joined: only a joint still waiting for one of its bodies can take it.
+void PhysicsSystem::refresh_waiting_joints() {
+  for (auto& [k, rec] : joints_)
+    if (!rec.id.valid()) refresh(rec);
+}
+
+// A body left or was rebuilt: the joints made with it.
+void PhysicsSystem::refresh_joints_of(BodyId body) {
+  for (auto& [k, rec] : joints_)
+    if (rec.a == body || rec.b == body) refresh(rec);
+}
+
 // --- stepping ------------------------------------------------------------
 
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
@@ -464,10 +501,11 @@ void PhysicsSystem::hierarchy_changed(GameObject& obj) {
 }
 
 void PhysicsSystem::sync_before_step() {
+  // The step refits every broadphase box itself, so poses set here skip their own refit.
   for (auto& [k, rec] : bodies_)
-    if (!rec.parked) refresh(rec);
+    if (!rec.parked) refresh(rec, true);
   for (auto& [k, rec] : colliders_)
-    if (!rec.parked) refresh(rec);
+    if (!rec.parked) refresh(rec, false);
   for (auto& [k, rec] : characters_) refresh(rec);
   refresh_joints();
 }
@@ -505,11 +543,11 @@ void PhysicsSystem::sync_if_moved() {
     if (GameObject* o = r.get())
       o->for_each_component<Collider>([&](Collider& c) {
         if (auto it = colliders_.find(key(c)); it != colliders_.end()) {
-          if (!it->second.parked) refresh(it->second);
+          if (!it->second.parked) refresh(it->second, false);
         }
         else if (auto ch = characters_.find(key(c)); ch != characters_.end()) refresh(ch->second);
       });
-  refresh_joints();
+  // Joints need no refresh here: a body is only rebuilt through rebuild_body, which refreshes them.
 }
 
 void PhysicsSystem::fixed_step(float dt) {

@@ -116,8 +116,10 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   Collider* collider_from(uint64_t user) const;
   Ref<Collider> collider_ref(uint64_t user) const;
   BodyRec* owner_for(const GameObject& obj);
-  void refresh(ColliderRec& rec);
-  void refresh(BodyRec& rec);
+  BodyRec* known_owner(const ColliderRec& rec);
+  void refresh(ColliderRec& rec, bool find_owner = true);
+  // before_step: a fixed step follows at once (it refits the broadphase boxes).
+  void refresh(BodyRec& rec, bool before_step = false);
   void refresh(CharacterRec& rec);
   void refresh(JointRec& rec);
   void rebuild_body(BodyRec& rec);
@@ -126,6 +128,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void unpark(BodyRec& rec);
   bool parked(const Rigidbody* rb) const;
   void refresh_joints();
+  void refresh_waiting_joints();
+  void refresh_joints_of(BodyId body);
   void sync_before_step();
   // Queries and character moves see poses set by game code this frame, not only at the last step.
   void sync_if_moved();
@@ -147,6 +151,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::map<uint64_t, CharacterRec> characters_;
   std::map<uint64_t, JointRec> joints_;
   std::vector<std::pair<int, int>> ignored_pairs_;
+  std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   struct EventPair {
     Ref<Collider> a, b;

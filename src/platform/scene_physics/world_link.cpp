@@ -57,17 +57,19 @@ BodyId WorldLink::create_body(const LinkBodyDef& d) {
   def.linear_damping = d.linear_damping;
   def.angular_damping = d.angular_damping;
   def.user_data = d.user_data;
+  def.group = d.group;
   return world_->create_body(def);
 }
+
+void WorldLink::set_group(BodyId id, uint64_t group) { world_->set_group(id, group); }
 
 void WorldLink::destroy_body(BodyId id) { world_->destroy_body(id); }
 bool WorldLink::exists(BodyId id) const { return world_->exists(id); }
 glm::vec3 WorldLink::position(BodyId id) const { return world_->position(id); }
 glm::quat WorldLink::rotation(BodyId id) const { return world_->rotation(id); }
 
-void WorldLink::set_pose(BodyId id, glm::vec3 p, glm::quat q) {
-  world_->set_rotation(id, q);
-  world_->set_position(id, p);
+void WorldLink::set_pose(BodyId id, glm::vec3 p, glm::quat q, bool bounds_now) {
+  world_->set_pose(id, p, q, bounds_now);
 }
 
 void WorldLink::set_kinematic(BodyId id, bool on) { world_->set_kinematic(id, on); }

@@ -31,8 +31,10 @@ class WorldLink {
   bool exists(BodyId id) const;
   glm::vec3 position(BodyId id) const;
   glm::quat rotation(BodyId id) const;
-  void set_pose(BodyId id, glm::vec3 p, glm::quat q);
+  // bounds_now = false: the broadphase box follows at the next step (see PhysicsWorld::set_pose).
+  void set_pose(BodyId id, glm::vec3 p, glm::quat q, bool bounds_now = true);
   void set_kinematic(BodyId id, bool on);
+  void set_group(BodyId id, uint64_t group);
   bool set_parked(BodyId id, bool parked);
   void set_use_gravity(BodyId id, bool on);
   void set_freeze_all(BodyId id, bool on);

@@ -30,6 +30,7 @@ struct LinkBodyDef {
   float linear_damping = 0.0f;
   float angular_damping = 0.05f;
   uint64_t user_data = 0;
+  uint64_t group = 0;  // see phys::BodyDef::group
 };
 
 struct LinkColliderDef {

@@ -101,12 +101,6 @@ TEST_F(UiDrawBuilderTest, JoystickKnobIsDrawnWhereItsDragMovedIt) {
   EXPECT_EQ(knob_rect({1280, 720}), rest);
 }
 
-}  // namespace
-}  // namespace ef::test
-
-namespace ef::test {
-namespace {
-
 TEST_F(UiDrawBuilderTest, CanvasGroupFadesAWidgetWithEverythingUnderIt) {
   GameObject* locked = engine().find("UI/Locked");
   auto* group = engine().add_component<CanvasGroup>(*locked, "CanvasGroup");

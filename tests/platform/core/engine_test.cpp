@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/core/camera.h"
 
 namespace ef::test {
 namespace {
@@ -252,14 +253,6 @@ TEST_F(Transforms, WorldPoseComposesThroughParentsAndEulerRoundTrips) {
   EXPECT_GT(cam->forward().y, 0.3f);
 }
 
-}  // namespace
-}  // namespace ef::test
-
-#include "platform/core/camera.h"
-
-namespace ef::test {
-namespace {
-
 TEST_F(Transforms, MainCameraRayThroughScreenPoints) {
   GameObject* cam_obj = engine().create_object("Cam");
   auto* cam = engine().add_component<Camera>(*cam_obj, "Camera");
@@ -276,12 +269,6 @@ TEST_F(Transforms, MainCameraRayThroughScreenPoints) {
   cam_obj->set_active(false);
   EXPECT_EQ(main_camera(engine()), nullptr);
 }
-
-}  // namespace
-}  // namespace ef::test
-
-namespace ef::test {
-namespace {
 
 TEST(EnginePrefs, WritesAreFlushedAtFrameEndAndAFailingDiskIsRetriedSparingly) {
   auto dir = std::filesystem::temp_directory_path() / ("ef_prefs_flush_" + std::to_string(::getpid()));

@@ -51,12 +51,6 @@ TEST(InputState, TouchOrderIsOrderOfFingersDownAndAxesClamp) {
   EXPECT_FLOAT_EQ(in.axis("Other"), 0.0f);
 }
 
-}  // namespace
-}  // namespace ef
-
-namespace ef {
-namespace {
-
 TEST(InputState, SameFingerIdDownAgainRightAfterLiftingIsANewTouch) {
   InputState in;
   in.touch_down(1, {10, 10});

@@ -1,19 +1,14 @@
 #pragma once
 // An engine with real physics colliders and the navigation system: a 20 x 20 floor (top at y = 0)
 // and a wall across the middle (x in [-0.5, 0.5], z in [-6, 6]).
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "support/test_dir.h"
+#include "support/test_runtime.h"
 
-#include "platform/core/engine.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/runtime/runtime.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
 #include "platform/scene_nav/navigation_system.h"
 #include "platform/scene_physics/box_collider.h"
@@ -29,17 +24,13 @@ class SceneNav : public ::testing::Test {
  protected:
 
   SceneNav()
-      : dir_(fresh_test_dir("ef_scene_nav")),
-        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
-        runtime_(RuntimeConfig{.assets_dir = dir_, .make_sounds = false}, prefs_),
-        engine_(runtime_.engine()),
-        physics_(&runtime_.physics()),
-        nav_(&runtime_.navigation()) {
-    engine_.log().set_echo(false);
+      : test_("ef_scene_nav", RuntimeConfig{.make_sounds = false}),
+        engine_(test_.engine()),
+        physics_(&test_.runtime().physics()),
+        nav_(&test_.runtime().navigation()) {
     box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     box("Wall", {0, 1, 0}, {1, 2, 12});
   }
-  ~SceneNav() override { std::filesystem::remove_all(dir_); }
 
   GameObject* object(const std::string& name, glm::vec3 pos) {
     GameObject* o = engine_.create_object(name);
@@ -74,9 +65,7 @@ class SceneNav : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path dir_;
-  PrefsStore prefs_;
-  Runtime runtime_;
+  TestRuntime test_;
   Engine& engine_;
   PhysicsSystem* physics_;
   NavigationSystem* nav_;

@@ -129,6 +129,46 @@ TEST_F(ScenePhysics, FixedJointCarriesConnectedBody) {
   EXPECT_NEAR(b->position().z, a->position().z, 0.05f);
 }
 
+// A body joining or leaving reaches colliders deep in its subtree and the joints waiting for it
+// or made with it, however many other bodies the scene holds.
+TEST_F(ScenePhysics, BodyArrivingOrLeavingReachesItsSubtreeAndItsJoints) {
+  for (int i = 0; i < 20; ++i) box(object("Crowd" + std::to_string(i), {float(i) * 3 - 30, 20, 10}));
+  GameObject* anchor = object("Anchor", {0, 5, 0});
+  GameObject* limb = object("Limb", {1, 5, 0}, object("Mid", {0, 5, 0}, anchor));
+  BoxCollider* deep = box(limb);
+  auto* ra = add<Rigidbody>(anchor, "Rigidbody");
+  ra->set_kinematic(true);
+  EXPECT_EQ(deep->attached_rigidbody(), ra);
+
+  GameObject* holder = object("Holder", {4, 5, 0});
+  auto* rh = add<Rigidbody>(holder, "Rigidbody");
+  rh->set_kinematic(true);
+  box(holder);
+  rh->set_enabled(false);
+  GameObject* hung = object("Hung", {6, 5, 0});
+  add<Rigidbody>(hung, "Rigidbody");
+  box(hung);
+  auto* joint = add<FixedJoint>(hung, "FixedJoint");
+  joint->set_enabled(false);
+  joint->connected_body = rh;
+  joint->set_enabled(true);
+  frames(10);  // its body is not in the world yet: no joint, it falls
+  const float fell_to = hung->position().y;
+  EXPECT_LT(fell_to, 4.9f);
+  rh->set_enabled(true);  // the waiting joint takes the body as it arrives
+  frames(30);
+  EXPECT_NEAR(hung->position().y, fell_to, 0.05f);
+
+  rh->set_enabled(false);  // the joint goes with the body it was made with
+  engine_.destroy_component(ra);
+  frames(30);
+  EXPECT_LT(hung->position().y, fell_to - 0.5f);
+  EXPECT_EQ(deep->attached_rigidbody(), nullptr);
+  auto hit = physics_->raycast({1, 10, 0}, {0, -1, 0}, 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, deep);
+}
+
 class SettingsFile : public ScenePhysics {
  protected:
   std::filesystem::path write(const std::string& text) {
@@ -179,12 +219,6 @@ TEST_F(SettingsFile, BadFileLogsOneLineAndKeepsDefaults) {
   frames(30);
   EXPECT_LT(crate->position().y, 2.5f);
 }
-
-}  // namespace
-}  // namespace ef::test
-
-namespace ef::test {
-namespace {
 
 // At 120 frames a second the physics still steps at 60: the picture is drawn between steps, so a
 // falling box is lower in every frame, not in every other one.

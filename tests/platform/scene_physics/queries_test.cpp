@@ -103,12 +103,6 @@ TEST_F(ScenePhysics, ScaledCollidersAndBuiltInMeshes) {
   EXPECT_FALSE(physics_->raycast({31, 5, 0}, {0, -1, 0}, 20));
 }
 
-}  // namespace
-}  // namespace ef::test
-
-namespace ef::test {
-namespace {
-
 TEST_F(ScenePhysics, QueriesSeeObjectsMovedByGameCodeThisFrame) {
   GameObject* post = object("Post", {0, 0, 0});
   box(post);

@@ -1,8 +1,6 @@
 #pragma once
 // An engine with the physics system on real Bullet, plus a probe component that records what
 // the physics layer hands to components.
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,11 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/test_dir.h"
+#include "support/test_runtime.h"
 
-#include "platform/core/engine.h"
-#include "platform/prefs/prefs_store.h"
-#include "platform/runtime/runtime.h"
 #include "platform/scene_physics/character_controller.h"
 #include "platform/scene_physics/box_collider.h"
 #include "platform/scene_physics/capsule_collider.h"
@@ -46,18 +41,13 @@ class ScenePhysics : public ::testing::Test {
  protected:
 
   ScenePhysics()
-      : dir_(fresh_test_dir("ef_scene_physics")),
-        prefs_(dir_ / "prefs.txt", [](const std::string&) {}),
-        runtime_(config(dir_), prefs_),
-        engine_(runtime_.engine()),
-        physics_(&runtime_.physics()) {
-    engine_.log().set_echo(false);
-  }
-  ~ScenePhysics() override { std::filesystem::remove_all(dir_); }
+      : test_("ef_scene_physics", config()),
+        dir_(test_.dir()),
+        engine_(test_.engine()),
+        physics_(&test_.runtime().physics()) {}
 
-  static RuntimeConfig config(const std::filesystem::path& dir) {
+  static RuntimeConfig config() {
     RuntimeConfig c;
-    c.assets_dir = dir;
     c.make_sounds = false;
     c.extra_components = [](TypeRegistry& r) { r.add<Probe>("Probe"); };
     return c;
@@ -90,9 +80,8 @@ class ScenePhysics : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine_.frame(1.0f / 60.0f);
   }
 
-  std::filesystem::path dir_;
-  PrefsStore prefs_;
-  Runtime runtime_;
+  TestRuntime test_;
+  const std::filesystem::path& dir_;  // the assets folder, empty at the start
   Engine& engine_;
   PhysicsSystem* physics_;
 };

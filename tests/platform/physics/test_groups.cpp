@@ -1,0 +1,135 @@
+// Kinematic bodies of one group share a broadphase entry; everything a query or a contact reports
+// must still name the member that was struck, follow its latest pose, and let members go dynamic.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "physics_test_support.h"
+
+namespace ef::phys::test {
+namespace {
+
+constexpr std::uint64_t kFigure = 7;
+
+// A posed figure: legs, torso and head stacked on the y axis, joined, all kinematic in one group.
+struct Figure {
+    PhysicsWorld w;
+    std::array<BodyId, 3> body;
+    std::array<ColliderId, 3> part;
+    JointId neck;
+
+    explicit Figure(glm::vec3 at = {0, 0, 0})
+    {
+        add_floor(w);
+        const std::array<glm::vec3, 3> offset{glm::vec3(0, 0.5f, 0), glm::vec3(0, 1.5f, 0), glm::vec3(0, 2.3f, 0)};
+        const std::array<ColliderDef, 3> shape{box({0.4f, 1.0f, 0.3f}), box({0.6f, 1.0f, 0.4f}), sphere(0.25f)};
+        for (int i = 0; i < 3; ++i) {
+            BodyDef d;
+            d.type = BodyType::Kinematic;
+            d.position = at + offset[i];
+            d.group = kFigure;
+            body[i] = w.create_body(d);
+            part[i] = w.add_collider(body[i], shape[i]);
+        }
+        LimitedJointDef j;
+        j.pivot = {0, -0.3f, 0};
+        neck = w.create_limited_joint(body[2], body[1], j);
+        w.create_limited_joint(body[1], body[0], j);
+    }
+    // Moves the whole figure the way an animation would: every member posed on its own.
+    void pose(glm::vec3 shift)
+    {
+        for (BodyId b : body) w.set_pose(b, w.position(b) + shift, w.rotation(b));
+    }
+};
+
+struct Aim {
+    const char* name;
+    int part;
+    float height;
+};
+
+class GroupedFigure : public ::testing::TestWithParam<Aim> {};
+
+TEST_P(GroupedFigure, RaysAndFastBodiesNameTheStruckMemberAtItsLatestPose)
+{
+    const Aim a = GetParam();
+    Figure f;
+    f.w.step(kDt);
+    f.pose({3, 0, 0});  // no step between the move and the ray: the ray must see it anyway
+
+    const auto hit = f.w.raycast({3, a.height, 5}, {0, 0, -1}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, f.part[a.part]);
+    EXPECT_EQ(hit->body, f.body[a.part]);
+    EXPECT_FALSE(f.w.raycast({0, a.height, 5}, {0, 0, -1}, 20)) << "the old pose still answers";
+
+    // Too fast to touch in any one step: only the contact Bullet predicts for it can report it.
+    BodyDef d;
+    d.position = {3, a.height, 4};
+    d.use_gravity = false;
+    d.continuous = true;
+    const BodyId shot = f.w.create_body(d);
+    f.w.add_collider(shot, sphere(0.05f));
+    f.w.set_velocity(shot, {0, 0, -400});
+    ColliderId struck;
+    for (int i = 0; i < 3 && !struck.valid(); ++i) {
+        f.w.step(kDt);
+        for (const CollisionEvent& e : f.w.collision_enters())
+            if (e.body_a == shot || e.body_b == shot) struck = e.body_a == shot ? e.collider_b : e.collider_a;
+    }
+    EXPECT_EQ(struck, f.part[a.part]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, GroupedFigure,
+                         ::testing::Values(Aim{"Legs", 0, 0.5f}, Aim{"Torso", 1, 1.5f}, Aim{"Head", 2, 2.3f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GroupedFigureRelease, MembersGoDynamicFromTheirPoseAndStayJoined)
+{
+    Figure f;
+    f.pose({0, 0.5f, 0});
+    f.w.step(kDt);
+    // The head alone lets go: it hangs from the still posed torso by its joint, not falling free.
+    f.w.set_kinematic(f.body[2], false);
+    EXPECT_NEAR(f.w.position(f.body[2]).y, 2.8f, 1e-4f) << "released from the pose it had";
+    run(f.w, 1.0f);
+    EXPECT_NEAR(glm::distance(f.w.position(f.body[2]), f.w.position(f.body[1])), 0.8f, 0.1f);
+
+    // The rest follows: the figure falls onto the floor as one and rays still find each part.
+    std::array<float, 3> before;
+    for (int i = 0; i < 3; ++i) before[i] = f.w.position(f.body[i]).y;
+    f.w.set_kinematic(f.body[0], false);
+    f.w.set_kinematic(f.body[1], false);
+    run(f.w, 3.0f);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 p = f.w.position(f.body[i]);
+        EXPECT_GT(p.y, 0.1f) << "part " << i << " sank";
+        EXPECT_LT(p.y, before[i] - 0.3f) << "part " << i << " did not fall";
+        const auto hit = f.w.raycast(p + glm::vec3(0, 3, 0), {0, -1, 0}, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->body, f.body[i]);
+    }
+    EXPECT_LT(glm::distance(f.w.position(f.body[2]), f.w.position(f.body[1])), 1.2f) << "the neck came apart";
+}
+
+TEST(GroupedFigureTriggers, ATriggerOnAMemberMeetsTheOthersButNotItsOwnBody)
+{
+    Figure f;
+    // A second collider on the torso's body, as a trigger reaching over the head and the legs.
+    const ColliderId reach = f.w.add_collider(f.body[1], trigger(box({0.2f, 3.0f, 0.2f})));
+    f.w.step(kDt);
+    f.w.step(kDt);
+    std::vector<BodyId> met;
+    for (const TriggerEvent& e : f.w.trigger_stays())
+        if (e.trigger == reach) met.push_back(e.other_body);
+    EXPECT_NE(std::find(met.begin(), met.end(), f.body[0]), met.end());
+    EXPECT_NE(std::find(met.begin(), met.end(), f.body[2]), met.end());
+    EXPECT_EQ(std::find(met.begin(), met.end(), f.body[1]), met.end());
+}
+
+}  // namespace
+}  // namespace ef::phys::test
