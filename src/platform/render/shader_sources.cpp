@@ -254,6 +254,9 @@ void main() {
 // v_shape: rect width, height and corner radius in pixels.
 // Variants by define: EF_UI_FILL (fill modes), EF_UI_ROUNDED (rounded corners); glyphs and plain
 // sprites take neither, so they skip the atan and the corner distance.
+// EF_UI_RIM draws a text's dark rim in one quad per glyph: eight taps of the glyph's coverage
+// around the pixel, composited as eight offset copies laid over each other would be. There v_fill
+// holds the glyph's uv box and v_shape.xy the rim's reach in uv.
 const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_colour;
@@ -262,6 +265,21 @@ in vec4 v_fill;
 in vec3 v_shape;
 uniform sampler2D u_tex;
 out vec4 o_colour;
+#ifdef EF_UI_RIM
+float coverage(vec2 uv) {
+  vec2 lo = min(v_fill.xy, v_fill.zw), hi = max(v_fill.xy, v_fill.zw);
+  bool inside = all(greaterThanEqual(uv, lo)) && all(lessThanEqual(uv, hi));
+  return inside ? texture(u_tex, uv).r : 0.0;
+}
+void main() {
+  vec2 o = v_shape.xy, d = o * 0.7071;
+  float clear = (1.0 - v_colour.a * coverage(v_uv + vec2(o.x, 0.0))) * (1.0 - v_colour.a * coverage(v_uv - vec2(o.x, 0.0)));
+  clear *= (1.0 - v_colour.a * coverage(v_uv + vec2(0.0, o.y))) * (1.0 - v_colour.a * coverage(v_uv - vec2(0.0, o.y)));
+  clear *= (1.0 - v_colour.a * coverage(v_uv + d)) * (1.0 - v_colour.a * coverage(v_uv - d));
+  clear *= (1.0 - v_colour.a * coverage(v_uv + vec2(d.x, -d.y))) * (1.0 - v_colour.a * coverage(v_uv - vec2(d.x, -d.y)));
+  o_colour = vec4(v_colour.rgb, 1.0 - clear);
+}
+#else
 void main() {
   vec4 t = texture(u_tex, v_uv);
   t = v_fill.w > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t;
@@ -292,6 +310,7 @@ void main() {
 #endif
   o_colour = c;
 }
+#endif
 )";
 
 #undef EF_SKY_GLSL

@@ -34,14 +34,16 @@ private:
         glm::vec4 fill;
         glm::vec3 shape;
     };
-    // Shader variants: bit 0 fill modes, bit 1 rounded corners.
-    enum Variant : unsigned { kPlain = 0, kFill = 1, kRounded = 2, kVariants = 4 };
+    // Shader variants: bit 0 fill modes, bit 1 rounded corners; kRim a text's rim.
+    enum Variant : unsigned { kPlain = 0, kFill = 1, kRounded = 2, kRim = 4, kVariants = 5 };
     struct Run {
         unsigned texture;
         unsigned variant;
         int first, count;
     };
     void push_quad(const UiQuad& q, unsigned texture, bool alpha_texture);
+    // One glyph's rim, `reach` pixels out, in `colour`.
+    void push_rim(const FontAtlas::GlyphQuad& g, unsigned texture, float reach, const glm::vec4& colour);
     unsigned font_texture(const FontAtlas& font, int face, int bake_size);
 
     std::array<GlProgram, kVariants> programs_;

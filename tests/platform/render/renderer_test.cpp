@@ -436,6 +436,61 @@ TEST_F(UiTest, TextDrawsInsideItsRectAndMeasureGrows) {
     EXPECT_GT(renderer_->measure_text("Wave", 32, true).x, a.x) << "bold is wider";
 }
 
+// The rim is drawn in one quad a glyph, and looks as eight offset copies under the text would, over
+// a light backdrop, for a thin and a thick rim and a faded text.
+TEST_F(UiTest, OutlinedTextLooksLikeEightOffsetCopiesUnderIt) {
+    struct Case {
+        float size, outline, alpha;
+    } cases[] = {{18, 1.5f, 1.0f}, {48, 3.0f, 1.0f}, {32, 2.0f, 0.5f}};
+    for (const auto& c : cases) {
+        UiQuad backdrop;
+        backdrop.rect = {0, 0, float(size_.x), float(size_.y)};
+        backdrop.colour = {0.9f, 0.85f, 0.6f, 1};
+        UiText t;
+        t.text = "Wave 3, 12 left";
+        t.rect = {10, 60, 300, 80};
+        t.pixel_size = c.size;
+        t.colour = {1, 1, 1, c.alpha};
+        UiDrawList outlined;
+        outlined.add(backdrop);
+        t.outline_px = c.outline;
+        outlined.add(t);
+
+        UiDrawList copies;
+        copies.add(backdrop);
+        UiText rim = t;
+        rim.outline_px = 0;
+        rim.colour = t.outline_colour;
+        rim.colour.a *= c.alpha;
+        const float o = c.outline, d = o * 0.7071f;
+        for (glm::vec2 off : {glm::vec2(o, 0), {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}}) {
+            rim.rect = t.rect + glm::vec4(off, 0, 0);
+            copies.add(rim);
+        }
+        UiText top = t;
+        top.outline_px = 0;
+        copies.add(top);
+
+        const Image a = frame(nullptr, &outlined), b = frame(nullptr, &copies);
+        // How much each picture darkens the backdrop (the white text brightens it), and where.
+        const int backdrop_l = luminance(a.at(size_.x - 1, 0));
+        long shade_a = 0, shade_b = 0;
+        int far_off = 0, rim_pixels = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                const int la = luminance(a.at(x, y)), lb = luminance(b.at(x, y));
+                shade_a += std::max(backdrop_l - la, 0);
+                shade_b += std::max(backdrop_l - lb, 0);
+                rim_pixels += lb < backdrop_l - 20;
+                far_off += std::abs(la - lb) > 60;
+            }
+        ASSERT_GT(rim_pixels, 200) << c.size;
+        // The copies are laid out on whole pixels, the taps sample between texels: edges differ a little.
+        EXPECT_NEAR(double(shade_a) / double(shade_b), 1.0, 0.15) << c.size;
+        EXPECT_LT(far_off, rim_pixels / 6) << c.size;
+    }
+}
+
 TEST_F(UiTest, ScreenshotIsAWindowSizedPngRightSideUp) {
     UiDrawList ui;
     UiQuad q;
