@@ -52,7 +52,7 @@ GUNS = [
      "speed": 160, "push": 30, "length": 0.6, "colour": [0.30, 0.22, 0.16, 1], "pellets": 8},
     {"name": "Smg", "auto": True, "delay": 0.07, "eject": 0.03, "reload": 1.5, "recoil": 0.8, "ammo": 150, "cap": 25,
      "speed": 260, "push": 35, "length": 0.36, "colour": [0.18, 0.19, 0.22, 1]},
-    {"name": "Heavy", "auto": False, "delay": 1.3, "eject": 0.6, "reload": 2.6, "recoil": 9.0, "ammo": 10, "cap": 1,
+    {"name": "Heavy", "auto": False, "delay": 1.3, "eject": 0.6, "reload": 2.6, "recoil": 9.0, "ammo": 14, "cap": 1,
      "speed": 400, "push": 150, "length": 0.7, "colour": [0.28, 0.26, 0.30, 1]},
 ]
 

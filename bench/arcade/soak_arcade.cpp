@@ -113,6 +113,12 @@ int main(int argc, char** argv) {
                   world.runtime().navigation().crowd() ? world.runtime().navigation().crowd()->agent_count() : size_t{0},
                   heap_with_bodies - heap, heap, rss);
   }
+  // Leaves without freeing anything, so a heap profiler's "leaked" is what the run held at the
+  // last break (heaptrack: compare a 10-wave run with a 100-wave one).
+  if (std::getenv("EF_SOAK_EXIT_AT_END")) {
+    std::fflush(stdout);
+    ::_exit(0);
+  }
   const long rss_end = resident_kb();
   const long heap_end = heap_in_use_kb();
   int status = 0;

@@ -108,7 +108,11 @@ void BM_ShotEveryFrameAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_ShotEveryFrameAllocations)->Unit(benchmark::kMicrosecond);
 
-constexpr int kFramesToFuse = 91;  // 1.5 s, counted from the frame after the bombs appear
+constexpr int kFuseFrames = 90;  // 1.5 s: the bombs go off on the 90th frame after they appear
+
+// The measured frame on its own, so a profiler can count just it:
+//   valgrind --tool=callgrind --toggle-collect='*blast_frame*' bench_weapons --benchmark_filter=TenBullets
+[[gnu::noinline]] void blast_frame(ef::Engine& engine) { engine.frame(kDt); }
 
 // One frame with ten bullets in flight and twenty bombs bursting among the level's enemies.
 void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
@@ -120,18 +124,24 @@ void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
     for (int i = 0; i < 20; ++i)
       bombs.push_back(g.engine.instantiate("bomb_timed", glm::vec3(-8 + (i % 5) * 4, 0.3f, -4 - (i / 5) * 4),
                                            glm::quat(1, 0, 0, 0)));
+    const auto gone_off = [&] {
+      int n = 0;
+      for (ef::GameObject* b : bombs) n += b->child(1)->active_self() ? 1 : 0;
+      return n;
+    };
     // Up to the frame before the fuses end.
-    for (int f = 0; f < kFramesToFuse - 1; ++f) g.engine.frame(kDt);
+    for (int f = 0; f < kFuseFrames - 1; ++f) g.engine.frame(kDt);
     for (int i = 0; i < 10; ++i) {
       g.hands->firlat();
       g.hands->ready_to_shoot = true;
     }
+    const int early = gone_off();
     state.ResumeTiming();
-    g.engine.frame(kDt);
+    blast_frame(g.engine);
     state.PauseTiming();
-    int gone_off = 0;
-    for (ef::GameObject* b : bombs) gone_off += b->child(1)->active_self() ? 1 : 0;
-    state.counters["bombs_gone_off"] = gone_off;
+    // The measured frame must be the one the bombs go off in, all of them.
+    state.counters["bombs_before"] = early;
+    state.counters["bombs_gone_off"] = gone_off() - early;
     state.ResumeTiming();
   }
 }

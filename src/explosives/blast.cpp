@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "enemies/rakip_kodu.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/scene_physics/collider.h"
@@ -25,10 +26,17 @@ void run_blast(Component& bomb, const BlastSpec& spec, AudioSource* ses) {
   }
   const glm::vec3 centre = self.position();
   if (PhysicsQueries* physics = bomb.engine().find_service<PhysicsQueries>()) {
+    // An enemy's colliders come one after another: its component is looked up once for them.
+    const GameObject* last_root = nullptr;
+    rakip_kodu* enemy = nullptr;
     for (Collider* c : physics->overlap_sphere(centre, spec.menzil, spec.layer)) {
       GameObject& hit = c->object();
       if (contact::is_enemy(hit)) {
-        contact::critical_hit(hit);
+        if (&hit.root() != last_root) {
+          last_root = &hit.root();
+          enemy = hit.root().get_component<rakip_kodu>();
+        }
+        if (enemy) enemy->kritik_vurulma();
         if (hit.tag() == contact::tags::critical)
           if (auto* rb = hit.get_component<Rigidbody>())
             rb->add_explosion_force(spec.etki_kuvveti, centre, spec.menzil, 0.0f, ForceMode::VelocityChange);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
-#include <unordered_set>
 
 #include "platform/core/object_path.h"
 #include "platform/core/scene_loader.h"
@@ -22,7 +21,9 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       prefs_(prefs),
       rng_(static_cast<std::mt19937::result_type>(config_.seed)),
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
-      scenes_(std::make_unique<SceneManager>(*this)) {}
+      scenes_(std::make_unique<SceneManager>(*this)) {
+  destroy_scratch_.reserve(256);
+}
 
 Engine::~Engine() {
   // Components may reach other objects from on_destroy; free everything in one sweep.
@@ -192,10 +193,12 @@ void Engine::discard_detached(GameObject* root) {
     for (auto& c : o->components_) component_handles_.remove(c->handle);
     object_handles_.remove(o->handle);
   }
-  // A set, not a scan of `all` per object: a refused scene of thousands of objects is freed
+  // A mark, not a scan of `all` per object: a refused scene of thousands of objects is freed
   // here, and the scan made that quadratic.
-  const std::unordered_set<const GameObject*> doomed(all.begin(), all.end());
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
+  for (auto* o : all) o->doomed_ = true;
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
+  all.clear();
+  --destroy_depth_;
 }
 
 void Engine::destroy(GameObject* obj, float delay) {
@@ -227,7 +230,12 @@ void Engine::destroy_component(Component* c) {
 }
 
 void Engine::destroy_now(GameObject* obj) {
-  std::vector<GameObject*> all;
+  // The kept list makes a steady frame's despawn allocation-free; a destroy reached from a
+  // handler below (none do today) gets a list of its own.
+  std::vector<GameObject*> nested;
+  std::vector<GameObject*>& all = destroy_depth_ == 0 ? destroy_scratch_ : nested;
+  ++destroy_depth_;
+  all.clear();
   collect_subtree(obj, all);
   for (auto* o : all)
     for (auto& c : o->components_) {
@@ -255,10 +263,12 @@ void Engine::destroy_now(GameObject* obj) {
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
   }
-  // A set, not a scan of `all` per object: a refused scene of thousands of objects is freed
+  // A mark, not a scan of `all` per object: a refused scene of thousands of objects is freed
   // here, and the scan made that quadratic.
-  const std::unordered_set<const GameObject*> doomed(all.begin(), all.end());
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) > 0; });
+  for (auto* o : all) o->doomed_ = true;
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
+  all.clear();
+  --destroy_depth_;
 }
 
 void Engine::flush_destroys() {

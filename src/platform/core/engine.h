@@ -258,6 +258,8 @@ class Engine {
   mutable std::unordered_map<const void*, TypeQuery> queries_;
   uint64_t next_serial_ = 1;
   std::vector<GameObject*> pending_destroy_;
+  std::vector<GameObject*> destroy_scratch_;
+  int destroy_depth_ = 0;
   std::vector<EngineSystem*> systems_;
   template <class S>
   struct ServiceKey {

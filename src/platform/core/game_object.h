@@ -138,6 +138,7 @@ class GameObject : public HandleOwner {
   bool in_moved_list_ = false;  // listed in the engine's moved objects since they were last taken
   std::vector<std::unique_ptr<Component>> components_;
   bool destroy_pending_ = false;
+  bool doomed_ = false;  // set by the engine just before it frees the object
   bool persistent_ = false;
   bool attached_ = false;  // part of the live world (a staged load is not yet)
   uint32_t scene_id_ = 0;

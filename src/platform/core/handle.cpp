@@ -31,6 +31,8 @@ Handle HandleTable::add(void* target) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    // Every slot can be free at once: room for that now means remove() never allocates.
+    if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
   }
   slots_[index].target = target;
   return {index, slots_[index].generation};

@@ -92,6 +92,11 @@ inline WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
 // Steps every running sequence and delayed call; owned by the engine.
 class Scheduler {
  public:
+  // Room for a level's worth of sequences and delayed calls, so a busy frame does not grow them.
+  Scheduler() {
+    sequences_.reserve(64);
+    calls_.reserve(64);
+  }
   ~Scheduler();
   void start(Handle owner, Sequence seq, uint64_t frame);
   void invoke_after(Handle owner, float seconds, std::function<void()> fn, uint64_t frame);

@@ -1,5 +1,6 @@
 #include "platform/nav/nav_bake_cache.h"
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -37,7 +38,11 @@ void put(std::string& s, T v) {
 std::filesystem::path NavBakeCache::file_for(const std::string& name) const { return dir_ / (safe_name(name) + ".nav"); }
 
 std::optional<std::string> NavBakeCache::read(const std::string& name, uint64_t key) const {
-  std::ifstream in(file_for(name), std::ios::binary);
+  const std::filesystem::path file = file_for(name);
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(file, ec);
+  if (ec || bytes > kMaxPayload + 64) return std::nullopt;  // not ours to read whole
+  std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   constexpr size_t kHead = sizeof(kMagic) + 2 * sizeof(uint64_t);

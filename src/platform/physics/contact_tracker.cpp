@@ -110,7 +110,11 @@ void ContactTracker::collect(WorldState& state)
         overlaps_.reserve(kPairs);
         overlapping_.reserve(kPairs);
         candidates_.reserve(kPairs);
+        found_.reserve(64);
         enters_.reserve(128);
+        trigger_enters_.reserve(128);
+        trigger_stays_.reserve(128);
+        trigger_exits_.reserve(128);
     }
     std::vector<Touch>& touches = touches_;
     std::vector<TriggerPair>& overlaps = overlaps_;

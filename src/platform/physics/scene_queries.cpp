@@ -85,6 +85,95 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     std::vector<ColliderId> found;
 };
 
+// Everything touching a sphere, by broadphase box and then an exact test per shape: boxes,
+// spheres and capsules by their closest point to the centre. That skips the penetration solve a
+// contact test runs for every shape deep inside the sphere, and a blast among corpses is mostly
+// that. Level meshes still take a contact test.
+struct SphereOverlap final : btBroadphaseAabbCallback {
+    SphereOverlap(const WorldState& s, const btCollisionObject& q, LayerMask m, bool t, OverlapCallback& fallback)
+        : state(s), query(q), sphere(*static_cast<const btSphereShape*>(q.getCollisionShape())), mask(m),
+          triggers(t), contact(fallback) {}
+
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (contact.first_only && contact.any) return false;
+        if (!query_accepts(proxy, mask, triggers, &query)) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->isCompound()) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                test(*object, compound->getChildShape(i), object->getWorldTransform() * compound->getChildTransform(i), i);
+        } else {
+            test(*object, shape, object->getWorldTransform(), -1);
+        }
+        return true;
+    }
+
+    // Boxes, spheres and capsules (what bodies and limbs are made of) are measured directly.
+    int exact(const btCollisionShape* shape, const btTransform& pose) const
+    {
+        const btVector3 p = pose.invXform(query.getWorldTransform().getOrigin());
+        const btScalar r = sphere.getRadius();
+        switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()),
+                              btClamped(p.z(), -h.z(), h.z()));
+            return (p - q).length2() <= r * r;
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar reach = r + static_cast<const btSphereShape*>(shape)->getRadius();
+            return p.length2() <= reach * reach;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            const int up = capsule->getUpAxis();
+            btVector3 q(0, 0, 0);
+            q[up] = btClamped(p[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
+            const btScalar reach = r + capsule->getRadius();
+            return (p - q).length2() <= reach * reach;
+        }
+        default: return -1;
+        }
+    }
+
+    void hit(const btCollisionObject& object, int child)
+    {
+        const ColliderId id = state.collider_of(&object, child);
+        if (id.valid() && (state.layer_bit(id) & mask) != 0) {
+            contact.any = true;
+            if (contact.collect) contact.found.push_back(id);
+        }
+    }
+
+    void test(const btCollisionObject& object, const btCollisionShape* shape, const btTransform& pose, int child)
+    {
+        if (const int touching = exact(shape, pose); touching >= 0) {
+            if (touching) hit(object, child);
+            return;
+        }
+        // A level mesh.
+        const_cast<btDiscreteDynamicsWorld&>(state.world())
+            .contactPairTest(const_cast<btCollisionObject*>(&query), const_cast<btCollisionObject*>(&object), contact);
+    }
+
+    const WorldState& state;
+    const btCollisionObject& query;
+    const btSphereShape& sphere;
+    LayerMask mask;
+    bool triggers;
+    OverlapCallback& contact;
+};
+
+void sphere_overlap(const WorldState& state, const btVector3& center, float radius, LayerMask mask, bool hit_triggers,
+                    OverlapCallback& cb, const btCollisionObject& query)
+{
+    SphereOverlap overlap(state, query, mask, hit_triggers, cb);
+    const btVector3 r(radius, radius, radius);
+    const_cast<btDiscreteDynamicsWorld&>(state.world()).getBroadphase()->aabbTest(center - r, center + r, overlap);
+}
+
 }  // namespace
 
 bool SceneQueries::resolve_triggers(QueryTriggers triggers) const
@@ -126,7 +215,7 @@ bool SceneQueries::any_overlap_sphere(const btVector3& center, float radius, Lay
     OverlapCallback cb(state_, query, mask, hit_triggers);
     cb.first_only = true;
     cb.collect = false;
-    state_.world().contactTest(&query, cb);
+    sphere_overlap(state_, center, radius, mask, hit_triggers, cb, query);
     return cb.any;
 }
 
@@ -140,7 +229,7 @@ std::vector<ColliderId> SceneQueries::overlap_sphere(const btVector3& center, fl
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
     OverlapCallback cb(state_, query, mask, hit_triggers);
     cb.first_only = first_only;
-    state_.world().contactTest(&query, cb);
+    sphere_overlap(state_, center, radius, mask, hit_triggers, cb, query);
     std::sort(cb.found.begin(), cb.found.end());
     cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
     return std::move(cb.found);

@@ -144,6 +144,11 @@ const FontAtlas::BakedFont& FontAtlas::baked(int bake_size) const {
     return bf;
 }
 
+void FontAtlas::release_pixels(int bake_size) const {
+    auto it = cache_.find(bake_size);
+    if (it != cache_.end()) std::vector<std::uint8_t>().swap(it->second.alpha);
+}
+
 namespace {
 
 const FontAtlas::Glyph* find_glyph(const FontAtlas::BakedFont& bf, std::uint32_t cp) {

@@ -46,6 +46,9 @@ public:
     // Atlas size used for `px`; sizes above the largest bake are scaled from it.
     int bake_size_for(float px) const;
     const BakedFont& baked(int bake_size) const;
+    // Frees the atlas pixels of one size once they are on the GPU; its glyph metrics stay, and the
+    // pixels are not made again (baked() then returns the size without them).
+    void release_pixels(int bake_size) const;
 
     glm::vec2 measure(std::string_view utf8, float px) const;
     // Emits glyph quads for text aligned in `rect` (y-up). halign/valign: 0 start, 1 centre, 2 end

@@ -50,6 +50,8 @@ unsigned UiPass::font_texture(const FontAtlas& font, int face, int bake_size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The GPU holds the only copy needed from here on.
+    font.release_pixels(bake_size);
     font_textures_.emplace(key, tex);
     return tex;
 }

@@ -492,12 +492,32 @@ void PhysicsSystem::refresh_joints_of(BodyId body) {
 
 // --- stepping ------------------------------------------------------------
 
+namespace {
+template <class F>
+void for_subtree(GameObject& obj, F&& f) {
+  f(obj);
+  for (GameObject* child : obj.children()) for_subtree(*child, f);
+}
+}  // namespace
+
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
-  for (auto& [k, rec] : bodies_)
-    if (Rigidbody* rb = rec.component.get(); rb && !rec.parked && under(rb->object(), obj)) refresh(rec);
-  refresh_colliders_under(obj);
-  for (auto& [k, rec] : characters_)
-    if (CharacterController* cc = rec.component.get(); cc && under(cc->object(), obj)) refresh(rec);
+  // Only what lies under the changed object, so a ragdoll letting go of its limbs one by one
+  // costs its own few records, not a walk over every body of the level. Bodies first: their
+  // colliders are then placed against the new owners.
+  for_subtree(obj, [&](GameObject& o) {
+    o.for_each_component<Rigidbody>([&](Rigidbody& rb) {
+      if (auto it = bodies_.find(key(rb)); it != bodies_.end() && !it->second.parked) refresh(it->second);
+    });
+  });
+  for_subtree(obj, [&](GameObject& o) {
+    o.for_each_component<Collider>([&](Collider& c) {
+      if (auto it = colliders_.find(key(c)); it != colliders_.end()) {
+        if (!it->second.parked) refresh(it->second);
+      } else if (auto ch = characters_.find(key(c)); ch != characters_.end()) {
+        refresh(ch->second);
+      }
+    });
+  });
 }
 
 void PhysicsSystem::sync_before_step() {
@@ -607,6 +627,13 @@ void PhysicsSystem::dispatch_events() {
   // Copy and resolve everything first: handlers may change the world. The lists keep their
   // storage from step to step.
   EventScratch& s = events_;
+  if (s.hits.capacity() == 0) {  // room for a busy step up front
+    s.hits.reserve(64);
+    s.triggers.reserve(64);
+    s.hit_pairs.reserve(64);
+    s.enters.reserve(64);
+    s.stays.reserve(64);
+  }
   std::vector<LinkCollision>& hits = s.hits;
   world_->collision_enters(hits);
   world_->trigger_enters(s.triggers);

@@ -104,6 +104,29 @@ TEST(OverlapSphere, FindsExactlyTheOverlappingCollidersSorted)
     EXPECT_EQ(with_all.size(), expected.size() + 2);
 }
 
+// A blast's sphere: moving bodies deep inside it, at its rim and just beyond, and a body of two
+// colliders with one inside and one out, each judged on its own.
+TEST(OverlapSphere, BodiesDeepInsideAtTheRimAndCompoundsByCollider)
+{
+    PhysicsWorld w;
+    const BodyId deep = add_dynamic(w, {0.5f, 0.0f, 0.0f}, box({0.3f, 0.3f, 0.3f}), false);
+    const BodyId rim = add_dynamic(w, {0.0f, 0.0f, 5.9f}, box({0.4f, 0.4f, 0.4f}), false);   // face at 5.7
+    add_dynamic(w, {0.0f, 6.3f, 0.0f}, sphere(0.25f), false);  // beyond: its surface at 6.05
+    const BodyId corner = add_dynamic(w, {4.5f, 4.5f, 0.0f}, box({1.0f, 1.0f, 1.0f}), false); // nearest corner 5.66
+    const BodyId limbs = w.create_body(BodyDef{});
+    ColliderDef near_part = box({0.5f, 0.5f, 0.5f});
+    near_part.center = {-2.0f, 0.0f, 0.0f};
+    ColliderDef far_part = box({0.5f, 0.5f, 0.5f});
+    far_part.center = {-9.0f, 0.0f, 0.0f};
+    const ColliderId in_part = w.add_collider(limbs, near_part);
+    w.add_collider(limbs, far_part);
+    std::vector<ColliderId> expected = {w.body_colliders(deep)[0], w.body_colliders(rim)[0],
+                                        w.body_colliders(corner)[0], in_part};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(w.overlap_sphere(glm::vec3(0.0f), 6.0f), expected);
+    EXPECT_TRUE(w.check_sphere({0.0f, 6.3f, 0.0f}, 0.3f));
+}
+
 TEST(OverlapSphere, FindsMeshAndSkipsDisabled)
 {
     PhysicsWorld w;

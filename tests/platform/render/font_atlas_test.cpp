@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/render/font_atlas.h"
 
 namespace ef {
@@ -55,6 +57,29 @@ TEST_F(FontAtlasTest, LayoutStaysInsideRectForEveryAlignment) {
             if (v == 2) { EXPECT_LT(mid_y, rect.y + rect.w / 2); }
         }
     }
+}
+
+TEST_F(FontAtlasTest, ReleasedPixelsLeaveTheSameLayout) {
+    auto quads = [&] {
+        std::vector<FontAtlas::GlyphQuad> out;
+        font.layout("Wave 20", 24, {0, 0, 300, 40}, 1, 1, [&](const FontAtlas::GlyphQuad& q) { out.push_back(q); });
+        return out;
+    };
+    const auto before = quads();
+    const glm::vec2 size = font.measure("Wave 20", 24);
+    const int bake = font.bake_size_for(24);
+    ASSERT_FALSE(font.baked(bake).alpha.empty());
+    font.release_pixels(bake);
+    EXPECT_TRUE(font.baked(bake).alpha.empty());
+    EXPECT_GT(font.baked(bake).width, 0) << "the atlas size still maps glyphs to uv";
+    const auto after = quads();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].rect, before[i].rect) << i;
+        EXPECT_EQ(after[i].uv, before[i].uv) << i;
+    }
+    EXPECT_EQ(font.measure("Wave 20", 24), size);
+    font.release_pixels(bake + 1);  // a size never baked: nothing to do
 }
 
 TEST_F(FontAtlasTest, UnknownCodePointsFallBackInsteadOfVanishing) {
