@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -83,21 +84,28 @@ struct Game {
 
 void BM_EnemiesFrame(benchmark::State& state) {
   Game g;
-  // EF_ALLOC_TRACES=n prints where the first n allocations of one frame come from.
+  // EF_ALLOC_TRACES=n prints where the first n allocations of the first frame that allocates
+  // (within 600 frames) come from.
   if (const char* t = std::getenv("EF_ALLOC_TRACES")) {
-    alloc_counter::start(std::atoi(t));
-    g.step();
-    alloc_counter::stop();
+    for (int i = 0; i < 600; ++i) {
+      alloc_counter::start(std::atoi(t));
+      g.step();
+      if (alloc_counter::stop() > 0) break;
+    }
   }
-  long long frames = 0;
-  alloc_counter::start();
+  long long frames = 0, allocating = 0;
+  std::uint64_t allocations = 0;
   for (auto _ : state) {
+    alloc_counter::start();
     g.step();
+    const auto n = alloc_counter::stop();
+    allocations += n;
+    allocating += n > 0;
     ++frames;
   }
-  const auto allocations = alloc_counter::stop();
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+  state.counters["allocating_frames"] = static_cast<double>(allocating);
   int chasing = 0;
   for (auto* e : g.engine.find_components<ef::rakip_kodu>()) chasing += (!e->geberdi && e->tetiklendi);
   state.counters["awake"] = chasing;

@@ -66,7 +66,8 @@ struct BodyRecord {
 struct GroupRecord {
     std::uint64_t key = 0;
     std::uint32_t layer = 0;
-    std::unique_ptr<btCompoundShape> compound = std::make_unique<btCompoundShape>(false);
+    // With its own box tree: a ray through the group tests only the members it crosses.
+    std::unique_ptr<btCompoundShape> compound = std::make_unique<btCompoundShape>(true);
     std::unique_ptr<btRigidBody> object;
     std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
     std::vector<BodyId> members;
