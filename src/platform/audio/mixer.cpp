@@ -22,9 +22,14 @@ float soft_limit(float x) {
 
 }  // namespace
 
-ClipId Mixer::add_clip(std::vector<float> samples) {
+ClipId Mixer::add_clip(const std::vector<float>& samples) {
     // Allocate outside the lock so the audio thread never waits on it.
-    auto clip = std::make_unique<const std::vector<float>>(std::move(samples));
+    std::vector<std::int16_t> stored(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float x = samples[i] == samples[i] ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;  // NaN is silence
+        stored[i] = static_cast<std::int16_t>(std::lround(x * 32767.0f));
+    }
+    auto clip = std::make_unique<const std::vector<std::int16_t>>(std::move(stored));
     std::lock_guard lock(mutex_);
     clips_.push_back(std::move(clip));
     return ClipId{static_cast<std::uint32_t>(clips_.size())};
@@ -39,7 +44,7 @@ std::size_t Mixer::clip_frames(ClipId clip) const {
 VoiceId Mixer::play(ClipId clip, float volume, bool loop) {
     std::lock_guard lock(mutex_);
     if (!clip.valid() || clip.value > clips_.size()) return {};
-    const std::vector<float>* data = clips_[clip.value - 1].get();
+    const std::vector<std::int16_t>* data = clips_[clip.value - 1].get();
     if (data->empty()) return {};
     const int slot = claim_slot_locked();
     if (slot < 0) return {};
@@ -148,9 +153,9 @@ void Mixer::mix(float* stereo_out, int frames) {
         std::lock_guard lock(mutex_);
         for (Voice& v : voices_) {
             if (!v.active) continue;
-            const std::vector<float>& clip = *v.clip;
+            const std::vector<std::int16_t>& clip = *v.clip;
             const std::size_t length = clip.size();
-            const float gain = v.muted ? 0.0f : v.volume * (v.bypass_master ? 1.0f : master_);
+            const float gain = (v.muted ? 0.0f : v.volume * (v.bypass_master ? 1.0f : master_)) * kSampleStep;
             const float left = gain * (v.pan > 0.0f ? 1.0f - v.pan : 1.0f);
             const float right = gain * (v.pan < 0.0f ? 1.0f + v.pan : 1.0f);
             const bool audible = gain > 0.0f;
@@ -158,7 +163,7 @@ void Mixer::mix(float* stereo_out, int frames) {
             while (done < total) {
                 const std::size_t n = std::min(total - done, length - v.position);
                 if (audible) {
-                    const float* src = clip.data() + v.position;
+                    const std::int16_t* src = clip.data() + v.position;
                     float* dst = stereo_out + 2 * done;
                     for (std::size_t i = 0; i < n; ++i) {
                         dst[2 * i] += src[i] * left;

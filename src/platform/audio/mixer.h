@@ -37,8 +37,12 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Clips live as long as the mixer. An empty clip gets an id but never plays.
-    ClipId add_clip(std::vector<float> samples);
+    // Clips live as long as the mixer, stored as 16-bit samples (half the memory of floats, the
+    // depth of the output device); values beyond -1..1 are clipped. An empty clip gets an id but
+    // never plays.
+    ClipId add_clip(const std::vector<float>& samples);
+    // One step of the stored sample depth: the most a stored sample differs from its float.
+    static constexpr float kSampleStep = 1.0f / 32767.0f;
     std::size_t clip_frames(ClipId clip) const;
 
     // Returns an invalid id for an unknown or empty clip, or when every slot
@@ -63,7 +67,7 @@ public:
 
 private:
     struct Voice {
-        const std::vector<float>* clip = nullptr;
+        const std::vector<std::int16_t>* clip = nullptr;
         std::size_t position = 0;
         std::uint64_t started = 0;
         std::uint32_t generation = 1;
@@ -81,7 +85,7 @@ private:
     static void release(Voice& voice);
 
     mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<const std::vector<float>>> clips_;
+    std::vector<std::unique_ptr<const std::vector<std::int16_t>>> clips_;
     std::array<Voice, kMaxVoices> voices_{};
     std::uint64_t next_start_ = 0;
     float master_ = 1.0f;

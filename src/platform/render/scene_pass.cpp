@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/render/shader_sources.h"
+#include "platform/render/view_frustum.h"
 
 namespace ef {
 namespace {
@@ -77,7 +78,7 @@ bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
     return true;
 }
 
-void ScenePass::prepare_instances(const SceneView& view) {
+void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size) {
     const auto& items = view.items;
     shadows_on_ = view.sun.shadows && view.sun.intensity > 0.0f;
     caster_class_.resize(items.size());
@@ -103,7 +104,7 @@ void ScenePass::prepare_instances(const SceneView& view) {
         const DrawItem& d = items[i];
         if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
         if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
-            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0});
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0});
         Group& g = groups_.back();
         ++g.count;
         if (caster_class_[i] == 0) ++g.still_casters;
@@ -113,6 +114,17 @@ void ScenePass::prepare_instances(const SceneView& view) {
         glm::mat3 nm = std::abs(glm::determinant(m3)) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
         instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, glm::vec4(to_linear(glm::vec3(d.colour)), d.colour.a),
                               d.unlit ? 1.0f : 0.0f});
+    }
+    // What lies outside the view still casts shadows into it, but costs the camera passes nothing.
+    const float aspect = target_size.y > 0 ? float(target_size.x) / float(target_size.y) : 1.0f;
+    const ViewFrustum frustum(view.camera.projection(aspect) * view.camera.view());
+    instances_.reserve(instances_.size() * 2);
+    for (Group& g : groups_) {
+        const Bounds& local = mesh_bounds_[static_cast<int>(g.mesh)];
+        g.visible_first = instances_.size();
+        for (std::size_t i = g.first; i < g.first + static_cast<std::size_t>(g.count); ++i)
+            if (frustum.box_visible(instances_[i].model, local.min, local.max)) instances_.push_back(instances_[i]);
+        g.visible_count = static_cast<int>(instances_.size() - g.visible_first);
     }
     stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
 }
@@ -239,14 +251,15 @@ void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm
 
 void ScenePass::draw_opaque(FrameStats& stats) {
     for (const Group& g : groups_) {
+        if (g.visible_count == 0) continue;
         // Planes and quads are one-sided surfaces that are often seen from behind.
         bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
         if (two_sided) glDisable(GL_CULL_FACE);
         const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-        mesh.draw_instanced(g.first, g.count);
+        mesh.draw_instanced(g.visible_first, g.visible_count);
         if (two_sided) glEnable(GL_CULL_FACE);
         ++stats.draw_calls;
-        stats.triangles += g.count * mesh.index_count() / 3;
+        stats.triangles += g.visible_count * mesh.index_count() / 3;
     }
 }
 
@@ -285,7 +298,7 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
         GlProgram* program = nullptr;
         TextureId bound = ~TextureId(0);
         for (const Group& g : groups_) {
-            if ((g.texture != 0) != textured) continue;
+            if ((g.texture != 0) != textured || g.visible_count == 0) continue;
             if (!program) {
                 std::string error;  // init built the variants that bracket this one; none fails here
                 program = mesh_programs_.get(features | (textured ? MeshPrograms::kTextured : 0u), error);
@@ -300,11 +313,11 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
             bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
             if (two_sided) glDisable(GL_CULL_FACE);
             const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-            mesh.draw_instanced(g.first, g.count);
+            mesh.draw_instanced(g.visible_first, g.visible_count);
             if (two_sided) glEnable(GL_CULL_FACE);
             ++stats.draw_calls;
-            stats.triangles += g.count * mesh.index_count() / 3;
-            stats.instances += g.count;
+            stats.triangles += g.visible_count * mesh.index_count() / 3;
+            stats.instances += g.visible_count;
         }
     }
 

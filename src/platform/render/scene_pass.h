@@ -29,7 +29,7 @@ public:
     template <typename BindTarget>
     void draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats,
               BindTarget&& bind_target) {
-        prepare_instances(view);
+        prepare_instances(view, target_size);
         draw_shadows(view, stats);
         bind_target();
         draw_main(view, target_size, textures, stats);
@@ -48,11 +48,15 @@ private:
         int count;
         int still_casters;   // leading instances whose shadows live in the still map
         int moving_casters;  // the next ones, drawn over a copy of it every frame
+        // Copies of the instances the camera can see, after all groups' own: the camera passes
+        // draw only these, the shadow passes everything.
+        std::size_t visible_first;
+        int visible_count;
     };
     struct Bounds {
         glm::vec3 min{0.0f}, max{0.0f};
     };
-    void prepare_instances(const SceneView& view);
+    void prepare_instances(const SceneView& view, glm::ivec2 target_size);
     void draw_shadows(const SceneView& view, FrameStats& stats);
     void draw_still_shadows(const SceneView& view, FrameStats& stats);
     void draw_moving_shadows(const SceneView& view, FrameStats& stats);

@@ -41,10 +41,10 @@ TEST_F(MixerTest, OneShotPlaysClipExactlyThenEnds) {
     EXPECT_EQ(mixer.active_voices(), 0);
 
     for (int i = 0; i < 99; ++i) {
-        EXPECT_FLOAT_EQ(a[2 * i], 0.001f * (i + 1));
-        EXPECT_FLOAT_EQ(a[2 * i + 1], 0.001f * (i + 1));
+        EXPECT_NEAR(a[2 * i], 0.001f * (i + 1), Mixer::kSampleStep);
+        EXPECT_NEAR(a[2 * i + 1], 0.001f * (i + 1), Mixer::kSampleStep);
     }
-    EXPECT_FLOAT_EQ(b[0], 0.1f);  // last sample, then silence
+    EXPECT_NEAR(b[0], 0.1f, Mixer::kSampleStep);  // last sample, then silence
     for (std::size_t i = 2; i < b.size(); ++i) EXPECT_EQ(b[i], 0.0f);
 }
 
@@ -62,7 +62,7 @@ TEST_F(MixerTest, LoopWrapsWithoutDroppingOrRepeatingSamples) {
         for (int i = 0; i < chunk; ++i) left.push_back(out[2 * i]);
     }
     ASSERT_TRUE(mixer.is_playing(v));
-    for (std::size_t i = 0; i < left.size(); ++i) ASSERT_FLOAT_EQ(left[i], sine[i % n]) << "frame " << i;
+    for (std::size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], sine[i % n], Mixer::kSampleStep) << "frame " << i;
 
     mixer.stop(v);
     EXPECT_FALSE(mixer.is_playing(v));
@@ -79,7 +79,7 @@ TEST_F(MixerTest, MasterVolumeScalesAndClamps) {
                           Case{3.0f, 1.0f, 0.6f}, Case{-1.0f, 0.0f, 0.0f}}) {
         mixer.set_master_volume(c.master);
         EXPECT_FLOAT_EQ(mixer.master_volume(), c.expect_master) << c.master;
-        for (float s : run(10)) ASSERT_FLOAT_EQ(s, c.expect_out) << "master " << c.master;
+        for (float s : run(10)) ASSERT_NEAR(s, c.expect_out, Mixer::kSampleStep) << "master " << c.master;
     }
 }
 
@@ -90,12 +90,12 @@ TEST_F(MixerTest, VoiceVolumeAndPan) {
                           Case{0.5f, 0.1f, 0.2f}, Case{-7.0f, 0.2f, 0.0f}}) {
         mixer.set_pan(v, c.pan);
         const auto out = run(4);
-        EXPECT_FLOAT_EQ(out[0], c.left) << "pan " << c.pan;
-        EXPECT_FLOAT_EQ(out[1], c.right) << "pan " << c.pan;
+        EXPECT_NEAR(out[0], c.left, Mixer::kSampleStep) << "pan " << c.pan;
+        EXPECT_NEAR(out[1], c.right, Mixer::kSampleStep) << "pan " << c.pan;
     }
     mixer.set_pan(v, 0.0f);
     mixer.set_volume(v, 1.5f);
-    EXPECT_FLOAT_EQ(run(1)[0], 0.6f);
+    EXPECT_NEAR(run(1)[0], 0.6f, Mixer::kSampleStep);
 }
 
 TEST_F(MixerTest, MutedVoiceIsSilentButKeepsAdvancing) {
@@ -105,7 +105,7 @@ TEST_F(MixerTest, MutedVoiceIsSilentButKeepsAdvancing) {
     for (float s : run(30)) EXPECT_EQ(s, 0.0f);
     EXPECT_TRUE(mixer.is_playing(v));
     mixer.set_muted(v, false);
-    EXPECT_FLOAT_EQ(run(1)[0], 0.001f * 41);  // resumes at frame 40, not 10
+    EXPECT_NEAR(run(1)[0], 0.001f * 41, Mixer::kSampleStep);  // resumes at frame 40, not 10
 
     // A muted one-shot still ends on time.
     mixer.set_muted(v, true);
@@ -128,7 +128,7 @@ TEST_F(MixerTest, StaleIdDoesNotTouchVoiceReusingItsSlot) {
     mixer.set_pan(old_voice, 1.0f);
     EXPECT_FALSE(mixer.is_playing(old_voice));
     EXPECT_TRUE(mixer.is_playing(fresh));
-    EXPECT_FLOAT_EQ(run(1)[0], 0.25f);
+    EXPECT_NEAR(run(1)[0], 0.25f, Mixer::kSampleStep);
 
     // Ids that never existed are ignored too.
     mixer.stop(VoiceId{});
@@ -184,6 +184,18 @@ TEST_F(MixerTest, LimiterKeepsManyLoudVoicesBelowFullScaleAndMonotonic) {
     mixer.stop_all();
     for (int i = 0; i < Mixer::kMaxVoices; ++i) mixer.play(quiet);
     EXPECT_FLOAT_EQ(run(1)[0], -previous);  // symmetric
+}
+
+TEST_F(MixerTest, StoredSamplesClipAtFullScaleAndNaNIsSilence) {
+    const ClipId full = constant_clip(1, 1.0f);
+    mixer.play(full);
+    const float at_full = run(1)[0];
+    mixer.play(mixer.add_clip({2.0f, -3.0f, std::nanf(""), 0.5f}));
+    const auto out = run(4);
+    EXPECT_FLOAT_EQ(out[0], at_full);
+    EXPECT_FLOAT_EQ(out[2], -at_full);
+    EXPECT_EQ(out[4], 0.0f);
+    EXPECT_NEAR(out[6], 0.5f, Mixer::kSampleStep);
 }
 
 TEST_F(MixerTest, MixOnAnotherThreadWhileMainThreadControlsVoices) {
