@@ -69,6 +69,7 @@ bool WindowApp::open(bool interactive, std::string& error) {
   // Pads are optional: a machine without the subsystem simply has none.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     ctx_.engine.log().write(std::string("gamepads unavailable: ") + SDL_GetError());
+  ctx_.startup.mark("pads");
   std::filesystem::path assets =
       ctx_.options.assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(ctx_.options.assets_dir);
   RendererConfig rc;
