@@ -51,6 +51,8 @@ TEST_P(StoryLevelWin, WakesAndFallsAndEnds) {
   }
   ASSERT_FALSE(volumes.empty()) << "a story level wakes its enemies through volumes";
   for (const Volume& v : volumes) {
+    EXPECT_TRUE(world.navigation().reachable(start, {v.at.x, 0.0f, v.at.z}))
+        << "the volume at " << v.at.x << ", " << v.at.z << " stands where the player cannot walk";
     player->set_position({v.at.x, 0.1f, v.at.z});
     world.frames(3);
     for (rakip_kodu* e : v.wakes) {
