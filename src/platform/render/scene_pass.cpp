@@ -172,6 +172,7 @@ void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
 }
 
 void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
+    frame_holds_still_ = false;
     still_light_dir_ = glm::normalize(view.sun.direction);
     const glm::mat4 light_view = ShadowMap::light_view(still_light_dir_);
     Bounds b;
@@ -202,7 +203,7 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
         frame_view_proj_ = still_view_proj_;
         frame_bias_ = still_bias_;
         frame_fade_ = 0.0f;
-        frame_map_.copy_from(still_map_);
+        restore_still_copy();
         frame_map_.begin(false);
     } else {
         // Nothing has settled yet (a level's first frames): everything near the camera, as it moves.
@@ -211,6 +212,7 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
         const float texel_m = 2.0f * radius / static_cast<float>(frame_map_.size());
         frame_bias_ = glm::vec2(1.35f, 4.5f) * texel_m / (4.5f * radius);
         frame_fade_ = 0.15f;
+        frame_holds_still_ = false;
         frame_map_.begin();
     }
     shadow_program_.set("u_light_view_proj", frame_view_proj_);
@@ -222,6 +224,41 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
         stats.triangles += g.moving_casters * mesh.index_count() / 3;
     }
     shadow_map_in_use_ = &frame_map_;
+}
+
+void ScenePass::restore_still_copy() {
+    if (!frame_holds_still_) {
+        frame_map_.copy_from(still_map_);
+    } else {
+        for (const glm::ivec4& r : mover_rects_) frame_map_.copy_rect_from(still_map_, r);
+    }
+    // This frame's movers, in map texels with a margin for rasterisation at their edges.
+    mover_rects_.clear();
+    const int size = still_map_.size();
+    long area = 0;
+    for (const Group& g : groups_) {
+        const Bounds& local = mesh_bounds_[static_cast<int>(g.mesh)];
+        for (std::size_t i = g.first + g.still_casters; i < g.first + g.still_casters + g.moving_casters; ++i) {
+            const glm::mat4 m = still_view_proj_ * instances_[i].model;
+            glm::vec2 lo(1e30f), hi(-1e30f);
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner((c & 1) ? local.max.x : local.min.x, (c & 2) ? local.max.y : local.min.y,
+                                       (c & 4) ? local.max.z : local.min.z);
+                const glm::vec2 p = glm::vec2(m * glm::vec4(corner, 1.0f)) * 0.5f + 0.5f;
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            const glm::ivec4 r(std::clamp(static_cast<int>(std::floor(lo.x * size)) - 2, 0, size),
+                               std::clamp(static_cast<int>(std::floor(lo.y * size)) - 2, 0, size),
+                               std::clamp(static_cast<int>(std::ceil(hi.x * size)) + 2, 0, size),
+                               std::clamp(static_cast<int>(std::ceil(hi.y * size)) + 2, 0, size));
+            if (r.z <= r.x || r.w <= r.y) continue;
+            area += static_cast<long>(r.z - r.x) * (r.w - r.y);
+            mover_rects_.push_back(r);
+        }
+    }
+    // Past a quarter of the map or many pieces, one whole copy next frame is cheaper.
+    frame_holds_still_ = mover_rects_.size() <= 256 && area <= static_cast<long>(size) * size / 4;
 }
 
 void ScenePass::set_sky_uniforms(GlProgram& p, const SceneView& view) const {

@@ -155,6 +155,13 @@ TEST_F(SceneTest, StillShadowsAreDrawnOnceAndMovingOnesFollow) {
     }
     EXPECT_LT(darkness(img, {-1.0f, 0, -0.2f}), bright * 0.8) << "moving caster";
     EXPECT_LT(darkness(img, under_box), bright * 0.8) << "still caster beside it";
+    // It moves on: where it was is lit again (the still map shows through), where it is now is shaded.
+    for (int i = 0; i < 2; ++i) {
+        v.items[2].model = glm::translate(glm::mat4(1), {-2.0f, 0.5f, 2.0f + 0.1f * i});
+        img = frame(&v, nullptr);
+    }
+    EXPECT_NEAR(darkness(img, {-1.0f, 0, -0.2f}), bright, 6) << "no trail where the mover was";
+    EXPECT_LT(darkness(img, {-1.0f, 0, 2.1f}), bright * 0.8) << "moving caster, moved on";
 
     // The still box moves: its old shadow is gone in the same frame, the new one is there.
     v.items[1].model = glm::translate(glm::mat4(1), {0, 0.5f, 1.5f});
