@@ -19,12 +19,15 @@ DARK = [0.16, 0.16, 0.18, 1]
 BRASS = [0.86, 0.68, 0.26, 1]
 EMBER = [0.95, 0.45, 0.14, 1]
 
-# Layers: bullets and pellets never meet the player, each other or spent casings.
+# Layers: bullets and pellets never meet the player, each other or spent casings. Pellets fly on
+# layer 8 (no "low" hits) and start packed together in their shell.
 BULLET_LAYER = 12
+PELLET_LAYER = 8
 CASING_LAYER = 13
 PLAYER_LAYER = 10
 IGNORED_LAYER_PAIRS = [[BULLET_LAYER, PLAYER_LAYER], [BULLET_LAYER, BULLET_LAYER], [BULLET_LAYER, CASING_LAYER],
-                       [CASING_LAYER, PLAYER_LAYER], [CASING_LAYER, CASING_LAYER]]
+                       [PELLET_LAYER, PLAYER_LAYER], [PELLET_LAYER, PELLET_LAYER], [PELLET_LAYER, BULLET_LAYER],
+                       [PELLET_LAYER, CASING_LAYER], [CASING_LAYER, PLAYER_LAYER], [CASING_LAYER, CASING_LAYER]]
 # What a blast searches: everything but the ignore-raycast layer and the small projectiles.
 BLAST_MASK = sum(1 << l for l in (0, 1, 8, 9, 10, 11))
 
@@ -356,7 +359,7 @@ def _shell(g):
         if k >= 4:
             rot = [[tilt * 0.7, 0, tilt * 0.7], [-tilt * 0.7, 0, tilt * 0.7], [tilt * 0.7, 0, -tilt * 0.7],
                    [-tilt * 0.7, 0, -tilt * 0.7]][ring]
-        p = _bullet("Pellet%d" % k, g, pellet=True, layer=8)
+        p = _bullet("Pellet%d" % k, g, pellet=True, layer=PELLET_LAYER)
         p["position"] = [0.02 * (ring - 1.5), 0, 0.02 * (k // 4)]
         p["rotation"] = rot
         pellets.append(p)

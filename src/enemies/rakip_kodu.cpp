@@ -1,5 +1,7 @@
 #include "enemies/rakip_kodu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "enemies/boss_kontrol.h"
@@ -139,6 +141,7 @@ void rakip_kodu::face_player() {
 
 void rakip_kodu::update() {
   if (inert_) return;
+  if (corpse_awake_for_ > 0.0f) hold_corpse_awake();
   if (!oyuncu) {
     if (!warned_no_player_) {
       warned_no_player_ = true;
@@ -343,6 +346,30 @@ void rakip_kodu::release_ragdoll() {
       r->set_angular_velocity({0.0f, 0.0f, 0.0f});
     }
   }
+  // Let go at rest from a standing pose, a body starts to tip very slowly: its limbs stay under
+  // the physics' fixed sleep speeds for longer than the sleep delay, and a tall one (the time to
+  // tip grows with the square root of its height) can fall asleep upright. Until it is down, it
+  // stays awake, for at most a few of its tipping times (it may lean on a wall for good).
+  constexpr float kGravity = 9.81f;
+  constexpr float kTippingTimes = 10.0f;
+  corpse_height_ = corpse_top();
+  corpse_awake_for_ = corpse_height_ > 0.0f ? kTippingTimes * std::sqrt(corpse_height_ / kGravity) : 0.0f;
+}
+
+float rakip_kodu::corpse_top() const {
+  float top = 0.0f;
+  const float feet = object().position().y;
+  for (const auto& body : rb)
+    if (const Rigidbody* r = body.get()) top = std::max(top, r->object().position().y - feet);
+  return top;
+}
+
+void rakip_kodu::hold_corpse_awake() {
+  corpse_awake_for_ -= engine().time().delta;
+  if (corpse_top() < 0.5f * corpse_height_) corpse_awake_for_ = 0.0f;  // down: sleep as usual
+  if (corpse_awake_for_ <= 0.0f) return;
+  for (auto& body : rb)
+    if (Rigidbody* r = body.get()) r->wake_up();
 }
 
 void rakip_kodu::disable_arm_colliders() {

@@ -100,6 +100,8 @@ class rakip_kodu : public Component {
   void enable_arm_colliders();
   void disable_arm_colliders();
   void release_ragdoll();
+  void hold_corpse_awake();
+  float corpse_top() const;
   void aim_marker(glm::vec3 from);
   glm::vec3 aim_point() const;
   karakter_kontrol* player() const;
@@ -111,6 +113,9 @@ class rakip_kodu : public Component {
   bool face_pending_ = false;
   glm::vec3 marker_at_{0.0f};
   bool warned_no_player_ = false;
+  // A fresh corpse that still stands is kept from sleeping for up to this many seconds.
+  float corpse_awake_for_ = 0.0f;
+  float corpse_height_ = 0.0f;  // its top above the feet at death
 };
 
 }  // namespace ef

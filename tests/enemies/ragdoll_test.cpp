@@ -7,18 +7,38 @@ namespace {
 
 using test::EnemyTest;
 
-class Ragdoll : public EnemyTest, public ::testing::WithParamInterface<const char*> {};
+struct Corpse {
+  const char* kind;
+  int seconds;  // a tall body tips slowly: the boss needs longer to come down and settle
+  float scale = 1.0f;  // taller still: tips slower than the physics' fixed sleep delay
+};
+
+class Ragdoll : public EnemyTest, public ::testing::WithParamInterface<Corpse> {};
 
 TEST_P(Ragdoll, FallsAndComesToRestOnTheFloor) {
-  rakip_kodu* e = spawn(GetParam(), {-6, 0, 4});
+  const float scale = GetParam().scale;
+  rakip_kodu* e = spawn(GetParam().kind, {-6, 0, 4},
+                        [&](rakip_kodu& r) { r.object().set_local_scale(glm::vec3(scale)); });
   world_.frames(5);
   for (auto& b : e->rb) EXPECT_TRUE(b->is_kinematic);
   std::vector<glm::vec3> start;
   for (auto& b : e->rb) start.push_back(b->object().position());
-  const float size = e->offset.y;  // the variants are one body scaled
+  const float size = e->offset.y * scale;  // the variants are one body scaled
+
+  auto top = [&] {
+    float y = 0.0f;
+    for (auto& b : e->rb) y = std::max(y, b->object().position().y);
+    return y;
+  };
+  const float standing = top();
 
   e->yan();
-  world_.frames(6 * 60);
+  for (int f = 0; f < GetParam().seconds * 60; ++f) {
+    world_.frames(1);
+    // Asleep while still upright, it would stand there dead for good.
+    if (top() > 0.5f * standing)
+      for (auto& b : e->rb) ASSERT_FALSE(b->is_sleeping()) << b->object().name() << " sleeps standing";
+  }
   GameObject* pelvis = e->rb[0] ? &e->rb[0]->object() : nullptr;
   ASSERT_NE(pelvis, nullptr);
   for (size_t i = 0; i < e->rb.size(); ++i) {
@@ -34,8 +54,12 @@ TEST_P(Ragdoll, FallsAndComesToRestOnTheFloor) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, Ragdoll, ::testing::Values("normal", "elite", "pink"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Variants, Ragdoll,
+                         ::testing::Values(Corpse{"normal", 6}, Corpse{"elite", 6}, Corpse{"pink", 6},
+                                           Corpse{"boss", 12}, Corpse{"boss", 12, 1.5f}),
+                         [](const auto& info) {
+                           return std::string(info.param.kind) + (info.param.scale != 1.0f ? "_taller" : "");
+                         });
 
 TEST_F(EnemyTest, LivingLimbsFollowTheRunAnimation) {
   rakip_kodu* e = spawn("normal", {-6, 0, 4});

@@ -202,6 +202,24 @@ TEST_F(Gun, ShotgunPelletsStartFromTheSameArrangementEveryShot) {
   }
 }
 
+// The pellets start packed together in their shell: they must fly out as a spread and reach what
+// is ahead, not meet one another (or the player) at the muzzle.
+TEST_F(Gun, ShotgunPelletsAllReachAWallAhead) {
+  load(23);
+  const float reach = 10.0f;
+  wall(ahead(reach), {12, 12, 0.3f});
+  hands_->firlat();
+  GameObject* shell = hands_->bullets[0].get();
+  const glm::vec3 muzzle = camera()->position();
+  frames(20);
+  ASSERT_GE(shell->child_count(), 6u);
+  for (GameObject* pellet : shell->children()) {
+    EXPECT_FALSE(pellet->active_self()) << pellet->name() << " still flying";
+    EXPECT_GT(glm::distance(pellet->position(), muzzle), reach - 1.0f) << pellet->name() << " stopped short";
+  }
+  EXPECT_EQ(count_roots_named("fx_dust"), static_cast<int>(shell->child_count()));
+}
+
 struct GunLevel {
   int index;
   const char* model;

@@ -6,6 +6,9 @@
 
 namespace ef {
 
+// Room for a few pending triggers from the start, so the first one set mid-fight allocates nothing.
+void Animator::on_create() { triggers_.reserve(4); }
+
 void Animator::set_trigger(const std::string& name) {
   if (!is_trigger_set(name)) triggers_.push_back(name);
   last_trigger_ = name;

@@ -13,6 +13,7 @@ namespace ef {
 class Animator : public Component {
  public:
   static void bind(TypeBuilder<Animator>& b);
+  void on_create() override;
 
   std::string controller;       // animation data name
   bool always_animate = false;  // keep animating off screen

@@ -36,6 +36,8 @@ void AnimatorPlayback::prepare(Animator& a, AnimationLibrary& library, Log& log)
   controller_ = std::move(c);
   current_ = {controller_->default_state, 0.0f};
   last_pose_ = binding_.rest();
+  // Every pose buffer sized now: the first blend or fade mid-fight allocates nothing.
+  pose_scratch_ = from_scratch_ = from_pose_ = last_pose_;
   ready_ = true;
 }
 

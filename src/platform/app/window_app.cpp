@@ -69,6 +69,7 @@ bool WindowApp::open(bool interactive, std::string& error) {
   // Pads are optional: a machine without the subsystem simply has none.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     ctx_.engine.log().write(std::string("gamepads unavailable: ") + SDL_GetError());
+  ctx_.startup.mark("pads");
   std::filesystem::path assets =
       ctx_.options.assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(ctx_.options.assets_dir);
   RendererConfig rc;
@@ -153,7 +154,7 @@ void WindowApp::step(float dt) {
   const std::uint64_t loads = engine.scenes().loads_completed();
   const auto started = FrameTiming::Clock::now();
   engine.frame(dt);
-  if (engine.scenes().loads_completed() != loads) switch_ = {engine.scenes().active_index(), started, FrameTiming::Clock::now()};
+  if (engine.scenes().loads_completed() != loads) switch_ = {engine.scenes().active_index(), started, FrameTiming::Clock::now(), 0, false};
   if (!first_presented_) ctx_.startup.mark("first step");
   audio_bridge_.sync(engine);
   const float scaled = engine.time().delta;
@@ -178,14 +179,20 @@ void WindowApp::present() {
     ctx_.startup.mark("first draw");
   }
   if (switch_.scene >= 0 && timing_) {
-    // A scene loaded in this frame: how long from the frame that loaded it to its first picture.
+    // A scene loaded: its first picture comes before its level start has run (the start runs at
+    // the next frame, or at once after a console `scene`), so the second picture is the one with
+    // the start done (navigation mesh and all).
     renderer_->finish();
-    const auto now = FrameTiming::Clock::now();
-    if (switches_.size() < switches_.capacity())
-      switches_.push_back({switch_.scene, std::chrono::duration<double, std::milli>(switch_.stepped - switch_.started).count(),
-                           std::chrono::duration<double, std::milli>(now - switch_.started).count()});
+    const double ms = std::chrono::duration<double, std::milli>(FrameTiming::Clock::now() - switch_.started).count();
+    if (switch_.pictures++ == 0) {
+      switch_.recorded = switches_.size() < switches_.capacity();
+      if (switch_.recorded)
+        switches_.push_back({switch_.scene, std::chrono::duration<double, std::milli>(switch_.stepped - switch_.started).count(), ms, -1.0});
+    } else {
+      if (switch_.recorded) switches_.back().to_started_ms = ms;
+      switch_.scene = -1;
+    }
   }
-  switch_.scene = -1;
   if (!audio_) open_audio();
 }
 
@@ -315,8 +322,9 @@ void WindowApp::report_measure() const {
   std::printf("first frame presented %.3f s after the process started\n", ctx_.startup.seconds_to("first draw"));
   std::printf("%s\n", ctx_.startup.describe().c_str());
   for (const SceneSwitch& s : switches_)
-    std::printf("scene %d: first frame drawn %.1f ms after the frame that loaded it began (load and first step %.1f ms)\n",
-                s.scene, s.to_drawn_ms, s.load_step_ms);
+    std::printf("scene %d: first picture %.1f ms after the frame that loaded it began (load and first step %.1f ms), "
+                "the next one, its level start done, %.1f ms\n",
+                s.scene, s.to_drawn_ms, s.load_step_ms, s.to_started_ms);
   std::printf("last frame: %dx%d, %d samples, %d draw calls, %d triangles, %d instances\n", size.x, size.y,
               renderer_->samples_in_use(), st.draw_calls, st.triangles, st.instances);
   std::fflush(stdout);

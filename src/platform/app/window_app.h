@@ -76,10 +76,12 @@ class WindowApp {
   struct PendingSwitch {
     int scene = -1;
     FrameTiming::Clock::time_point started{}, stepped{};
+    int pictures = 0;
+    bool recorded = false;
   } switch_;
   struct SceneSwitch {
     int scene;
-    double load_step_ms, to_drawn_ms;
+    double load_step_ms, to_drawn_ms, to_started_ms;
   };
   std::vector<SceneSwitch> switches_;
 };

@@ -68,7 +68,9 @@ struct Crowd::Impl {
     p.height = std::max(a.height, 0.01f);
     p.maxAcceleration = std::max(a.max_acceleration, 0.0f);
     p.maxSpeed = s.stopped ? 0.0f : std::max(a.max_speed, 0.0f);  // stopping keeps the path
-    p.collisionQueryRange = p.radius * 12.0f;
+    // Four agent widths each way: enough to steer round neighbours, and a packed crowd's
+    // neighbour and wall searches stay small.
+    p.collisionQueryRange = p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = std::max(a.separation, 0.0f);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;

@@ -236,7 +236,9 @@ void WorldState::rebuild_body(BodyId id)
     btCompoundShape& compound = *b->compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
 
-    std::vector<ColliderRecord*> solids;
+    // Kept storage: an enemy's arms turn trigger and back on every blow.
+    std::vector<ColliderRecord*>& solids = solids_scratch_;
+    solids.clear();
     for (ColliderId cid : b->colliders) {
         ColliderRecord* c = colliders.get(cid);
         if (c && c->def.enabled && !c->def.is_trigger) solids.push_back(c);

@@ -122,6 +122,7 @@ private:
     PairFilter filter_;
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::unique_ptr<GroupRecord>> groups_;
     std::vector<GroupRecord*> moved_groups_;
+    std::vector<ColliderRecord*> solids_scratch_;  // rebuild_body's
 };
 
 }  // namespace ef::phys

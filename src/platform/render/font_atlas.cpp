@@ -116,12 +116,24 @@ const FontAtlas::BakedFont& FontAtlas::baked(int bake_size) const {
 
     // Small sizes get 2x horizontal oversampling for smoother stems.
     const unsigned oversample = bake_size <= 32 ? 2 : 1;
+    // Each side is tried by packing the glyph boxes alone; only the side they fit is rasterised
+    // (packing and drawing in one call drew every glyph again for each side that was too small).
+    std::vector<stbrp_rect> rects(code_points.size());
     for (int side = 256; side <= 4096; side *= 2) {
-        std::vector<std::uint8_t> pixels(static_cast<size_t>(side) * side, 0);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, pixels.data(), side, side, 0, 1, nullptr)) break;
+        if (!stbtt_PackBegin(&pc, nullptr, side, side, 0, 1, nullptr)) break;
         stbtt_PackSetOversampling(&pc, oversample, 1);
-        int ok = stbtt_PackFontRanges(&pc, file_.data(), 0, &range, 1);
+        const int n = stbtt_PackFontRangesGatherRects(&pc, &face_->info, &range, 1, rects.data());
+        stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+        bool fits = true;
+        for (int i = 0; i < n; ++i) fits = fits && rects[static_cast<size_t>(i)].was_packed;
+        if (!fits) {
+            stbtt_PackEnd(&pc);
+            continue;
+        }
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(side) * side, 0);
+        pc.pixels = pixels.data();
+        const int ok = stbtt_PackFontRangesRenderIntoRects(&pc, &face_->info, &range, 1, rects.data());
         stbtt_PackEnd(&pc);
         if (!ok) continue;
         bf.width = bf.height = side;

@@ -98,7 +98,7 @@ inline constexpr int kBuiltinSpriteCount = 6;
 struct FrameStats {
     int draw_calls = 0;
     int triangles = 0;  // every pass, shadows included
-    int instances = 0;
+    int instances = 0;  // drawn by the camera, after throwing out what it cannot see
     int still_shadow_redraws = 0;  // frames redraw the still-caster shadow map only when that set changes
     int particles = 0;
     int ui_quads = 0;

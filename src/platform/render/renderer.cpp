@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
@@ -64,16 +65,26 @@ std::unique_ptr<Renderer> Renderer::create(const Window& window, const RendererC
                                            std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     Impl& m = *r->impl_;
-    std::string font_error;
-    if (!m.regular.load(config.font_regular, font_error)) {
-        if (config.warn) config.warn(font_error + "; using the built-in font");
-        m.regular.load_builtin();
-    }
-    if (!config.font_bold.empty() && !m.bold.load(config.font_bold, font_error) && config.warn)
-        config.warn(font_error + "; bold text uses the regular face");
+    // The font files are read and checked on a worker while the GL set-up below runs: neither
+    // needs the other, and both are on the way to the first picture. The warnings wait for the
+    // caller's thread.
+    auto fonts = std::async(std::launch::async, [&m, &config] {
+        std::vector<std::string> warnings;
+        std::string font_error;
+        if (!m.regular.load(config.font_regular, font_error)) {
+            warnings.push_back(font_error + "; using the built-in font");
+            m.regular.load_builtin();
+        }
+        if (!config.font_bold.empty() && !m.bold.load(config.font_bold, font_error))
+            warnings.push_back(font_error + "; bold text uses the regular face");
+        return warnings;
+    });
+    // An early return below waits for the worker (the future's destructor) before `r` goes.
     if (!m.scene.init(window.api(), config.shadow_map_size, error)) return nullptr;
     if (!m.view_model.init(window.api(), error)) return nullptr;
     if (!m.ui.init(window.api(), error)) return nullptr;
+    for (const std::string& w : fonts.get())
+        if (config.warn) config.warn(w);
     GLint max_rb = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_rb);
     if (max_rb > 0) m.max_target_size = max_rb;

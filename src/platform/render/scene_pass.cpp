@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/render/shader_sources.h"
+#include "platform/render/view_frustum.h"
 
 namespace ef {
 namespace {
@@ -77,7 +78,7 @@ bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
     return true;
 }
 
-void ScenePass::prepare_instances(const SceneView& view) {
+void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size) {
     const auto& items = view.items;
     shadows_on_ = view.sun.shadows && view.sun.intensity > 0.0f;
     caster_class_.resize(items.size());
@@ -103,7 +104,7 @@ void ScenePass::prepare_instances(const SceneView& view) {
         const DrawItem& d = items[i];
         if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
         if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
-            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0});
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0});
         Group& g = groups_.back();
         ++g.count;
         if (caster_class_[i] == 0) ++g.still_casters;
@@ -113,6 +114,17 @@ void ScenePass::prepare_instances(const SceneView& view) {
         glm::mat3 nm = std::abs(glm::determinant(m3)) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
         instances_.push_back({d.model, {nm[0], nm[1], nm[2]}, glm::vec4(to_linear(glm::vec3(d.colour)), d.colour.a),
                               d.unlit ? 1.0f : 0.0f});
+    }
+    // What lies outside the view still casts shadows into it, but costs the camera passes nothing.
+    const float aspect = target_size.y > 0 ? float(target_size.x) / float(target_size.y) : 1.0f;
+    const ViewFrustum frustum(view.camera.projection(aspect) * view.camera.view());
+    instances_.reserve(instances_.size() * 2);
+    for (Group& g : groups_) {
+        const Bounds& local = mesh_bounds_[static_cast<int>(g.mesh)];
+        g.visible_first = instances_.size();
+        for (std::size_t i = g.first; i < g.first + static_cast<std::size_t>(g.count); ++i)
+            if (frustum.box_visible(instances_[i].model, local.min, local.max)) instances_.push_back(instances_[i]);
+        g.visible_count = static_cast<int>(instances_.size() - g.visible_first);
     }
     stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
 }
@@ -160,6 +172,7 @@ void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
 }
 
 void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
+    frame_holds_still_ = false;
     still_light_dir_ = glm::normalize(view.sun.direction);
     const glm::mat4 light_view = ShadowMap::light_view(still_light_dir_);
     Bounds b;
@@ -190,7 +203,7 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
         frame_view_proj_ = still_view_proj_;
         frame_bias_ = still_bias_;
         frame_fade_ = 0.0f;
-        frame_map_.copy_from(still_map_);
+        restore_still_copy();
         frame_map_.begin(false);
     } else {
         // Nothing has settled yet (a level's first frames): everything near the camera, as it moves.
@@ -199,6 +212,7 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
         const float texel_m = 2.0f * radius / static_cast<float>(frame_map_.size());
         frame_bias_ = glm::vec2(1.35f, 4.5f) * texel_m / (4.5f * radius);
         frame_fade_ = 0.15f;
+        frame_holds_still_ = false;
         frame_map_.begin();
     }
     shadow_program_.set("u_light_view_proj", frame_view_proj_);
@@ -210,6 +224,41 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
         stats.triangles += g.moving_casters * mesh.index_count() / 3;
     }
     shadow_map_in_use_ = &frame_map_;
+}
+
+void ScenePass::restore_still_copy() {
+    if (!frame_holds_still_) {
+        frame_map_.copy_from(still_map_);
+    } else {
+        for (const glm::ivec4& r : mover_rects_) frame_map_.copy_rect_from(still_map_, r);
+    }
+    // This frame's movers, in map texels with a margin for rasterisation at their edges.
+    mover_rects_.clear();
+    const int size = still_map_.size();
+    long area = 0;
+    for (const Group& g : groups_) {
+        const Bounds& local = mesh_bounds_[static_cast<int>(g.mesh)];
+        for (std::size_t i = g.first + g.still_casters; i < g.first + g.still_casters + g.moving_casters; ++i) {
+            const glm::mat4 m = still_view_proj_ * instances_[i].model;
+            glm::vec2 lo(1e30f), hi(-1e30f);
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner((c & 1) ? local.max.x : local.min.x, (c & 2) ? local.max.y : local.min.y,
+                                       (c & 4) ? local.max.z : local.min.z);
+                const glm::vec2 p = glm::vec2(m * glm::vec4(corner, 1.0f)) * 0.5f + 0.5f;
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            const glm::ivec4 r(std::clamp(static_cast<int>(std::floor(lo.x * size)) - 2, 0, size),
+                               std::clamp(static_cast<int>(std::floor(lo.y * size)) - 2, 0, size),
+                               std::clamp(static_cast<int>(std::ceil(hi.x * size)) + 2, 0, size),
+                               std::clamp(static_cast<int>(std::ceil(hi.y * size)) + 2, 0, size));
+            if (r.z <= r.x || r.w <= r.y) continue;
+            area += static_cast<long>(r.z - r.x) * (r.w - r.y);
+            mover_rects_.push_back(r);
+        }
+    }
+    // Past a quarter of the map or many pieces, one whole copy next frame is cheaper.
+    frame_holds_still_ = mover_rects_.size() <= 256 && area <= static_cast<long>(size) * size / 4;
 }
 
 void ScenePass::set_sky_uniforms(GlProgram& p, const SceneView& view) const {
@@ -239,14 +288,15 @@ void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm
 
 void ScenePass::draw_opaque(FrameStats& stats) {
     for (const Group& g : groups_) {
+        if (g.visible_count == 0) continue;
         // Planes and quads are one-sided surfaces that are often seen from behind.
         bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
         if (two_sided) glDisable(GL_CULL_FACE);
         const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-        mesh.draw_instanced(g.first, g.count);
+        mesh.draw_instanced(g.visible_first, g.visible_count);
         if (two_sided) glEnable(GL_CULL_FACE);
         ++stats.draw_calls;
-        stats.triangles += g.count * mesh.index_count() / 3;
+        stats.triangles += g.visible_count * mesh.index_count() / 3;
     }
 }
 
@@ -285,7 +335,7 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
         GlProgram* program = nullptr;
         TextureId bound = ~TextureId(0);
         for (const Group& g : groups_) {
-            if ((g.texture != 0) != textured) continue;
+            if ((g.texture != 0) != textured || g.visible_count == 0) continue;
             if (!program) {
                 std::string error;  // init built the variants that bracket this one; none fails here
                 program = mesh_programs_.get(features | (textured ? MeshPrograms::kTextured : 0u), error);
@@ -300,11 +350,11 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
             bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
             if (two_sided) glDisable(GL_CULL_FACE);
             const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-            mesh.draw_instanced(g.first, g.count);
+            mesh.draw_instanced(g.visible_first, g.visible_count);
             if (two_sided) glEnable(GL_CULL_FACE);
             ++stats.draw_calls;
-            stats.triangles += g.count * mesh.index_count() / 3;
-            stats.instances += g.count;
+            stats.triangles += g.visible_count * mesh.index_count() / 3;
+            stats.instances += g.visible_count;
         }
     }
 

@@ -29,7 +29,7 @@ public:
     template <typename BindTarget>
     void draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats,
               BindTarget&& bind_target) {
-        prepare_instances(view);
+        prepare_instances(view, target_size);
         draw_shadows(view, stats);
         bind_target();
         draw_main(view, target_size, textures, stats);
@@ -48,14 +48,20 @@ private:
         int count;
         int still_casters;   // leading instances whose shadows live in the still map
         int moving_casters;  // the next ones, drawn over a copy of it every frame
+        // Copies of the instances the camera can see, after all groups' own: the camera passes
+        // draw only these, the shadow passes everything.
+        std::size_t visible_first;
+        int visible_count;
     };
     struct Bounds {
         glm::vec3 min{0.0f}, max{0.0f};
     };
-    void prepare_instances(const SceneView& view);
+    void prepare_instances(const SceneView& view, glm::ivec2 target_size);
     void draw_shadows(const SceneView& view, FrameStats& stats);
     void draw_still_shadows(const SceneView& view, FrameStats& stats);
     void draw_moving_shadows(const SceneView& view, FrameStats& stats);
+    // Brings the frame map back to the still map (whole, or only where last frame's movers drew).
+    void restore_still_copy();
     // Every opaque instance with the bound program (the depth pre-pass).
     void draw_opaque(FrameStats& stats);
     void draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats);
@@ -89,6 +95,10 @@ private:
     float frame_fade_ = 0.0f;                        // edge fade of a camera-fitted map
     glm::vec3 still_light_dir_{0.0f};
     bool still_valid_ = false, still_any_ = false, still_changed_ = false, shadows_on_ = false;
+    // The frame map holds the still map plus last frame's movers, whose texels `mover_rects_` lists:
+    // restoring those is enough to start the next frame (the whole map is copied otherwise).
+    bool frame_holds_still_ = false;
+    std::vector<glm::ivec4> mover_rects_;
     std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
 };
 

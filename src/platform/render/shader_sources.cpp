@@ -46,18 +46,22 @@ layout(location = 10) in vec4 i_colour;
 layout(location = 11) in float i_unlit;
 uniform mat4 u_view_proj;
 uniform mat4 u_shadow_view_proj;
+uniform vec3 u_to_sun;
+uniform vec3 u_cam_pos;
 // The depth pre-pass computes the same position the same way, so LEQUAL finds equal depths.
 invariant gl_Position;
-out vec3 v_world;
-out vec3 v_normal;
+out vec3 v_from_eye;
+out vec2 v_light;
 out vec2 v_uv;
 out vec4 v_colour;
 out float v_unlit;
 out vec3 v_shadow_pos;
 void main() {
   vec4 w = mat4(i_m0, i_m1, i_m2, i_m3) * vec4(a_pos, 1.0);
-  v_world = w.xyz;
-  v_normal = mat3(i_n0, i_n1, i_n2) * a_normal;
+  v_from_eye = w.xyz - u_cam_pos;
+  // Every primitive is flat-shaded (one normal per face), so the light terms are exact per vertex.
+  vec3 n = normalize(mat3(i_n0, i_n1, i_n2) * a_normal);
+  v_light = vec2(dot(n, u_to_sun), n.y);
   v_uv = a_uv;
   // Instance colours arrive linear already: one pow per instance on the CPU, not per pixel.
   v_colour = i_colour;
@@ -71,8 +75,8 @@ void main() {
 // Variants by define, so a pixel pays only for what its draw uses: EF_TEXTURED, EF_SHADOWED,
 // EF_FOGGED.
 const char* const kMeshFragment = EF_SKY_GLSL R"(
-in vec3 v_world;
-in vec3 v_normal;
+in vec3 v_from_eye;
+in vec2 v_light;  // the face's normal: its cosine to the sun, its height
 in vec2 v_uv;
 in vec4 v_colour;
 in float v_unlit;
@@ -88,7 +92,6 @@ uniform vec2 u_shadow_bias;   // depth units: flat, added at grazing light
 uniform vec3 u_amb_sky;
 uniform vec3 u_amb_ground;
 #ifdef EF_FOGGED
-uniform vec3 u_cam_pos;
 uniform vec2 u_fog_range;
 #endif
 out vec4 o_colour;
@@ -112,19 +115,18 @@ void main() {
 #ifdef EF_TEXTURED
   base *= pow(texture(u_tex, v_uv).rgb, vec3(2.2));
 #endif
-  vec3 n = normalize(v_normal);
-  n = gl_FrontFacing ? n : -n;
-  float ndl = max(dot(n, u_to_sun), 0.0);
+  // Two-sided planes and quads seen from behind face the other way.
+  vec2 l = gl_FrontFacing ? v_light : -v_light;
+  float ndl = max(l.x, 0.0);
 #ifdef EF_SHADOWED
   ndl *= shadow_factor(1.0 - ndl);
 #endif
-  vec3 hemi = mix(u_amb_ground, u_amb_sky, n.y * 0.5 + 0.5);
+  vec3 hemi = mix(u_amb_ground, u_amb_sky, l.y * 0.5 + 0.5);
   vec3 c = mix(base * (hemi + u_sun_colour * ndl), base, v_unlit);
 #ifdef EF_FOGGED
-  vec3 to_frag = v_world - u_cam_pos;
-  float d = length(to_frag);
+  float d = length(v_from_eye);
   float f = smoothstep(u_fog_range.x, u_fog_range.y, d);
-  c = mix(c, sky_colour(to_frag / max(d, 1e-4), 0.0), f);
+  c = mix(c, sky_colour(v_from_eye / max(d, 1e-4), 0.0), f);
 #endif
   o_colour = vec4(to_gamma(c), 1.0);
 }
@@ -159,23 +161,24 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0); }
 )";
 
+// The far-plane point of each corner, homogeneous: with w = 1 on screen it interpolates exactly,
+// so no pixel multiplies the inverse matrix.
 const char* const kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_inv_view_proj;
+out vec4 v_far;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
+  v_far = u_inv_view_proj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = EF_SKY_GLSL R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
+in vec4 v_far;
 uniform vec3 u_cam_pos;
 out vec4 o_colour;
 void main() {
-  vec4 far_point = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 d = normalize(far_point.xyz / far_point.w - u_cam_pos);
+  vec3 d = normalize(v_far.xyz / v_far.w - u_cam_pos);
   o_colour = vec4(to_gamma(sky_colour(d, 1.0)), 1.0);
 }
 )";
@@ -247,8 +250,13 @@ void main() {
 }
 )";
 
-// v_fill: mode (0 none, 1 horizontal, 2 vertical, 3 radial), amount, reversed, alpha-only texture.
+// v_fill: mode (1 horizontal, 2 vertical, 3 radial), amount, reversed, alpha-only texture.
 // v_shape: rect width, height and corner radius in pixels.
+// Variants by define: EF_UI_FILL (fill modes), EF_UI_ROUNDED (rounded corners); glyphs and plain
+// sprites take neither, so they skip the atan and the corner distance.
+// EF_UI_RIM draws a text's dark rim in one quad per glyph: eight taps of the glyph's coverage
+// around the pixel, composited as eight offset copies laid over each other would be. There v_fill
+// holds the glyph's uv box and v_shape.xy the rim's reach in uv.
 const char* const kUiFragment = R"(
 in vec2 v_uv;
 in vec4 v_colour;
@@ -257,10 +265,26 @@ in vec4 v_fill;
 in vec3 v_shape;
 uniform sampler2D u_tex;
 out vec4 o_colour;
+#ifdef EF_UI_RIM
+float coverage(vec2 uv) {
+  vec2 lo = min(v_fill.xy, v_fill.zw), hi = max(v_fill.xy, v_fill.zw);
+  bool inside = all(greaterThanEqual(uv, lo)) && all(lessThanEqual(uv, hi));
+  return inside ? texture(u_tex, uv).r : 0.0;
+}
+void main() {
+  vec2 o = v_shape.xy, d = o * 0.7071;
+  float clear = (1.0 - v_colour.a * coverage(v_uv + vec2(o.x, 0.0))) * (1.0 - v_colour.a * coverage(v_uv - vec2(o.x, 0.0)));
+  clear *= (1.0 - v_colour.a * coverage(v_uv + vec2(0.0, o.y))) * (1.0 - v_colour.a * coverage(v_uv - vec2(0.0, o.y)));
+  clear *= (1.0 - v_colour.a * coverage(v_uv + d)) * (1.0 - v_colour.a * coverage(v_uv - d));
+  clear *= (1.0 - v_colour.a * coverage(v_uv + vec2(d.x, -d.y))) * (1.0 - v_colour.a * coverage(v_uv - vec2(d.x, -d.y)));
+  o_colour = vec4(v_colour.rgb, 1.0 - clear);
+}
+#else
 void main() {
   vec4 t = texture(u_tex, v_uv);
-  if (v_fill.w > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  t = v_fill.w > 0.5 ? vec4(1.0, 1.0, 1.0, t.r) : t;
   vec4 c = v_colour * t;
+#ifdef EF_UI_FILL
   int mode = int(v_fill.x + 0.5);
   bool rev = v_fill.z > 0.5;
   float amount = v_fill.y;
@@ -276,15 +300,17 @@ void main() {
     if (rev) f = 1.0 - f;
     if (amount <= 0.0 || f > amount) discard;
   }
+#endif
+#ifdef EF_UI_ROUNDED
   float r = v_shape.z;
-  if (r > 0.0) {
-    vec2 half_size = v_shape.xy * 0.5;
-    vec2 q = abs((v_local - 0.5) * v_shape.xy) - (half_size - r);
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    c.a *= clamp(0.5 - dist, 0.0, 1.0);
-  }
+  vec2 half_size = v_shape.xy * 0.5;
+  vec2 q = abs((v_local - 0.5) * v_shape.xy) - (half_size - r);
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+  c.a *= clamp(0.5 - dist, 0.0, 1.0);
+#endif
   o_colour = c;
 }
+#endif
 )";
 
 #undef EF_SKY_GLSL

@@ -48,6 +48,12 @@ void ShadowMap::copy_from(const ShadowMap& other) const {
     glBlitFramebuffer(0, 0, other.size_, other.size_, 0, 0, size_, size_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
+void ShadowMap::copy_rect_from(const ShadowMap& other, const glm::ivec4& r) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, other.fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
 glm::mat4 ShadowMap::light_view(const glm::vec3& light_direction) {
     const glm::vec3 dir = glm::normalize(light_direction);
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);

@@ -18,6 +18,8 @@ public:
     void begin(bool clear = true) const;  // binds, sets viewport and clears depth
     // Takes the other map's depth (same size): the base that moving casters are drawn over.
     void copy_from(const ShadowMap& other) const;
+    // The texels [x0, x1) x [y0, y1) of `other` (same size) into this map.
+    void copy_rect_from(const ShadowMap& other, const glm::ivec4& rect) const;
     unsigned texture() const { return texture_; }
     int size() const { return size_; }
 

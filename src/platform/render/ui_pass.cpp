@@ -15,7 +15,11 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::init(GlApi api, std::string& error) {
-    if (!program_.build(api, shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    static constexpr const char* kDefines[kVariants] = {"", "#define EF_UI_FILL\n", "#define EF_UI_ROUNDED\n",
+                                                        "#define EF_UI_FILL\n#define EF_UI_ROUNDED\n",
+                                                        "#define EF_UI_RIM\n"};
+    for (unsigned v = 0; v < kVariants; ++v)
+        if (!programs_[v].build(api, shaders::kUiVertex, shaders::kUiFragment, error, kDefines[v])) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -58,12 +62,13 @@ unsigned UiPass::font_texture(const FontAtlas& font, int face, int bake_size) {
 
 void UiPass::push_quad(const UiQuad& q, unsigned texture, bool alpha_texture) {
     if (q.rect.z <= 0.0f || q.rect.w <= 0.0f) return;
-    if (runs_.empty() || runs_.back().texture != texture)
-        runs_.push_back({texture, static_cast<int>(vertices_.size()), 0});
-    const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
     const glm::vec4 fill(static_cast<float>(q.fill), q.fill_amount, q.fill_reversed ? 1.0f : 0.0f,
                          alpha_texture ? 1.0f : 0.0f);
     const glm::vec3 shape(q.rect.z, q.rect.w, std::min(q.corner_radius, 0.5f * std::min(q.rect.z, q.rect.w)));
+    const unsigned variant = (q.fill != UiFill::None ? kFill : 0u) | (shape.z > 0.0f ? kRounded : 0u);
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().variant != variant)
+        runs_.push_back({texture, variant, static_cast<int>(vertices_.size()), 0});
+    const float x0 = q.rect.x, y0 = q.rect.y, x1 = q.rect.x + q.rect.z, y1 = q.rect.y + q.rect.w;
     auto v = [&](float x, float y, float u, float vv, float lx, float ly) {
         vertices_.push_back({{x, y}, {u, vv}, q.colour, {lx, ly}, fill, shape});
     };
@@ -74,6 +79,28 @@ void UiPass::push_quad(const UiQuad& q, unsigned texture, bool alpha_texture) {
     v(x0, y0, q.uv.x, q.uv.y, 0, 0);
     v(x1, y1, q.uv.z, q.uv.w, 1, 1);
     v(x0, y1, q.uv.x, q.uv.w, 0, 1);
+    runs_.back().count += 6;
+}
+
+void UiPass::push_rim(const FontAtlas::GlyphQuad& g, unsigned texture, float reach, const glm::vec4& colour) {
+    const glm::vec4 r = g.rect;
+    if (r.z <= 0.0f || r.w <= 0.0f) return;
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().variant != kRim)
+        runs_.push_back({texture, kRim, static_cast<int>(vertices_.size()), 0});
+    // The quad grows by the reach on every side; uv grows with it at the glyph's texels per pixel.
+    const glm::vec2 uv_per_px((g.uv.z - g.uv.x) / r.z, (g.uv.w - g.uv.y) / r.w);
+    const glm::vec2 reach_uv = reach * glm::abs(uv_per_px);
+    const float x0 = r.x - reach, y0 = r.y - reach, x1 = r.x + r.z + reach, y1 = r.y + r.w + reach;
+    const float u0 = g.uv.x - reach * uv_per_px.x, u1 = g.uv.z + reach * uv_per_px.x;
+    const float v0 = g.uv.y - reach * uv_per_px.y, v1 = g.uv.w + reach * uv_per_px.y;
+    const glm::vec3 shape(reach_uv, 0.0f);
+    auto v = [&](float x, float y, float u, float vv) { vertices_.push_back({{x, y}, {u, vv}, colour, {0, 0}, g.uv, shape}); };
+    v(x0, y0, u0, v0);
+    v(x1, y0, u1, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y0, u0, v0);
+    v(x1, y1, u1, v1);
+    v(x0, y1, u0, v1);
     runs_.back().count += 6;
 }
 
@@ -97,19 +124,11 @@ void UiPass::draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& 
         font.layout(t.text, t.pixel_size, t.rect, static_cast<int>(t.halign), static_cast<int>(t.valign),
                     [&](const FontAtlas::GlyphQuad& g) { glyphs.push_back(g); });
         if (t.outline_px > 0.0f) {
-            // Eight offset copies make the rim; its alpha follows the text's (fades fade both).
+            // Every glyph's rim before any glyph, so no rim covers a neighbour; its alpha follows
+            // the text's (fades fade both).
             glm::vec4 rim = t.outline_colour;
             rim.a *= t.colour.a;
-            const float o = t.outline_px, d = o * 0.7071f;
-            const glm::vec2 offsets[] = {{o, 0}, {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-            for (const glm::vec2 off : offsets)
-                for (const auto& g : glyphs) {
-                    UiQuad gq;
-                    gq.rect = g.rect + glm::vec4(off, 0.0f, 0.0f);
-                    gq.uv = g.uv;
-                    gq.colour = rim;
-                    push_quad(gq, tex, true);
-                }
+            for (const auto& g : glyphs) push_rim(g, tex, t.outline_px, rim);
         }
         for (const auto& g : glyphs) {
             UiQuad gq;
@@ -127,9 +146,11 @@ void UiPass::draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    program_.set("u_viewport", glm::vec2(viewport));
-    program_.set("u_tex", 0);
+    for (GlProgram& p : programs_) {
+        p.use();
+        p.set("u_viewport", glm::vec2(viewport));
+        p.set("u_tex", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -137,7 +158,10 @@ void UiPass::draw(const UiDrawList& list, glm::ivec2 viewport, TextureRegistry& 
     if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+    unsigned used = kVariants;
     for (const Run& r : runs_) {
+        if (r.variant != used) programs_[r.variant].use();
+        used = r.variant;
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, r.first, r.count);
         ++stats.draw_calls;

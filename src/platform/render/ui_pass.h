@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,14 +34,19 @@ private:
         glm::vec4 fill;
         glm::vec3 shape;
     };
+    // Shader variants: bit 0 fill modes, bit 1 rounded corners; kRim a text's rim.
+    enum Variant : unsigned { kPlain = 0, kFill = 1, kRounded = 2, kRim = 4, kVariants = 5 };
     struct Run {
         unsigned texture;
+        unsigned variant;
         int first, count;
     };
     void push_quad(const UiQuad& q, unsigned texture, bool alpha_texture);
+    // One glyph's rim, `reach` pixels out, in `colour`.
+    void push_rim(const FontAtlas::GlyphQuad& g, unsigned texture, float reach, const glm::vec4& colour);
     unsigned font_texture(const FontAtlas& font, int face, int bake_size);
 
-    GlProgram program_;
+    std::array<GlProgram, kVariants> programs_;
     unsigned vao_ = 0, vbo_ = 0;
     std::size_t capacity_ = 0;
     std::vector<Vertex> vertices_;

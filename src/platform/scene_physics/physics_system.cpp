@@ -20,8 +20,6 @@ constexpr float kPoseEpsilon = 1e-5f;
 bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(kPoseEpsilon))); }
 bool near(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < kPoseEpsilon; }
 
-bool under(const GameObject& obj, const GameObject& root) { return &obj == &root || obj.is_descendant_of(root); }
-
 }  // namespace
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {

@@ -1,8 +1,7 @@
 // The in-game console: backquote opens it, typed lines run the console language, Up and Down walk
-// the history, Page Up/Down and the wheel scroll back through the output; and F12's pictures land in a sensible folder without overwriting each other.
+// the history, Page Up/Down and the wheel scroll back through the output; and F12's pictures land
+// in a sensible folder without overwriting each other.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -153,7 +152,7 @@ TEST_F(ConsoleOverlayTest, PageUpAndTheWheelScrollBackThroughEarlierOutput) {
 }
 
 TEST(ScreenshotFolder, PicturesFolderElseDataFolderAndNoOverwrite) {
-  const auto root = std::filesystem::temp_directory_path() / ("ef_shots_" + std::to_string(::getpid()));
+  const auto root = fresh_test_dir("ef_shots");
   std::filesystem::create_directories(root / "home" / "Pictures");
   std::filesystem::create_directories(root / "xdg");
   const std::string home = (root / "home").string(), xdg = (root / "xdg").string();

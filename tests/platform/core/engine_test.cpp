@@ -271,9 +271,7 @@ TEST_F(Transforms, MainCameraRayThroughScreenPoints) {
 }
 
 TEST(EnginePrefs, WritesAreFlushedAtFrameEndAndAFailingDiskIsRetriedSparingly) {
-  auto dir = std::filesystem::temp_directory_path() / ("ef_prefs_flush_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const auto dir = fresh_test_dir("ef_prefs_flush");
   int log_lines = 0;
   {
     PrefsStore prefs(dir / "ok" / "settings.txt", [&](const std::string&) { ++log_lines; });

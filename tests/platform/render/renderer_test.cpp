@@ -8,6 +8,7 @@
 
 #include "platform/render/renderer.h"
 #include "platform/render/still_tracker.h"
+#include "platform/render/view_frustum.h"
 
 namespace ef {
 namespace {
@@ -154,6 +155,13 @@ TEST_F(SceneTest, StillShadowsAreDrawnOnceAndMovingOnesFollow) {
     }
     EXPECT_LT(darkness(img, {-1.0f, 0, -0.2f}), bright * 0.8) << "moving caster";
     EXPECT_LT(darkness(img, under_box), bright * 0.8) << "still caster beside it";
+    // It moves on: where it was is lit again (the still map shows through), where it is now is shaded.
+    for (int i = 0; i < 2; ++i) {
+        v.items[2].model = glm::translate(glm::mat4(1), {-2.0f, 0.5f, 2.0f + 0.1f * i});
+        img = frame(&v, nullptr);
+    }
+    EXPECT_NEAR(darkness(img, {-1.0f, 0, -0.2f}), bright, 6) << "no trail where the mover was";
+    EXPECT_LT(darkness(img, {-1.0f, 0, 2.1f}), bright * 0.8) << "moving caster, moved on";
 
     // The still box moves: its old shadow is gone in the same frame, the new one is there.
     v.items[1].model = glm::translate(glm::mat4(1), {0, 0.5f, 1.5f});
@@ -161,6 +169,30 @@ TEST_F(SceneTest, StillShadowsAreDrawnOnceAndMovingOnesFollow) {
     EXPECT_EQ(renderer_->frame_stats().still_shadow_redraws, 1);
     EXPECT_NEAR(darkness(img, under_box), bright, 6);
     EXPECT_LT(darkness(img, {1.1f, 0, 1.5f}), bright * 0.8);
+}
+
+// The camera passes skip what they cannot see; the shadow passes still draw it.
+TEST_F(SceneTest, OffScreenCasterStillShadowsWhatIsSeen) {
+    SceneView v = lit_box_view(true);
+    const glm::vec3 shadow_spot{0.0f, 0.0f, -2.0f};
+    // High above and behind the camera; the sun (travelling +x and down) lays its shadow on the spot.
+    const glm::mat4 caster = glm::scale(glm::translate(glm::mat4(1), {-9.0f, 9.0f, -2.0f}), glm::vec3(1.5f));
+    const float aspect = float(size_.x) / size_.y;
+    ASSERT_FALSE(ViewFrustum(v.camera.projection(aspect) * v.camera.view()).box_visible(caster, glm::vec3(-0.5f), glm::vec3(0.5f)));
+    auto spot = [&](const SceneView& view) {
+        Image img;
+        for (int i = 0; i < StillTracker::kSettleFrames + 2; ++i) img = frame(&view, nullptr);
+        const glm::ivec2 p = project(view, shadow_spot);
+        return luminance(img.at(p.x, p.y));
+    };
+    for (std::size_t i = 0; i < v.items.size(); ++i) v.items[i].id = i + 1;
+    const int lit = spot(v);
+    EXPECT_EQ(renderer_->frame_stats().instances, 2);
+    v.items.push_back({MeshKind::Box, caster, {0.5f, 0.5f, 0.5f, 1}});
+    v.items.back().id = 99;
+    const int shaded = spot(v);
+    EXPECT_EQ(renderer_->frame_stats().instances, 2) << "the caster is not drawn for the camera";
+    EXPECT_LT(shaded, lit * 0.8) << "but its shadow is";
 }
 
 TEST_F(SceneTest, FogPullsDistantFloorTowardSky) {
@@ -409,6 +441,61 @@ TEST_F(UiTest, TextDrawsInsideItsRectAndMeasureGrows) {
     EXPECT_GT(b.x, a.x);
     EXPECT_GT(renderer_->measure_text("Wave", 48).x, a.x);
     EXPECT_GT(renderer_->measure_text("Wave", 32, true).x, a.x) << "bold is wider";
+}
+
+// The rim is drawn in one quad a glyph, and looks as eight offset copies under the text would, over
+// a light backdrop, for a thin and a thick rim and a faded text.
+TEST_F(UiTest, OutlinedTextLooksLikeEightOffsetCopiesUnderIt) {
+    struct Case {
+        float size, outline, alpha;
+    } cases[] = {{18, 1.5f, 1.0f}, {48, 3.0f, 1.0f}, {32, 2.0f, 0.5f}};
+    for (const auto& c : cases) {
+        UiQuad backdrop;
+        backdrop.rect = {0, 0, float(size_.x), float(size_.y)};
+        backdrop.colour = {0.9f, 0.85f, 0.6f, 1};
+        UiText t;
+        t.text = "Wave 3, 12 left";
+        t.rect = {10, 60, 300, 80};
+        t.pixel_size = c.size;
+        t.colour = {1, 1, 1, c.alpha};
+        UiDrawList outlined;
+        outlined.add(backdrop);
+        t.outline_px = c.outline;
+        outlined.add(t);
+
+        UiDrawList copies;
+        copies.add(backdrop);
+        UiText rim = t;
+        rim.outline_px = 0;
+        rim.colour = t.outline_colour;
+        rim.colour.a *= c.alpha;
+        const float o = c.outline, d = o * 0.7071f;
+        for (glm::vec2 off : {glm::vec2(o, 0), {-o, 0}, {0, o}, {0, -o}, {d, d}, {-d, d}, {d, -d}, {-d, -d}}) {
+            rim.rect = t.rect + glm::vec4(off, 0, 0);
+            copies.add(rim);
+        }
+        UiText top = t;
+        top.outline_px = 0;
+        copies.add(top);
+
+        const Image a = frame(nullptr, &outlined), b = frame(nullptr, &copies);
+        // How much each picture darkens the backdrop (the white text brightens it), and where.
+        const int backdrop_l = luminance(a.at(size_.x - 1, 0));
+        long shade_a = 0, shade_b = 0;
+        int far_off = 0, rim_pixels = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                const int la = luminance(a.at(x, y)), lb = luminance(b.at(x, y));
+                shade_a += std::max(backdrop_l - la, 0);
+                shade_b += std::max(backdrop_l - lb, 0);
+                rim_pixels += lb < backdrop_l - 20;
+                far_off += std::abs(la - lb) > 60;
+            }
+        ASSERT_GT(rim_pixels, 200) << c.size;
+        // The copies are laid out on whole pixels, the taps sample between texels: edges differ a little.
+        EXPECT_NEAR(double(shade_a) / double(shade_b), 1.0, 0.15) << c.size;
+        EXPECT_LT(far_off, rim_pixels / 6) << c.size;
+    }
 }
 
 TEST_F(UiTest, ScreenshotIsAWindowSizedPngRightSideUp) {
