@@ -36,8 +36,11 @@ TEST_P(Ragdoll, FallsAndComesToRestOnTheFloor) {
   for (int f = 0; f < GetParam().seconds * 60; ++f) {
     world_.frames(1);
     // Asleep while still upright, it would stand there dead for good.
-    if (top() > 0.5f * standing)
-      for (auto& b : e->rb) ASSERT_FALSE(b->is_sleeping()) << b->object().name() << " sleeps standing";
+    if (top() > 0.5f * standing) {
+      for (auto& b : e->rb) {
+        ASSERT_FALSE(b->is_sleeping()) << b->object().name() << " sleeps standing";
+      }
+    }
   }
   GameObject* pelvis = e->rb[0] ? &e->rb[0]->object() : nullptr;
   ASSERT_NE(pelvis, nullptr);

@@ -19,7 +19,7 @@ namespace ef {
 struct RendererConfig {
     std::filesystem::path font_regular;  // e.g. assets/fonts/DejaVuSans.ttf
     std::filesystem::path font_bold;     // optional; bold text falls back to regular
-    int shadow_map_size = 2048;
+    int shadow_map_size = 1536;
     // Told one line per font file that could not be used (the built-in face stands in).
     std::function<void(const std::string&)> warn;
 };
