@@ -125,8 +125,16 @@ bool Console::read_field(GameObject& obj, const std::string& cf, Value& out, std
     const std::string axes = "xyzw";
     size_t axis = axes.find(cf.back());
     if (axis != std::string::npos) {
+      // One axis only: a number has none, and reading one suffix per call let a long line of
+      // ".z.z.z" recurse until the stack ran out.
+      const std::string whole_name = cf.substr(0, last);
+      if (size_t inner = whole_name.rfind('.');
+          inner != dot && inner + 2 == whole_name.size() && axes.find(whole_name.back()) != std::string::npos) {
+        err = whole_name + " has no ." + cf.back();
+        return false;
+      }
       Value whole;
-      if (!read_field(obj, cf.substr(0, last), whole, err)) return false;
+      if (!read_field(obj, whole_name, whole, err)) return false;
       if (whole.kind != Value::Kind::Vector || static_cast<int>(axis) >= whole.dims) {
         err = cf.substr(0, last) + " has no ." + cf.back();
         return false;

@@ -58,6 +58,7 @@ const BadLine kBadLines[] = {
     {"int_argument_past_64_bits", "call Player Probe.add 99999999999999999999", "number out of range"},
     {"float_field_beyond_float", "set Player Probe.speed 1e39", "Probe.speed"},
     {"pref_past_64_bits", "prefs set k 99999999999999999999", "prefs set"},
+    {"axis_of_an_axis", "get Player Transform.position.x.y", "has no .y"},
 };
 
 class HostileLines : public HostileConsole, public ::testing::WithParamInterface<BadLine> {};
@@ -73,6 +74,16 @@ TEST_P(HostileLines, RefusedWithoutRunningAFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileLines, ::testing::ValuesIn(kBadLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Found by the fuzzer: a long run of axis suffixes recursed once per suffix until the stack ran out.
+TEST_F(HostileConsole, AxisSuffixesAreReadOnce) {
+  std::string line = "get Player Transform.position";
+  for (int i = 0; i < 100000; ++i) line += ".z";
+  const Console::Result r = console_->execute(line);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.output.find("has no .z"), std::string::npos) << r.output.substr(0, 200);
+  EXPECT_TRUE(console_->execute("get Player Transform.position.x").ok);
+}
 
 TEST_F(HostileConsole, LargestAcceptedNumbersStillWork) {
   EXPECT_TRUE(console_->execute("call Player Probe.add 2147483647").ok);
