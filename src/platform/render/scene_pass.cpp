@@ -7,12 +7,11 @@
 #include <epoxy/gl.h>
 
 #include "platform/render/shader_sources.h"
+#include "platform/render/sky_uniforms.h"
 #include "platform/render/view_frustum.h"
 
 namespace ef {
 namespace {
-
-glm::vec3 to_linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
 
 // Grows a streaming buffer geometrically and orphans it each frame.
 void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
@@ -261,16 +260,6 @@ void ScenePass::restore_still_copy() {
     frame_holds_still_ = mover_rects_.size() <= 256 && area <= static_cast<long>(size) * size / 4;
 }
 
-void ScenePass::set_sky_uniforms(GlProgram& p, const SceneView& view) const {
-    p.set("u_sky_zenith", to_linear(view.sky.zenith));
-    p.set("u_sky_horizon", to_linear(view.sky.horizon));
-    p.set("u_fog_colour", to_linear(view.fog.colour));
-    p.set("u_to_sun", -glm::normalize(view.sun.direction));
-    p.set("u_sun_colour", to_linear(view.sun.colour) * view.sun.intensity);
-    p.set("u_sun_glow", view.sky.sun_glow);
-    p.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
-}
-
 void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm::mat4& view_proj) const {
     set_sky_uniforms(p, view);
     p.set("u_view_proj", view_proj);
@@ -286,17 +275,21 @@ void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm
     p.set("u_shadow_map", 1);
 }
 
+void ScenePass::draw_group(const Group& g, FrameStats& stats) {
+    // Planes and quads are one-sided surfaces that are often seen from behind.
+    const bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
+    if (two_sided) glDisable(GL_CULL_FACE);
+    const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+    mesh.draw_instanced(g.visible_first, g.visible_count);
+    if (two_sided) glEnable(GL_CULL_FACE);
+    ++stats.draw_calls;
+    stats.triangles += g.visible_count * mesh.index_count() / 3;
+}
+
 void ScenePass::draw_opaque(FrameStats& stats) {
     for (const Group& g : groups_) {
         if (g.visible_count == 0) continue;
-        // Planes and quads are one-sided surfaces that are often seen from behind.
-        bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
-        if (two_sided) glDisable(GL_CULL_FACE);
-        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-        mesh.draw_instanced(g.visible_first, g.visible_count);
-        if (two_sided) glEnable(GL_CULL_FACE);
-        ++stats.draw_calls;
-        stats.triangles += g.visible_count * mesh.index_count() / 3;
+        draw_group(g, stats);
     }
 }
 
@@ -347,13 +340,7 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
                 glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
                 bound = g.texture;
             }
-            bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
-            if (two_sided) glDisable(GL_CULL_FACE);
-            const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-            mesh.draw_instanced(g.visible_first, g.visible_count);
-            if (two_sided) glEnable(GL_CULL_FACE);
-            ++stats.draw_calls;
-            stats.triangles += g.visible_count * mesh.index_count() / 3;
+            draw_group(g, stats);
             stats.instances += g.visible_count;
         }
     }

@@ -63,11 +63,11 @@ private:
     // Brings the frame map back to the still map (whole, or only where last frame's movers drew).
     void restore_still_copy();
     // Every opaque instance with the bound program (the depth pre-pass).
+    void draw_group(const Group& g, FrameStats& stats);
     void draw_opaque(FrameStats& stats);
     void draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats);
     void draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
                         FrameStats& stats);
-    void set_sky_uniforms(GlProgram& p, const SceneView& view) const;
     void set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm::mat4& view_proj) const;
     // Light-space box of the instances [first, first + count) of every group, from `pick`.
     template <typename Pick>

@@ -7,12 +7,9 @@
 
 #include "platform/render/mesh_data.h"
 #include "platform/render/shader_sources.h"
+#include "platform/render/sky_uniforms.h"
 
 namespace ef {
-
-namespace {
-glm::vec3 to_linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
-}  // namespace
 
 ViewModelPass::~ViewModelPass() {
     if (instance_buffer_) glDeleteBuffers(1, &instance_buffer_);
@@ -35,13 +32,7 @@ glm::mat4 ViewModelPass::view_proj(const SceneView& view, float aspect) {
 }
 
 void ViewModelPass::set_uniforms(GlProgram& p, const SceneView& view, float aspect) {
-    p.set("u_sky_zenith", to_linear(view.sky.zenith));
-    p.set("u_sky_horizon", to_linear(view.sky.horizon));
-    p.set("u_fog_colour", to_linear(view.fog.colour));
-    p.set("u_to_sun", -glm::normalize(view.sun.direction));
-    p.set("u_sun_colour", to_linear(view.sun.colour) * view.sun.intensity);
-    p.set("u_sun_glow", view.sky.sun_glow);
-    p.set("u_sky_gradient", view.sky.gradient ? 1 : 0);
+    set_sky_uniforms(p, view);
     p.set("u_view_proj", view_proj(view, aspect));
     p.set("u_shadow_view_proj", glm::mat4(1.0f));
     p.set("u_amb_sky", to_linear(view.ambient_sky));
