@@ -186,6 +186,13 @@ void Engine::collect_subtree(GameObject* obj, std::vector<GameObject*>& out) {
   for (auto* c : obj->children_) collect_subtree(c, out);
 }
 
+void Engine::free_objects(const std::vector<GameObject*>& all) {
+  // A mark, not a scan of `all` per object: a refused scene of thousands of objects is freed
+  // here, and the scan made that quadratic.
+  for (auto* o : all) o->doomed_ = true;
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
+}
+
 void Engine::discard_detached(GameObject* root) {
   std::vector<GameObject*> all;
   collect_subtree(root, all);
@@ -193,12 +200,7 @@ void Engine::discard_detached(GameObject* root) {
     for (auto& c : o->components_) component_handles_.remove(c->handle);
     object_handles_.remove(o->handle);
   }
-  // A mark, not a scan of `all` per object: a refused scene of thousands of objects is freed
-  // here, and the scan made that quadratic.
-  for (auto* o : all) o->doomed_ = true;
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
-  all.clear();
-  --destroy_depth_;
+  free_objects(all);
 }
 
 void Engine::destroy(GameObject* obj, float delay) {
@@ -263,10 +265,7 @@ void Engine::destroy_now(GameObject* obj) {
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
   }
-  // A mark, not a scan of `all` per object: a refused scene of thousands of objects is freed
-  // here, and the scan made that quadratic.
-  for (auto* o : all) o->doomed_ = true;
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
+  free_objects(all);
   all.clear();
   --destroy_depth_;
 }

@@ -210,6 +210,8 @@ class Engine {
   void flush_destroys();
   void destroy_now(GameObject* obj);
   void collect_subtree(GameObject* obj, std::vector<GameObject*>& out);
+  // Frees the objects of a collected subtree; their handles must be gone already.
+  void free_objects(const std::vector<GameObject*>& all);
   void flush_prefs();
 
   EngineConfig config_;
