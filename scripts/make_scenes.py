@@ -499,6 +499,11 @@ def enemy_animation():
     parts = [T, T + "/Head", T + "/UpperArmL", T + "/UpperArmL/LowerArmL", T + "/UpperArmR",
              T + "/UpperArmR/LowerArmR", P + "/ThighL", P + "/ThighL/ShinL", P + "/ThighR", P + "/ThighR/ShinR"]
     idle = [still(p) for p in parts]
+    # Knees a little bent: a corpse dropped from this pose buckles at once instead of standing
+    # balanced on straight legs for a second before it tips.
+    for k in (6, 8):
+        idle[k] = still(parts[k], (-10, 0, 0))
+        idle[k + 1] = still(parts[k + 1], (20, 0, 0))
     idle[2] = rot(T + "/UpperArmL", [(0, [0, 0, -4]), (1, [0, 0, -8]), (2, [0, 0, -4])])
     idle[4] = rot(T + "/UpperArmR", [(0, [0, 0, 4]), (1, [0, 0, 8]), (2, [0, 0, 4])])
     run = [
