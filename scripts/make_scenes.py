@@ -632,6 +632,21 @@ def lava_node(l):
     ], position=ground(l["at"]))
 
 
+def horizon(radius=110.0, height=200.0, sides=16):
+    """The land round a level as the view meets it: an unseen ring of kinematic walls, so a throw
+    aimed up over the walls (which needs something in the line of sight) still happens. Open above,
+    and kept out of the navigation mesh by its bodies."""
+    width = 2 * radius * math.tan(math.pi / sides) + 2
+    walls = []
+    for k in range(sides):
+        a = 2 * math.pi * k / sides
+        walls.append(node("Horizon%d" % k, [{"type": "Rigidbody", "is_kinematic": True},
+                                             {"type": "BoxCollider", "size": [width, height, 2]}],
+                          position=[round(radius * math.sin(a), 3), height / 2 - 20, round(radius * math.cos(a), 3)],
+                          rotation=[0, round(math.degrees(a), 3), 0]))
+    return node("Horizon", None, walls)
+
+
 def level_scene(name, lv):
     """Expands one level file (assets/levels/<name>.json) into its scene."""
     portal = lv.get("portal", False)
@@ -665,6 +680,8 @@ def level_scene(name, lv):
         import level_layout  # rooms, walls, cover and terraces, beside this file
         objs += level_layout.build(lv, sys.modules[__name__], variant)
     objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
+    if lv.get("horizon", lv["index"] != 20):  # the arcade keeps its own field as it is
+        objs.append(horizon())
     # The advert controller; the first one to start survives scene loads for the whole run.
     objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}
