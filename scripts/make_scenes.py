@@ -680,7 +680,8 @@ def level_scene(name, lv):
         import level_layout  # rooms, walls, cover and terraces, beside this file
         objs += level_layout.build(lv, sys.modules[__name__], variant)
     objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
-    if lv.get("horizon", lv["index"] != 20):  # the arcade keeps its own field as it is
+    # Where the player throws: a gun needs no sight ray, and the arcade keeps its field as it is.
+    if lv.get("horizon", "gun" not in lv and lv["index"] != 20):
         objs.append(horizon())
     # The advert controller; the first one to start survives scene loads for the whole run.
     objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))

@@ -33,8 +33,8 @@ TEST_P(ThrowSight, ALobOverTheWallsHasSomethingInSight) {
     }
 }
 
-// The tutorial, a story level of each stage, and a gun level.
-INSTANTIATE_TEST_SUITE_P(Levels, ThrowSight, ::testing::Values(1, 2, 7, 12, 19, 21));
+// The tutorial and a story level of each stage (a gun level fires, it does not throw).
+INSTANTIATE_TEST_SUITE_P(Levels, ThrowSight, ::testing::Values(1, 2, 7, 12, 19));
 
 }  // namespace
 }  // namespace ef
