@@ -195,6 +195,37 @@ TEST_F(SceneTest, OffScreenCasterStillShadowsWhatIsSeen) {
     EXPECT_LT(shaded, lit * 0.8) << "but its shadow is";
 }
 
+// Flat kinds are laid into the depth pre-pass and curved ones write their own depth in the lit
+// pass: whichever is nearer must win, both ways round, and among curved ones too.
+TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
+    SceneView v;
+    v.camera = ViewCamera::look_at({0, 0, 6}, {0, 0, 0});
+    v.fog.enabled = false;
+    v.sun.shadows = false;
+    v.sky.gradient = false;
+    const glm::vec4 red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.1f, 0.9f, 1}, green{0.1f, 0.9f, 0.1f, 1};
+    auto at = [](glm::vec3 p, float s) { return glm::scale(glm::translate(glm::mat4(1), p), glm::vec3(s)); };
+    auto dominant = [](glm::ivec3 c) { return c.r > c.g && c.r > c.b ? 'r' : c.b > c.g ? 'b' : 'g'; };
+    struct Case {
+        const char* what;
+        std::vector<DrawItem> items;
+        char expect;
+    };
+    const Case cases[] = {
+        {"sphere in front of a box", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
+        {"box in front of a sphere", {{MeshKind::Box, at({0, 0, 2}, 1), red}, {MeshKind::Sphere, at({0, 0, 0}, 2), blue}}, 'r'},
+        {"near sphere listed after the far one", {{MeshKind::Sphere, at({0, 0, 0}, 2), green}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
+        {"near sphere listed first", {{MeshKind::Sphere, at({0, 0, 2}, 1), blue}, {MeshKind::Sphere, at({0, 0, 0}, 2), green}}, 'b'},
+        {"quad in front of a cylinder", {{MeshKind::Cylinder, at({0, 0, 0}, 2), green}, {MeshKind::Quad, at({0, 0, 2.5f}, 1), red}}, 'r'},
+    };
+    const glm::ivec2 centre = project(v, {0, 0, 0});
+    for (const Case& c : cases) {
+        v.items = c.items;
+        const Image img = frame(&v, nullptr);
+        EXPECT_EQ(dominant(img.at(centre.x, centre.y)), c.expect) << c.what;
+    }
+}
+
 TEST_F(SceneTest, FogPullsDistantFloorTowardSky) {
     SceneView v = lit_box_view(true);
     v.sky.gradient = false;
