@@ -32,28 +32,42 @@ template <class Rec>
 void PhysicsSystem::erase_rec(std::vector<Rec>& recs, Rec& rec) {
   rec.raw->physics_slot_ = -1;
   if (&rec != &recs.back()) {
+    const auto to = int32_t(&rec - recs.data());
     rec = std::move(recs.back());
-    rec.raw->physics_slot_ = int32_t(&rec - recs.data());
+    rec.raw->physics_slot_ = to;
+    relink(rec, int32_t(recs.size() - 1), to);
   }
   recs.pop_back();
+}
+
+void PhysicsSystem::relink(const BodyRec& rec, int32_t from, int32_t to) {
+  if (ObjectEntry& e = entry(rec.raw->object()); e.body == from) e.body = to;
+}
+
+void PhysicsSystem::relink(const ColliderRec& rec, int32_t from, int32_t to) {
+  if (ObjectEntry& e = entry(rec.raw->object()); e.collider == from) e.collider = to;
 }
 
 PhysicsSystem::BodyFields PhysicsSystem::fields_of(const Rigidbody& rb) {
   return {rb.mass, rb.is_kinematic, rb.use_gravity, rb.freeze_all, rb.continuous, rb.drag, rb.angular_drag};
 }
 
-void PhysicsSystem::count_object(const GameObject& obj, int change) {
+PhysicsSystem::ObjectEntry& PhysicsSystem::entry(const GameObject& obj) {
   const uint32_t i = obj.handle.index;
   if (i >= objects_.size()) objects_.resize(std::max<size_t>(size_t(i) + 1, objects_.size() * 2));
-  ObjectCount& n = objects_[i];
-  if (n.generation != obj.handle.generation) n = {obj.handle.generation, 0};
-  n.count = uint32_t(int(n.count) + change);
+  ObjectEntry& e = objects_[i];
+  if (e.generation != obj.handle.generation) e = ObjectEntry{obj.handle.generation};
+  return e;
 }
 
-bool PhysicsSystem::has_physics(const GameObject& obj) const {
+const PhysicsSystem::ObjectEntry* PhysicsSystem::find_entry(const GameObject& obj) const {
   const uint32_t i = obj.handle.index;
-  return i < objects_.size() && objects_[i].generation == obj.handle.generation && objects_[i].count > 0;
+  if (i >= objects_.size() || objects_[i].generation != obj.handle.generation) return nullptr;
+  const ObjectEntry& e = objects_[i];
+  return e.bodies + e.colliders + e.characters > 0 ? &e : nullptr;
 }
+
+bool PhysicsSystem::has_physics(const GameObject& obj) const { return find_entry(obj) != nullptr; }
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {
   engine_.add_system(this);
@@ -144,7 +158,8 @@ void PhysicsSystem::add_collider(Collider& c) {
   rec.component = &c;
   rec.kind = collider_kind(c);
   c.system_ = this;
-  count_object(c.object(), +1);
+  ObjectEntry& e = entry(c.object());
+  e.collider = ++e.colliders == 1 ? c.physics_slot_ : -1;
   refresh(rec);
 }
 
@@ -152,7 +167,9 @@ void PhysicsSystem::remove_collider(Collider& c) {
   ColliderRec* rec = find_rec(colliders_, c);
   if (!rec) return;
   world_->remove_collider(rec->id);
-  count_object(c.object(), -1);
+  ObjectEntry& e = entry(c.object());
+  --e.colliders;
+  e.collider = -1;
   erase_rec(colliders_, *rec);
   c.system_ = nullptr;
   c.body_ = nullptr;
@@ -275,7 +292,8 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rec.raw = &rb;
   rec.component = &rb;
   rb.system_ = this;
-  count_object(rb.object(), +1);
+  ObjectEntry& e = entry(rb.object());
+  e.body = ++e.bodies == 1 ? rb.physics_slot_ : -1;
   rec.fields = fields_of(rb);
   rec.applied = body_def(rb);
   rec.id = world_->create_body(rec.applied);
@@ -330,7 +348,9 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
   const BodyId gone = rec->id;
   detach_colliders_of(*rec);
   world_->destroy_body(gone);
-  count_object(rb.object(), -1);
+  ObjectEntry& e = entry(rb.object());
+  --e.bodies;
+  e.body = -1;
   erase_rec(bodies_, *rec);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
@@ -413,7 +433,7 @@ void PhysicsSystem::add_character(CharacterController& cc) {
   rec.raw = &cc;
   rec.component = &cc;
   cc.system_ = this;
-  count_object(cc.object(), +1);
+  ++entry(cc.object()).characters;
   refresh(rec);
 }
 
@@ -421,7 +441,7 @@ void PhysicsSystem::remove_character(CharacterController& cc) {
   CharacterRec* rec = find_rec(characters_, cc);
   if (!rec) return;
   world_->destroy_character(rec->id);
-  count_object(cc.object(), -1);
+  --entry(cc.object()).characters;
   erase_rec(characters_, *rec);
   cc.system_ = nullptr;
   cc.grounded_ = false;
@@ -610,20 +630,34 @@ void PhysicsSystem::sync_moved(bool before_step) {
   engine_.take_moved(moved);
   if (moved.empty()) return;
   // Bodies first, so their colliders are placed on the new pose.
-  for (auto& r : moved)
-    if (GameObject* o = r.get(); o && has_physics(*o))
-      o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-        if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) pose_body(*rec, before_step);
-      });
-  for (auto& r : moved)
-    if (GameObject* o = r.get(); o && has_physics(*o))
-      o->for_each_component<Collider>([&](Collider& c) {
-        if (ColliderRec* rec = find_rec(colliders_, c)) {
-          if (!rec->parked) place_moved(*rec);
-        } else if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
-          if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
-        }
-      });
+  for (auto& r : moved) {
+    GameObject* o = r.get();
+    const ObjectEntry* e = o ? find_entry(*o) : nullptr;
+    if (!e || e->bodies == 0) continue;
+    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
+      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) pose_body(rec, before_step);
+      continue;
+    }
+    o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
+      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) pose_body(*rec, before_step);
+    });
+  }
+  for (auto& r : moved) {
+    GameObject* o = r.get();
+    const ObjectEntry* e = o ? find_entry(*o) : nullptr;
+    if (!e || e->colliders + e->characters == 0) continue;
+    if (e->characters == 0 && e->collider >= 0 && &colliders_[size_t(e->collider)].raw->object() == o) {
+      if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked) place_moved(rec);
+      continue;
+    }
+    o->for_each_component<Collider>([&](Collider& c) {
+      if (ColliderRec* rec = find_rec(colliders_, c)) {
+        if (!rec->parked) place_moved(*rec);
+      } else if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
+        if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
+      }
+    });
+  }
   // Joints need no refresh here: a body is only rebuilt through rebuild_body, which refreshes them.
 }
 

@@ -131,19 +131,27 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     BodyId a, b;
     const Rigidbody* other_seen = nullptr;  // connected_body as last applied
   };
-  // How many registered physics components an object carries: the moved list is mostly meshes.
-  struct ObjectCount {
+  // The registered physics components an object carries, so a moved object finds its records
+  // without a look at every component (the moved list is mostly meshes). With one body or one
+  // collider the record's index is kept; with more the components are looked through.
+  struct ObjectEntry {
     uint32_t generation = 0;
-    uint32_t count = 0;
+    uint16_t bodies = 0, colliders = 0, characters = 0;
+    int32_t body = -1, collider = -1;
   };
 
   static uint64_t key(const HandleOwner& c) { return (uint64_t(c.handle.index) << 32) | c.handle.generation; }
   template <class Rec, class C>
   static Rec* find_rec(std::vector<Rec>& recs, const C& c);
   template <class Rec>
-  static void erase_rec(std::vector<Rec>& recs, Rec& rec);
+  void erase_rec(std::vector<Rec>& recs, Rec& rec);
+  void relink(const BodyRec& rec, int32_t from, int32_t to);
+  void relink(const ColliderRec& rec, int32_t from, int32_t to);
+  void relink(const CharacterRec&, int32_t, int32_t) {}
+  void relink(const JointRec&, int32_t, int32_t) {}
   static BodyFields fields_of(const Rigidbody& rb);
-  void count_object(const GameObject& obj, int change);
+  ObjectEntry& entry(const GameObject& obj);
+  const ObjectEntry* find_entry(const GameObject& obj) const;
   bool has_physics(const GameObject& obj) const;
   Collider* collider_from(uint64_t user) const;
   Ref<Collider> collider_ref(uint64_t user) const;
@@ -186,7 +194,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<BodyRec> bodies_;
   std::vector<CharacterRec> characters_;
   std::vector<JointRec> joints_;
-  std::vector<ObjectCount> objects_;  // by object handle index
+  std::vector<ObjectEntry> objects_;  // by object handle index
   std::vector<std::pair<int, int>> ignored_pairs_;
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
