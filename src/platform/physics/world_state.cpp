@@ -279,7 +279,8 @@ void WorldState::rebuild_body(BodyId id)
     BodyRecord* b = bodies.get(id);
     if (!b || !b->rigid) return;
     btRigidBody& rb = *b->rigid;
-    leave_group(id, *b);
+    // A body staying in its group (an arm turning trigger) only marks it for a rebuild.
+    GroupRecord* was = b->group;
     if (rb.getBroadphaseHandle()) world_->removeRigidBody(&rb);
 
     btCompoundShape& compound = *b->compound;
@@ -317,6 +318,7 @@ void WorldState::rebuild_body(BodyId id)
     rb.setDamping(b->def.linear_damping, b->def.angular_damping);
     b->tag->motion = motion_of(*b);
     GroupRecord* group = eligible_group(*b);
+    if (was && was != group) leave_group(id, *b);
     if (!group) add_object(rb, layers, matrix.row_union(layers));
     apply_gravity(*b);
     if (b->parked) {
@@ -328,7 +330,8 @@ void WorldState::rebuild_body(BodyId id)
         rb.forceActivationState(DISABLE_DEACTIVATION);
     else
         rb.forceActivationState(ACTIVE_TAG), rb.activate(true);
-    if (group) join_group(id, *b, *group);
+    if (group == was && group) mark_stale(*group);
+    else if (group) join_group(id, *b, *group);
     sync_joints_of(*b);
 }
 

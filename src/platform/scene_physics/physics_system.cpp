@@ -75,6 +75,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.provide<PhysicsSystem>(this);
   engine_.set_track_moves(true);
   objects_.resize(4096);  // object handles of a big level; grows by doubling past that
+  handler_lists_.resize(2);
+  for (auto& l : handler_lists_) l.reserve(64);
   // Parents first, so colliders find their bodies.
   for (auto* rb : engine_.find_components<Rigidbody>())
     if (rb->is_active_and_enabled()) add_body(*rb);
@@ -704,6 +706,18 @@ void PhysicsSystem::for_each_receiver(const Ref<Collider>& own, F&& f) {
   if (second && in_world(own.get())) f(*second);
 }
 
+template <class F>
+void PhysicsSystem::for_each_handler(GameObject& obj, F&& f) {
+  // Handles first, so handlers may add or destroy components (a destroyed one reads as empty).
+  if (handler_depth_ == handler_lists_.size()) handler_lists_.emplace_back().reserve(64);
+  std::vector<Ref<Component>>& list = handler_lists_[handler_depth_++];
+  list.clear();
+  for (const auto& c : obj.components()) list.push_back(c.get());
+  for (const Ref<Component>& r : list)
+    if (Component* c = r.get(); c && c->is_active_and_enabled()) f(*c);
+  --handler_depth_;
+}
+
 void PhysicsSystem::deliver_collision(const Ref<Collider>& own, const Ref<Collider>& other, const LinkCollision& e,
                                       bool flip) {
   if (!in_world(own.get()) || !in_world(other.get())) return;
@@ -717,7 +731,7 @@ void PhysicsSystem::deliver_collision(const Ref<Collider>& own, const Ref<Collid
     info.own_collider = own.get();
     for (const LinkContact& p : e.contacts) info.contacts.push_back({p.point, flip ? -p.normal : p.normal, p.separation});
     info.relative_velocity = flip ? -e.relative_velocity : e.relative_velocity;
-    engine_.for_each_component_of(receiver, [&](Component& comp) { comp.on_collision_enter(info); });
+    for_each_handler(receiver, [&](Component& comp) { comp.on_collision_enter(info); });
   });
 }
 
@@ -726,7 +740,7 @@ void PhysicsSystem::deliver_trigger(const Ref<Collider>& own, const Ref<Collider
   for_each_receiver(own, [&](GameObject& receiver) {
     if (!in_world(other.get())) return;
     TriggerInfo info{other.get(), own.get()};
-    engine_.for_each_component_of(receiver, [&](Component& comp) {
+    for_each_handler(receiver, [&](Component& comp) {
       if (stay) comp.on_trigger_stay(info);
       else comp.on_trigger_enter(info);
     });

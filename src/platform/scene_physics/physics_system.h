@@ -184,6 +184,9 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   bool in_world(const Collider* c) const;
   template <class F>
   void for_each_receiver(const Ref<Collider>& own, F&& f);
+  // The engine's own walk, with kept storage for objects of many components (the player's rig).
+  template <class F>
+  void for_each_handler(GameObject& obj, F&& f);
   LinkBodyDef body_def(const Rigidbody& rb) const;
   LinkCharacterDef character_def(const CharacterController& cc) const;
 
@@ -207,6 +210,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     std::vector<EventPair> hit_pairs, enters, stays;
   };
   EventScratch events_;  // one step's events, resolved before any handler runs
+  std::vector<std::vector<Ref<Component>>> handler_lists_;  // one per nested delivery
+  size_t handler_depth_ = 0;
 };
 
 }  // namespace ef
