@@ -423,6 +423,21 @@ void Engine::flush_prefs() {
   prefs_retry_at_ = time_.unscaled_time + prefs_retry_delay_;
 }
 
+void Engine::trim() {
+  trim_requested_ = false;
+  objects_.shrink_to_fit();
+  roots_.shrink_to_fit();
+  components_.shrink_to_fit();
+  for (auto& list : type_lists_) list->items.shrink_to_fit();
+  pending_destroy_.shrink_to_fit();
+  moved_.shrink_to_fit();
+  object_handles_.trim();
+  component_handles_.trim();
+  scheduler_.trim();
+  poses_.trim();
+  for (auto* s : systems_) s->trim();
+}
+
 void Engine::run_pending_starts() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
@@ -477,6 +492,7 @@ void Engine::frame(float unscaled_dt) {
 
   // 6. end of frame
   flush_destroys();
+  if (trim_requested_) trim();
   scenes_->process_pending();
   flush_prefs();
   in_frame_ = false;
