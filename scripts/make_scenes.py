@@ -499,6 +499,11 @@ def enemy_animation():
     parts = [T, T + "/Head", T + "/UpperArmL", T + "/UpperArmL/LowerArmL", T + "/UpperArmR",
              T + "/UpperArmR/LowerArmR", P + "/ThighL", P + "/ThighL/ShinL", P + "/ThighR", P + "/ThighR/ShinR"]
     idle = [still(p) for p in parts]
+    # Knees a little bent: a corpse dropped from this pose buckles at once instead of standing
+    # balanced on straight legs for a second before it tips.
+    for k in (6, 8):
+        idle[k] = still(parts[k], (-10, 0, 0))
+        idle[k + 1] = still(parts[k + 1], (20, 0, 0))
     idle[2] = rot(T + "/UpperArmL", [(0, [0, 0, -4]), (1, [0, 0, -8]), (2, [0, 0, -4])])
     idle[4] = rot(T + "/UpperArmR", [(0, [0, 0, 4]), (1, [0, 0, 8]), (2, [0, 0, 4])])
     run = [
@@ -627,6 +632,21 @@ def lava_node(l):
     ], position=ground(l["at"]))
 
 
+def horizon(radius=110.0, height=200.0, sides=16):
+    """The land round a level as the view meets it: an unseen ring of kinematic walls, so a throw
+    aimed up over the walls (which needs something in the line of sight) still happens. Open above,
+    and kept out of the navigation mesh by its bodies."""
+    width = 2 * radius * math.tan(math.pi / sides) + 2
+    walls = []
+    for k in range(sides):
+        a = 2 * math.pi * k / sides
+        walls.append(node("Horizon%d" % k, [{"type": "Rigidbody", "is_kinematic": True},
+                                             {"type": "BoxCollider", "size": [width, height, 2]}],
+                          position=[round(radius * math.sin(a), 3), height / 2 - 20, round(radius * math.cos(a), 3)],
+                          rotation=[0, round(math.degrees(a), 3), 0]))
+    return node("Horizon", None, walls)
+
+
 def level_scene(name, lv):
     """Expands one level file (assets/levels/<name>.json) into its scene."""
     portal = lv.get("portal", False)
@@ -660,6 +680,9 @@ def level_scene(name, lv):
         import level_layout  # rooms, walls, cover and terraces, beside this file
         objs += level_layout.build(lv, sys.modules[__name__], variant)
     objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
+    # Where the player throws: a gun needs no sight ray, and the arcade keeps its field as it is.
+    if lv.get("horizon", "gun" not in lv and lv["index"] != 20):
+        objs.append(horizon())
     # The advert controller; the first one to start survives scene loads for the whole run.
     objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}

@@ -73,6 +73,10 @@ class Component : public HandleOwner {
   bool live_enabled_ = false;  // on_enable has run without a matching on_disable
   bool destroyed_ = false;
   bool missing_references_ = false;
+  bool has_update_ = true;       // its type has its own update
+  bool has_late_update_ = true;  // ... and late update
+  bool tracked_ = false;         // in the engine's lists
+  bool start_queued_ = false;    // in the engine's list of starts to try
   uint64_t serial_ = 0;  // order of joining the world
 };
 

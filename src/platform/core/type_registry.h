@@ -44,6 +44,9 @@ struct OperationInfo {
 struct ComponentType {
   std::string name;
   std::function<std::unique_ptr<Component>()> create;
+  // Whether the type has its own update / late update: the frame calls only those that do.
+  bool has_update = true;
+  bool has_late_update = true;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   const FieldInfo* field(const std::string& n) const;
@@ -289,6 +292,9 @@ class TypeRegistry {
     auto& t = types_[name];
     t.name = name;
     t.create = [] { return std::make_unique<C>(); };
+    // Naming a member the type does not declare finds Component's, whose pointer type says so.
+    t.has_update = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
+    t.has_late_update = !std::is_same_v<decltype(&C::late_update), void (Component::*)()>;
     return TypeBuilder<C>(t);
   }
   // The component binds itself: `static void bind(TypeBuilder<C>&)` in its own .cpp.

@@ -77,17 +77,28 @@ std::vector<glm::vec2> arc(glm::vec2 centre, float r, float from, float to, int 
     return pts;
 }
 
-MeshData sphere() { return lathe(arc({0, 0}, 0.5f, -kPi / 2, kPi / 2, 8), 12); }
+// Segment counts stay multiples of four and ring counts even, so every detail reaches the full
+// radius on both axes and keeps the same bounds.
+struct LatheSteps {
+    int segments, rings;
+};
+LatheSteps lathe_steps(MeshDetail detail) { return detail == MeshDetail::Coarse ? LatheSteps{8, 6} : LatheSteps{12, 8}; }
 
-MeshData capsule() {
-    auto profile = arc({0, -0.5f}, 0.5f, -kPi / 2, 0.0f, 4);
-    auto top = arc({0, 0.5f}, 0.5f, 0.0f, kPi / 2, 4);
-    profile.insert(profile.end(), top.begin(), top.end());
-    return lathe(profile, 12);
+MeshData sphere(MeshDetail detail) {
+    const LatheSteps s = lathe_steps(detail);
+    return lathe(arc({0, 0}, 0.5f, -kPi / 2, kPi / 2, s.rings), s.segments);
 }
 
-MeshData cylinder() {
-    return lathe({{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, 12);
+MeshData capsule(MeshDetail detail) {
+    const LatheSteps s = lathe_steps(detail);
+    auto profile = arc({0, -0.5f}, 0.5f, -kPi / 2, 0.0f, s.rings / 2);
+    auto top = arc({0, 0.5f}, 0.5f, 0.0f, kPi / 2, s.rings / 2);
+    profile.insert(profile.end(), top.begin(), top.end());
+    return lathe(profile, s.segments);
+}
+
+MeshData cylinder(MeshDetail detail) {
+    return lathe({{0, -1}, {0.5f, -1}, {0.5f, 1}, {0, 1}}, lathe_steps(detail).segments);
 }
 
 MeshData plane() {
@@ -104,12 +115,12 @@ MeshData quad() {
 
 }  // namespace
 
-MeshData build_mesh(MeshKind kind) {
+MeshData build_mesh(MeshKind kind, MeshDetail detail) {
     switch (kind) {
         case MeshKind::Box: return box();
-        case MeshKind::Sphere: return sphere();
-        case MeshKind::Capsule: return capsule();
-        case MeshKind::Cylinder: return cylinder();
+        case MeshKind::Sphere: return sphere(detail);
+        case MeshKind::Capsule: return capsule(detail);
+        case MeshKind::Cylinder: return cylinder(detail);
         case MeshKind::Plane: return plane();
         case MeshKind::Quad: return quad();
     }

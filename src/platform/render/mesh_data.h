@@ -21,6 +21,10 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-MeshData build_mesh(MeshKind kind);
+// Coarse: the curved kinds with about half the triangles, for passes where a few centimetres of
+// outline do not show (shadow maps); flat kinds are the same at every detail.
+enum class MeshDetail : std::uint8_t { Full, Coarse };
+
+MeshData build_mesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 
 }  // namespace ef

@@ -57,6 +57,8 @@ bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
         }
         meshes_[k] = std::make_unique<GpuMesh>();
         meshes_[k]->upload(data, instance_buffer_);
+        shadow_meshes_[k] = std::make_unique<GpuMesh>();
+        shadow_meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k), MeshDetail::Coarse), instance_buffer_);
     }
     glGenVertexArrays(1, &empty_vao_);
 
@@ -124,6 +126,15 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         for (std::size_t i = g.first; i < g.first + static_cast<std::size_t>(g.count); ++i)
             if (frustum.box_visible(instances_[i].model, local.min, local.max)) instances_.push_back(instances_[i]);
         g.visible_count = static_cast<int>(instances_.size() - g.visible_first);
+        if (!depth_first(g.mesh)) {
+            const glm::vec3 eye = view.camera.position;
+            auto dist2 = [&](const MeshInstance& m) {
+                const glm::vec3 d = glm::vec3(m.model[3]) - eye;
+                return glm::dot(d, d);
+            };
+            std::sort(instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first), instances_.end(),
+                      [&](const MeshInstance& a, const MeshInstance& b) { return dist2(a) < dist2(b); });
+        }
     }
     stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
 }
@@ -189,7 +200,7 @@ void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
     shadow_program_.set("u_light_view_proj", still_view_proj_);
     for (const Group& g : groups_) {
         if (g.still_casters == 0) continue;
-        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        const GpuMesh& mesh = *shadow_meshes_[static_cast<int>(g.mesh)];
         mesh.draw_instanced(g.first, g.still_casters);
         ++stats.draw_calls;
         stats.triangles += g.still_casters * mesh.index_count() / 3;
@@ -217,7 +228,7 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
     shadow_program_.set("u_light_view_proj", frame_view_proj_);
     for (const Group& g : groups_) {
         if (g.moving_casters == 0) continue;
-        const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
+        const GpuMesh& mesh = *shadow_meshes_[static_cast<int>(g.mesh)];
         mesh.draw_instanced(g.first + g.still_casters, g.moving_casters);
         ++stats.draw_calls;
         stats.triangles += g.moving_casters * mesh.index_count() / 3;
@@ -286,9 +297,13 @@ void ScenePass::draw_group(const Group& g, FrameStats& stats) {
     stats.triangles += g.visible_count * mesh.index_count() / 3;
 }
 
-void ScenePass::draw_opaque(FrameStats& stats) {
+bool ScenePass::depth_first(MeshKind kind) {
+    return kind == MeshKind::Box || kind == MeshKind::Plane || kind == MeshKind::Quad;
+}
+
+void ScenePass::draw_depth_first(FrameStats& stats) {
     for (const Group& g : groups_) {
-        if (g.visible_count == 0) continue;
+        if (g.visible_count == 0 || !depth_first(g.mesh)) continue;
         draw_group(g, stats);
     }
 }
@@ -308,12 +323,14 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
     glCullFace(GL_BACK);
 
     // Depth first, colour second: on a CPU rasteriser shading is the cost, and this way each
-    // pixel is lit once however the meshes overlap.
+    // pixel is lit once however the meshes overlap. Curved meshes stay out of the pre-pass: they
+    // have ten to a hundred times the triangles of the flat kinds over a small part of the screen,
+    // and their vertex work (one thread on a CPU rasteriser) would be paid twice for little overdraw.
     glDepthFunc(GL_LESS);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     depth_program_.use();
     depth_program_.set("u_view_proj", view_proj);
-    draw_opaque(stats);
+    draw_depth_first(stats);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     glDepthFunc(GL_LEQUAL);
@@ -340,7 +357,11 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
                 glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
                 bound = g.texture;
             }
+            // What the pre-pass left out writes its own depth (front to back, so little is shaded twice).
+            const bool writes_depth = !depth_first(g.mesh);
+            if (writes_depth) glDepthMask(GL_TRUE);
             draw_group(g, stats);
+            if (writes_depth) glDepthMask(GL_FALSE);
             stats.instances += g.visible_count;
         }
     }

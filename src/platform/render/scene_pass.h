@@ -62,9 +62,11 @@ private:
     void draw_moving_shadows(const SceneView& view, FrameStats& stats);
     // Brings the frame map back to the still map (whole, or only where last frame's movers drew).
     void restore_still_copy();
-    // Every opaque instance with the bound program (the depth pre-pass).
     void draw_group(const Group& g, FrameStats& stats);
-    void draw_opaque(FrameStats& stats);
+    // Kinds laid into the depth pre-pass: few triangles over much of the screen.
+    static bool depth_first(MeshKind kind);
+    // Their visible instances with the bound program (the depth pre-pass).
+    void draw_depth_first(FrameStats& stats);
     void draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats);
     void draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
                         FrameStats& stats);
@@ -76,6 +78,8 @@ private:
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
+    // Coarse outlines for the shadow maps: a texel there is a few centimetres wide.
+    std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> shadow_meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
     // Still casters are drawn into their own map when that set changes; each frame with moving
     // casters copies it and draws them over the copy.

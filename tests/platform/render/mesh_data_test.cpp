@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "platform/render/mesh_data.h"
 
@@ -15,11 +16,12 @@ struct MeshCase {
     float volume;  // analytic volume of the smooth shape; low-poly is a bit less
 };
 
-class MeshTable : public ::testing::TestWithParam<MeshCase> {};
+class MeshTable : public ::testing::TestWithParam<std::tuple<MeshCase, MeshDetail>> {};
 
+// Every detail: the culling bounds are taken from the full mesh, so a coarse one must fill the same box.
 TEST_P(MeshTable, BoundsWindingAndNormals) {
-    const MeshCase& c = GetParam();
-    MeshData m = build_mesh(c.kind);
+    const MeshCase& c = std::get<0>(GetParam());
+    MeshData m = build_mesh(c.kind, std::get<1>(GetParam()));
     ASSERT_FALSE(m.indices.empty());
     ASSERT_EQ(m.indices.size() % 3, 0u);
 
@@ -50,7 +52,7 @@ TEST_P(MeshTable, BoundsWindingAndNormals) {
         volume += glm::dot(a.position, glm::cross(b.position, d.position)) / 6.0;
     }
     if (c.closed) {
-        EXPECT_GT(volume, c.volume * 0.85) << c.name;
+        EXPECT_GT(volume, c.volume * (std::get<1>(GetParam()) == MeshDetail::Coarse ? 0.8 : 0.85)) << c.name;
         EXPECT_LE(volume, c.volume * 1.0001) << c.name;
     }
 }
@@ -59,7 +61,7 @@ constexpr float kPi = 3.14159265f;
 
 INSTANTIATE_TEST_SUITE_P(
     AllKinds, MeshTable,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         MeshCase{MeshKind::Box, "box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, 1.0f},
         MeshCase{MeshKind::Sphere, "sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true, 4.0f / 3.0f * kPi * 0.125f},
         MeshCase{MeshKind::Capsule, "capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true,
@@ -67,7 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{MeshKind::Cylinder, "cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true, kPi * 0.25f * 2.0f},
         MeshCase{MeshKind::Plane, "plane", {-5, 0, -5}, {5, 0, 5}, false, 0},
         MeshCase{MeshKind::Quad, "quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+                       ::testing::Values(MeshDetail::Full, MeshDetail::Coarse)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == MeshDetail::Coarse ? "_coarse" : "_full");
+    });
+
+TEST(MeshDetailLevels, CoarseHalvesCurvedKindsAndKeepsFlatOnes) {
+    for (MeshKind k : {MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder}) {
+        const std::size_t full = build_mesh(k, MeshDetail::Full).indices.size();
+        const std::size_t coarse = build_mesh(k, MeshDetail::Coarse).indices.size();
+        EXPECT_LE(coarse * 10, full * 7) << int(k);
+    }
+    for (MeshKind k : {MeshKind::Box, MeshKind::Plane, MeshKind::Quad})
+        EXPECT_EQ(build_mesh(k, MeshDetail::Coarse).indices.size(), build_mesh(k).indices.size()) << int(k);
+}
 
 TEST(MeshFacing, OpenSurfacesFaceTheirDocumentedSide) {
     for (const auto& v : build_mesh(MeshKind::Plane).vertices) EXPECT_EQ(v.normal, glm::vec3(0, 1, 0));

@@ -195,6 +195,37 @@ TEST_F(SceneTest, OffScreenCasterStillShadowsWhatIsSeen) {
     EXPECT_LT(shaded, lit * 0.8) << "but its shadow is";
 }
 
+// Flat kinds are laid into the depth pre-pass and curved ones write their own depth in the lit
+// pass: whichever is nearer must win, both ways round, and among curved ones too.
+TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
+    SceneView v;
+    v.camera = ViewCamera::look_at({0, 0, 6}, {0, 0, 0});
+    v.fog.enabled = false;
+    v.sun.shadows = false;
+    v.sky.gradient = false;
+    const glm::vec4 red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.1f, 0.9f, 1}, green{0.1f, 0.9f, 0.1f, 1};
+    auto at = [](glm::vec3 p, float s) { return glm::scale(glm::translate(glm::mat4(1), p), glm::vec3(s)); };
+    auto dominant = [](glm::ivec3 c) { return c.r > c.g && c.r > c.b ? 'r' : c.b > c.g ? 'b' : 'g'; };
+    struct Case {
+        const char* what;
+        std::vector<DrawItem> items;
+        char expect;
+    };
+    const Case cases[] = {
+        {"sphere in front of a box", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
+        {"box in front of a sphere", {{MeshKind::Box, at({0, 0, 2}, 1), red}, {MeshKind::Sphere, at({0, 0, 0}, 2), blue}}, 'r'},
+        {"near sphere listed after the far one", {{MeshKind::Sphere, at({0, 0, 0}, 2), green}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
+        {"near sphere listed first", {{MeshKind::Sphere, at({0, 0, 2}, 1), blue}, {MeshKind::Sphere, at({0, 0, 0}, 2), green}}, 'b'},
+        {"quad in front of a cylinder", {{MeshKind::Cylinder, at({0, 0, 0}, 2), green}, {MeshKind::Quad, at({0, 0, 2.5f}, 1), red}}, 'r'},
+    };
+    const glm::ivec2 centre = project(v, {0, 0, 0});
+    for (const Case& c : cases) {
+        v.items = c.items;
+        const Image img = frame(&v, nullptr);
+        EXPECT_EQ(dominant(img.at(centre.x, centre.y)), c.expect) << c.what;
+    }
+}
+
 TEST_F(SceneTest, FogPullsDistantFloorTowardSky) {
     SceneView v = lit_box_view(true);
     v.sky.gradient = false;
@@ -441,6 +472,52 @@ TEST_F(UiTest, TextDrawsInsideItsRectAndMeasureGrows) {
     EXPECT_GT(b.x, a.x);
     EXPECT_GT(renderer_->measure_text("Wave", 48).x, a.x);
     EXPECT_GT(renderer_->measure_text("Wave", 32, true).x, a.x) << "bold is wider";
+}
+
+// Sizes prepared ahead bake on a worker while the scene draws; the text then looks exactly as
+// text whose size the UI pass baked itself.
+TEST_F(UiTest, TextPreparedAheadDrawsAsTextBakedInPlace) {
+    std::string error;
+    RendererConfig rc;
+    rc.font_regular = std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans.ttf";
+    rc.font_bold = std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+    std::unique_ptr<Renderer> fresh = Renderer::create(*window_, rc, error);  // nothing baked yet
+    ASSERT_TRUE(fresh) << error;
+    auto draw = [&](Renderer& r, const UiDrawList& ui) {
+        r.begin_frame(size_.x, size_.y, {});
+        r.draw_ui(ui);
+        r.end_frame();
+        Image img;
+        img.px = r.read_pixels(img.w, img.h);
+        window_->swap();
+        return img;
+    };
+    for (bool bold : {true, false}) {  // bold first: its sizes must not land in the regular face
+        UiDrawList ui;
+        for (float size : {19.0f, 41.0f}) {
+            UiText t;
+            t.text = "Tap to play";
+            t.rect = {20, size * 2, 280, 60};
+            t.pixel_size = size;
+            t.bold = bold;
+            t.outline_px = 2.0f;
+            ui.add(t);
+        }
+        const Image in_place = draw(*renderer_, ui);
+        fresh->prepare_ui(ui);
+        fresh->prepare_ui(ui);  // again while the first bakes: nothing is baked twice or lost
+        const Image prepared = draw(*fresh, ui);
+        EXPECT_GT(lit_total(prepared), 400) << bold;
+        EXPECT_TRUE(prepared.px == in_place.px) << bold;
+    }
+    // Prepared and never drawn: measuring takes the sizes in.
+    UiDrawList ui;
+    UiText t;
+    t.text = "Wave 20";
+    t.pixel_size = 57;
+    ui.add(t);
+    fresh->prepare_ui(ui);
+    EXPECT_EQ(fresh->measure_text("Wave 20", 57), renderer_->measure_text("Wave 20", 57));
 }
 
 // The rim is drawn in one quad a glyph, and looks as eight offset copies under the text would, over

@@ -1,0 +1,77 @@
+#pragma once
+// A player that plays a story level through the controls alone: the stick, look drags and taps
+// on the items, the hotbar and the attack button, as console commands. It sees what a player
+// sees on screen (where enemies and items stand, which are running at it, where the walls are)
+// and reads nothing else: no calls into game components. Used to tell whether a level can be won
+// by playing it well, and what it costs in health.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/console/console.h"
+#include "platform/core/handle.h"
+#include "support/level_world.h"
+
+namespace ef {
+class GameObject;
+class rakip_kodu;
+}  // namespace ef
+
+namespace ef::test {
+
+struct BotResult {
+  bool won = false;
+  bool died = false;
+  float seconds = 0.0f;
+  float lowest_health = 100.0f;
+  int kills = 0;
+  int enemies = 0;
+  int throws = 0;
+  std::vector<std::string> log;  // one line per decision worth knowing about
+};
+
+class PlayerBot {
+ public:
+  explicit PlayerBot(LevelWorld& world);
+  // Plays the loaded level for at most `max_seconds` of game time.
+  BotResult play(float max_seconds);
+
+ private:
+  void run(const std::string& line);
+  void frames(int n);
+  float yaw() const;    // degrees, of the camera
+  float pitch() const;  // degrees, up positive
+  void calibrate();
+  void turn_by(float dyaw, float dpitch);
+  void look_at_direction(glm::vec3 dir);
+  void tap(glm::vec2 px);
+  bool project(glm::vec3 world, glm::vec2& px) const;
+  void select_slot(int i);
+  void stick_towards(glm::vec3 world_dir);
+  bool sees(glm::vec3 eye, GameObject& target, glm::vec3 at) const;
+  bool pick_up_near();
+  bool fight();
+  void explore();
+  int slot_with(std::initializer_list<int> kinds) const;
+  glm::vec3 aim_point(rakip_kodu& e, int kind) const;
+  bool arc_clear(glm::vec3 from, glm::vec3 dir, glm::vec3 target, GameObject& at) const;
+  bool throw_at(rakip_kodu& e, int slot, int kind);
+
+  LevelWorld& world_;
+  Engine& engine_;
+  Console console_;
+  GameObject* player_ = nullptr;
+  GameObject* camera_ = nullptr;
+  float yaw_per_px_ = 0.208f;
+  float pitch_per_px_ = 0.208f;
+  float time_ = 0.0f;
+  float last_throw_ = -10.0f;
+  Ref<GameObject> thrown_;  // the last throw, followed until it is gone
+  glm::vec3 thrown_aim_{0.0f, -1e9f, 0.0f}, thrown_at_{0.0f};
+  std::map<GameObject*, int> tries_;  // how often an item in reach was not picked up
+  BotResult result_;
+};
+
+}  // namespace ef::test
