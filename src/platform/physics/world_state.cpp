@@ -141,7 +141,6 @@ void WorldState::trim()
     broadphase_->m_paircache = fresh;
     delete old;
 
-    moved_groups_.shrink_to_fit();
     solids_scratch_ = {};
 }
 
