@@ -23,6 +23,7 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
       scenes_(std::make_unique<SceneManager>(*this)) {
   destroy_scratch_.reserve(256);
+  pending_destroy_.reserve(64);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
 }
 
 Engine::~Engine() {
