@@ -62,6 +62,7 @@ Component* Engine::add_component_detached(GameObject& obj, const std::string& ty
   c->object_ = &obj;
   c->engine_ = this;
   c->type_name_ = type_name;
+  c->kinds_ = t->kinds;
   c->has_update_ = t->has_update;
   c->has_late_update_ = t->has_late_update;
   c->handle_table = &component_handles_;
