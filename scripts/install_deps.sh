@@ -7,7 +7,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev
-  fonts-dejavu-core libglm-dev libepoxy-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core libglm-dev libepoxy-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   "$@"
 )

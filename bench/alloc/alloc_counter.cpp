@@ -16,7 +16,9 @@ std::atomic<std::uint64_t> count{0};
 std::atomic<int> traces_left{0};
 thread_local bool in_trace = false;
 
-void note_allocation() {
+// Kept out of line so the trace can skip exactly this frame: inlined into operator new, skipping
+// a fixed count hid the caller that allocated.
+[[gnu::noinline]] void note_allocation() {
   if (!counting.load(std::memory_order_relaxed)) return;
   count.fetch_add(1, std::memory_order_relaxed);
   if (in_trace || traces_left.load(std::memory_order_relaxed) <= 0) return;
@@ -26,7 +28,7 @@ void note_allocation() {
   int n = backtrace(frames, 24);
   static const char header[] = "--- allocation at\n";
   (void)!write(2, header, sizeof header - 1);
-  backtrace_symbols_fd(frames + 2, n - 2, 2);
+  backtrace_symbols_fd(frames + 1, n - 1, 2);
   in_trace = false;
 }
 

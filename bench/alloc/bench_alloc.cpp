@@ -2,9 +2,10 @@
 // finger on the right half of the screen and fires while enemies chase, headless or drawn in a
 // window. Fails (exit 1) when any measured frame allocates.
 //
-//   bench_alloc [--scene N] [--warmup N] [--frames N] [--window] [--where K]
+//   bench_alloc [--scene N] [--warmup N] [--frames N] [--window] [--stats] [--console] [--where K]
 //
-// --where K prints the call stacks of the first K allocations of the measured frames.
+// --stats shows the F3 frame figures and --console the open console over the picture (both need
+// --window); --where K prints the call stacks of the first K allocations of the measured frames.
 #include <unistd.h>
 
 #include <cmath>
@@ -18,7 +19,9 @@
 #include "alloc_counter.h"
 #include "game_components.h"
 #include "platform/app/audio_bridge.h"
+#include "platform/app/console_overlay.h"
 #include "platform/app/frame_drawer.h"
+#include "platform/app/frame_stats_overlay.h"
 #include "platform/app/particle_feeder.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
@@ -36,6 +39,8 @@ struct Options {
   int warmup = 240;
   int frames = 300;
   bool window = false;
+  bool stats = false;
+  bool console = false;
   int where = 0;
 };
 
@@ -48,13 +53,15 @@ bool parse(int argc, char** argv, Options& o) {
       return true;
     };
     if (a == "--window") o.window = true;
+    else if (a == "--stats") o.stats = true;
+    else if (a == "--console") o.console = true;
     else if (a == "--scene") { if (!number(o.scene)) return false; }
     else if (a == "--warmup") { if (!number(o.warmup)) return false; }
     else if (a == "--frames") { if (!number(o.frames)) return false; }
     else if (a == "--where") { if (!number(o.where)) return false; }
     else return false;
   }
-  return o.frames > 0 && o.warmup >= 0;
+  return o.frames > 0 && o.warmup >= 0 && (o.window || !(o.stats || o.console));
 }
 
 // The game as the process builds it, through the same runtime.
@@ -91,8 +98,12 @@ struct Presenter {
   ef::ParticleSystem particles{1};
   ef::ParticleFeeder feeder;
   std::vector<ef::ParticleSprite> sprites;
+  // What the app draws over the game's UI, as the windowed game builds it.
+  ef::FrameStatsOverlay stats;
+  std::unique_ptr<ef::ConsoleOverlay> console;
+  ef::UiOverlay overlay;
 
-  bool open(Game& g, std::string& error) {
+  bool open(Game& g, const Options& opt, std::string& error) {
     ef::WindowConfig wc;
     wc.width = 1280;
     wc.height = 720;
@@ -109,6 +120,17 @@ struct Presenter {
     g.engine.service<ef::GraphicsSettings>().set_msaa_samples(renderer->preferred_samples());
     glm::ivec2 d = window->drawable_size();
     g.engine.input().set_screen(d.x, d.y);
+    if (opt.stats) stats.toggle();
+    if (opt.console) {
+      console = std::make_unique<ef::ConsoleOverlay>(g.runtime.console());
+      console->toggle();
+      console->submit("stats");  // a line of output above the input line
+    }
+    if (opt.stats || opt.console)
+      overlay = [this, &g](ef::UiDrawList& out, glm::vec2 screen) {
+        if (stats.shown()) stats.draw(stats.figures(g.runtime.physics(), g.runtime.navigation(), &renderer->frame_stats()), screen, out);
+        if (console) console->draw(screen, out);
+      };
     return true;
   }
   void frame(ef::Engine& engine) {
@@ -118,7 +140,8 @@ struct Presenter {
     particles.update(dt);
     sprites.clear();
     particles.append_sprites(sprites);
-    drawer->draw(engine, window->drawable_size(), sprites);
+    stats.tick();
+    drawer->draw(engine, window->drawable_size(), sprites, overlay ? &overlay : nullptr);
     window->swap();
   }
   ~Presenter() {
@@ -158,13 +181,14 @@ struct Driver {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) {
-    std::fprintf(stderr, "usage: bench_alloc [--scene N] [--warmup N] [--frames N] [--window] [--where K]\n");
+    std::fprintf(stderr, "usage: bench_alloc [--scene N] [--warmup N] [--frames N] [--window] [--stats] [--console] [--where K]\n"
+                         "(--stats and --console need --window)\n");
     return 2;
   }
   Game g(!opt.window);
   Presenter p;
   std::string err;
-  if (opt.window && !p.open(g, err)) {
+  if (opt.window && !p.open(g, opt, err)) {
     std::fprintf(stderr, "bench_alloc: %s\n", err.c_str());
     return 2;
   }
@@ -180,6 +204,8 @@ int main(int argc, char** argv) {
     if (opt.window) p.frame(g.engine);
   };
   for (int i = 0; i < opt.warmup; ++i) frame();
+  // Clips are made on a worker at start; its allocations are not a frame's.
+  (void)g.sounds.id(ef::Sound{});  // a look-up waits for them
 
   std::uint64_t total = 0, worst = 0;
   int allocating = 0;
@@ -193,9 +219,10 @@ int main(int argc, char** argv) {
     worst = n > worst ? n : worst;
     allocating += n > 0;
   }
-  std::printf("scene %d, %s, %s: %d frames measured after %d, %.2f allocations a frame, worst frame %llu, "
+  std::printf("scene %d, %s%s%s, %s: %d frames measured after %d, %.2f allocations a frame, worst frame %llu, "
               "%d frames allocated\n",
-              opt.scene, opt.window ? "windowed" : "headless", d.fire ? "firing" : "no gun to fire", opt.frames,
+              opt.scene, opt.window ? "windowed" : "headless", opt.stats ? ", F3 figures shown" : "",
+              opt.console ? ", console open" : "", d.fire ? "firing" : "no gun to fire", opt.frames,
               opt.warmup, double(total) / opt.frames, static_cast<unsigned long long>(worst), allocating);
   if (allocating) {
     std::printf("FAIL: steady frames allocate (run with --where 20 for the call stacks)\n");

@@ -82,6 +82,9 @@ struct Game {
   }
 };
 
+// The measured frames only, by name: `valgrind --tool=callgrind --toggle-collect='*measured_step*'`.
+[[gnu::noinline]] void measured_step(Game& g) { g.step(); }
+
 void BM_EnemiesFrame(benchmark::State& state) {
   Game g;
   // EF_ALLOC_TRACES=n prints where the first n allocations of the first frame that allocates
@@ -97,7 +100,7 @@ void BM_EnemiesFrame(benchmark::State& state) {
   std::uint64_t allocations = 0;
   for (auto _ : state) {
     alloc_counter::start();
-    g.step();
+    measured_step(g);
     const auto n = alloc_counter::stop();
     allocations += n;
     allocating += n > 0;
@@ -222,9 +225,11 @@ struct Raw {
   }
 };
 
+[[gnu::noinline]] void measured_raw_step(Raw& r) { r.step(); }
+
 void BM_RawPhysicsAndCrowd(benchmark::State& state) {
   Raw r;
-  for (auto _ : state) r.step();
+  for (auto _ : state) measured_raw_step(r);
 }
 BENCHMARK(BM_RawPhysicsAndCrowd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -14,8 +14,11 @@ void rekor_yazisi::bind(TypeBuilder<rekor_yazisi>& b) { b.wired("yazi", &rekor_y
 void rekor_yazisi::update() {
   if (!yazi) return;
   PrefsStore& prefs = engine().prefs();
-  yazi->text = "Best: wave " + std::to_string(prefs.get(keys::max_wave, 0)) + ", " +
-               std::to_string(prefs.get(keys::max_kill, 0)) + " kills";
+  const int wave = prefs.get(keys::max_wave, 0), kills = prefs.get(keys::max_kill, 0);
+  if (wave == shown_wave_ && kills == shown_kills_ && !yazi->text.empty()) return;
+  shown_wave_ = wave;
+  shown_kills_ = kills;
+  yazi->text = "Best: wave " + std::to_string(wave) + ", " + std::to_string(kills) + " kills";
 }
 
 }  // namespace ef

@@ -17,6 +17,10 @@ class rekor_yazisi : public Component {
 
   void start() override { update(); }
   void update() override;
+
+ private:
+  // The label is rebuilt only when a record moves, not every frame.
+  int shown_wave_ = -1, shown_kills_ = -1;
 };
 
 }  // namespace ef

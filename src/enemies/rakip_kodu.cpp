@@ -323,7 +323,7 @@ void rakip_kodu::geberme_olaylari() {
   if (anim) anim->set_enabled(false);
   geberdi = true;
   if (yapay_zeka) yapay_zeka->set_enabled(false);
-  object().set_layer(0);
+  if (object().layer() != 0) object().set_layer(0);
   if (ses2) ses2->stop();
   release_ragdoll();
   if (elit && kalkan) kalkan->set_active(false);
@@ -337,8 +337,19 @@ void rakip_kodu::release_ragdoll() {
   // against everything the corpse lies on, every step).
   for (auto& c : root.components())
     if (auto* col = dynamic_cast<Collider*>(c.get())) col->set_enabled(false);
+  // Deepest limbs first: each move then refreshes only the limb itself, not every limb still
+  // hanging below it.
+  const auto depth = [&root](const GameObject* o) {
+    int d = 0;
+    for (; o && o != &root; o = o->parent()) ++d;
+    return d;
+  };
+  int deepest = 0;
   for (auto& body : rb)
-    if (Rigidbody* r = body.get(); r && r->object().parent() != &root) r->object().set_parent(&root, true);
+    if (Rigidbody* r = body.get()) deepest = std::max(deepest, depth(&r->object()));
+  for (int d = deepest; d > 1; --d)
+    for (auto& body : rb)
+      if (Rigidbody* r = body.get(); r && depth(&r->object()) == d) r->object().set_parent(&root, true);
   for (auto& body : rb) {
     if (Rigidbody* r = body.get()) {
       r->set_kinematic(false);
@@ -372,16 +383,24 @@ void rakip_kodu::hold_corpse_awake() {
     if (Rigidbody* r = body.get()) r->wake_up();
 }
 
+namespace {
+
+// A collider's trigger change rebuilds its body in the physics: only real changes go through.
+void set_trigger(Collider* c, bool on) {
+  if (c && c->is_trigger != on) c->set_trigger(on);
+}
+
+}  // namespace
+
 void rakip_kodu::disable_arm_colliders() {
-  for (Collider* c : {right_forearm.get(), left_forearm.get(), left_arm.get(), right_arm.get()})
-    if (c) c->set_trigger(true);
+  for (Collider* c : {right_forearm.get(), left_forearm.get(), left_arm.get(), right_arm.get()}) set_trigger(c, true);
 }
 
 void rakip_kodu::enable_arm_colliders() {
-  if (right_forearm) right_forearm->set_trigger(false);
-  if (left_forearm && !elit) left_forearm->set_trigger(false);
-  if (left_arm) left_arm->set_trigger(false);
-  if (right_arm) right_arm->set_trigger(false);
+  set_trigger(right_forearm.get(), false);
+  if (!elit) set_trigger(left_forearm.get(), false);
+  set_trigger(left_arm.get(), false);
+  set_trigger(right_arm.get(), false);
 }
 
 }  // namespace ef

@@ -6,8 +6,21 @@
 
 namespace ef {
 
-// Room for a few pending triggers from the start, so the first one set mid-fight allocates nothing.
-void Animator::on_create() { triggers_.reserve(4); }
+// Room for a few flags and pending triggers from the start, so the first one set mid-fight
+// allocates nothing.
+void Animator::on_create() {
+  bools_.reserve(4);
+  triggers_.reserve(4);
+}
+
+void Animator::set_bool(const std::string& name, bool value) {
+  for (auto& [n, v] : bools_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  bools_.emplace_back(name, value);
+}
 
 void Animator::set_trigger(const std::string& name) {
   if (!is_trigger_set(name)) triggers_.push_back(name);
@@ -22,8 +35,9 @@ bool Animator::is_trigger_set(const std::string& name) const {
 }
 
 bool Animator::get_bool(const std::string& name) const {
-  auto it = bools_.find(name);
-  return it != bools_.end() && it->second;
+  for (const auto& [n, v] : bools_)
+    if (n == name) return v;
+  return false;
 }
 
 bool Animator::consume_trigger(const std::string& name) {

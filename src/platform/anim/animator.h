@@ -1,8 +1,8 @@
 #pragma once
 // Animation state: bool flags and triggers that the game sets. The AnimationSystem reads them
 // to drive the controller named here; without that system they stay exactly as set.
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/animator_playback.h"
@@ -22,7 +22,7 @@ class Animator : public Component {
   void set_trigger(const std::string& name);
   void reset_trigger(const std::string& name);
   bool is_trigger_set(const std::string& name) const;
-  void set_bool(const std::string& name, bool value) { bools_[name] = value; }
+  void set_bool(const std::string& name, bool value);
   bool get_bool(const std::string& name) const;
   // Observable for scripts: the last trigger set and how many were set.
   const std::string& last_trigger() const { return last_trigger_; }
@@ -37,7 +37,9 @@ class Animator : public Component {
   const AnimatorPlayback& playback() const { return playback_; }
 
  private:
-  std::map<std::string, bool> bools_;
+  // A controller has a handful of flags: a short list searched in place beats a tree, and with
+  // room kept from creation the first flag set mid-fight allocates nothing.
+  std::vector<std::pair<std::string, bool>> bools_;
   std::vector<std::string> triggers_;
   std::string last_trigger_;
   int32_t trigger_count_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/app/console_overlay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "platform/console/console.h"
@@ -90,31 +91,33 @@ void ConsoleOverlay::draw(glm::vec2 screen, UiDrawList& out) const {
   back.rect = {0.0f, screen.y - height, screen.x, height};
   back.colour = {0.04f, 0.04f, 0.06f, 0.95f};
   out.add(back);
-  auto line = [&](const std::string& s, int index, glm::vec4 colour) {
-    UiText t;
-    t.text = s;
+  // Texts reuse the list's strings: an open console redrawn each frame allocates nothing.
+  auto line = [&](std::string_view s, int index, glm::vec4 colour) -> UiText& {
+    UiText& t = out.add_text(s);
     t.rect = {size * 0.6f, screen.y - size * 0.5f - row * static_cast<float>(index + 1), screen.x - size, row};
     t.pixel_size = size;
     t.colour = colour;
     t.halign = HAlign::Left;
     t.valign = VAlign::Middle;
-    out.add(std::move(t));
+    return t;
   };
   // The eight lines that end where the scroll stands; at the bottom, the newest.
   const std::size_t end = output_.size() - std::min(scroll_, output_.size());
   const std::size_t first = end > kShownLines ? end - kShownLines : 0;
   int i = 0;
   for (std::size_t k = first; k < end; ++k) line(output_[k], i++, {0.85f, 0.85f, 0.82f, 1.0f});
-  line("] " + line_ + "_", static_cast<int>(kShownLines), {1.0f, 0.78f, 0.4f, 1.0f});
+  UiText& input = line("] ", static_cast<int>(kShownLines), {1.0f, 0.78f, 0.4f, 1.0f});
+  input.text += line_;
+  input.text += '_';
   if (scroll_ > 0) {
-    UiText more;
-    more.text = std::to_string(scroll_) + " more below";
+    char more_below[48];
+    std::snprintf(more_below, sizeof more_below, "%zu more below", scroll_);
+    UiText& more = out.add_text(more_below);
     more.rect = {size * 0.6f, screen.y - size * 0.5f - row * static_cast<float>(kShownLines + 1), screen.x - size * 1.2f, row};
     more.pixel_size = size * 0.8f;
     more.colour = {0.6f, 0.6f, 0.6f, 1.0f};
     more.halign = HAlign::Right;
     more.valign = VAlign::Middle;
-    out.add(std::move(more));
   }
 }
 

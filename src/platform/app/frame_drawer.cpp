@@ -15,14 +15,15 @@ FrameDrawer::FrameDrawer(Renderer& renderer)
 FrameDrawer::~FrameDrawer() = default;
 
 void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
-                       const UiDrawList* overlay) {
+                       const UiOverlay* overlay) {
   SceneViewBuilder::build(engine, snapshot_, view_);
   view_.particles = particles;
   UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
                     renderer_.builtin_sprite(BuiltinSprite::SoftDot), renderer_.builtin_sprite(BuiltinSprite::Vignette)};
   sprites.named = [this](const std::string& name) { return icon(name); };
   UiDrawBuilder::build(engine, glm::vec2(drawable), sprites, nodes_, ui_);
-  if (overlay) ui_.commands.insert(ui_.commands.end(), overlay->commands.begin(), overlay->commands.end());
+  if (overlay && *overlay) (*overlay)(ui_, glm::vec2(drawable));
+  renderer_.prepare_ui(ui_);
   renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
   renderer_.draw_scene(view_);
   renderer_.draw_ui(ui_);

@@ -1,5 +1,6 @@
 #pragma once
 // Draws one frame of the engine's world and UI with the renderer (no swap).
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,15 +18,19 @@ class Engine;
 class Renderer;
 class SceneSnapshot;
 
+// Adds what the app draws over the game's UI (console, notices, frame figures) to the frame's
+// list, with add_text, so steady overlays reuse the list's strings.
+using UiOverlay = std::function<void(UiDrawList& out, glm::vec2 screen)>;
+
 class FrameDrawer {
  public:
   explicit FrameDrawer(Renderer& renderer);
   ~FrameDrawer();
 
   // Render scale and anti-aliasing are read from the engine each frame.
-  // `overlay` (console, notices) is drawn over the game's own UI.
+  // `overlay` is drawn over the game's own UI.
   void draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
-            const UiDrawList* overlay = nullptr);
+            const UiOverlay* overlay = nullptr);
 
  private:
   TextureId icon(const std::string& name);

@@ -68,13 +68,11 @@ void FrameStatsOverlay::draw(const FrameFigures& f, glm::vec2 screen, UiDrawList
   back.colour = {0.0f, 0.0f, 0.0f, 0.55f};
   out.add(back);
   for (int i = 0; i < 3; ++i) {
-    UiText t;
-    t.text = lines[i];
+    UiText& t = out.add_text(lines[i]);
     t.pixel_size = px;
     t.rect = {px, top - px * (1.5f + 1.4f * i), px * 16.0f, px * 1.2f};
     t.halign = HAlign::Left;
     t.valign = VAlign::Middle;
-    out.add(std::move(t));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/app/frame_stats_overlay.h"
 #include "platform/app/frame_timing.h"
+#include "platform/app/gl_driver_warmup.h"
 #include "platform/app/startup_timeline.h"
 #include "platform/console/console.h"
 #include "platform/core/app_shell.h"
@@ -77,6 +78,9 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     std::fprintf(stderr, "emberfall: --screenshot needs a window; run without --headless (under xvfb-run without a display)\n");
     return 2;
   }
+  // The window's driver loads beside the settings and the runtime below.
+  std::unique_ptr<GlDriverWarmup> gl_warmup;
+  if (!opts->headless && hooks.run_windowed) gl_warmup = GlDriverWarmup::start();
   std::filesystem::path prefs_file = opts->prefs_path.empty() ? default_prefs_file() : std::filesystem::path(opts->prefs_path);
   std::filesystem::path assets = opts->assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(opts->assets_dir);
 
@@ -109,7 +113,7 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
   int code = 0;
   if (!opts->headless && hooks.run_windowed) {
     startup.mark("build table");
-    AppContext ctx{runtime, engine, console, runtime.mixer(), runtime.sounds(), *opts, startup};
+    AppContext ctx{runtime, engine, console, runtime.mixer(), runtime.sounds(), *opts, startup, gl_warmup.get()};
     code = hooks.run_windowed(ctx);
   } else {
     if (!opts->headless) std::fprintf(stderr, "emberfall: no window layer in this build; running headless\n");

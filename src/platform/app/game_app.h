@@ -14,6 +14,7 @@ class TypeRegistry;
 class Mixer;
 class SoundBank;
 class StartupTimeline;
+class GlDriverWarmup;
 
 // What the windowed loop gets from the process: the engine with its systems, the console, and
 // the sound clips already made (headless runs use their lengths too).
@@ -26,6 +27,8 @@ struct AppContext {
   const AppOptions& options;
   // Marks of the start-up phases (printed by --measure).
   StartupTimeline& startup;
+  // The GL driver loading on a worker, told when the window has its context (may be null).
+  GlDriverWarmup* gl_warmup = nullptr;
 };
 
 struct AppHooks {

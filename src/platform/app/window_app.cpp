@@ -10,6 +10,7 @@
 #include "platform/app/frame_drawer.h"
 #include "platform/app/frame_timing.h"
 #include "platform/app/game_app.h"
+#include "platform/app/gl_driver_warmup.h"
 #include "platform/app/screenshot_folder.h"
 #include "platform/app/startup_timeline.h"
 #include "platform/audio/audio_device.h"
@@ -64,6 +65,7 @@ bool WindowApp::open(bool interactive, std::string& error) {
   // Scripted and fixed-length runs go as fast as they can; play is paced by vsync.
   wc.vsync = interactive;
   window_ = Window::create(wc, error);
+  if (ctx_.gl_warmup) ctx_.gl_warmup->window_opened();
   if (!window_) return false;
   ctx_.startup.mark("window");
   // Pads are optional: a machine without the subsystem simply has none.
@@ -119,22 +121,17 @@ void WindowApp::poll_events(bool apply) {
   if (input_.frame(window_->drawable_size())) SDL_SetRelativeMouseMode(input_.captured() ? SDL_TRUE : SDL_FALSE);
 }
 
-UiDrawList WindowApp::overlay() const {
-  UiDrawList out;
-  const glm::vec2 screen(window_->drawable_size());
+void WindowApp::append_overlay(UiDrawList& out, glm::vec2 screen) const {
   if (!notice_.empty() && ctx_.engine.time().unscaled_time < notice_until_) {
-    UiText t;
-    t.text = notice_;
+    UiText& t = out.add_text(notice_);
     t.pixel_size = std::max(16.0f, screen.y / 36.0f);
     t.rect = {0.0f, t.pixel_size, screen.x, t.pixel_size * 1.6f};
     t.halign = HAlign::Centre;
     t.valign = VAlign::Middle;
     t.outline_px = 2.0f;
-    out.add(std::move(t));
   }
-  stats_overlay_.draw(frame_figures(), screen, out);
+  if (stats_overlay_.shown()) stats_overlay_.draw(frame_figures(), screen, out);
   console_overlay_.draw(screen, out);
-  return out;
 }
 
 void WindowApp::save_screenshot() {
@@ -170,8 +167,7 @@ FrameFigures WindowApp::frame_figures() const {
 
 void WindowApp::present() {
   stats_overlay_.tick();
-  const UiDrawList extra = overlay();
-  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &extra);
+  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &overlay_);
   window_->swap();
   if (!first_presented_) {
     first_presented_ = true;
@@ -206,8 +202,7 @@ void WindowApp::open_audio() {
 
 bool WindowApp::write_screenshot(const std::filesystem::path& file, std::string& error) {
   // The picture is read back before the swap, so this frame is drawn again for it.
-  const UiDrawList extra = overlay();
-  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &extra);
+  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &overlay_);
   bool ok = renderer_->screenshot(file);
   window_->swap();
   if (!ok) error = "could not write " + file.string();

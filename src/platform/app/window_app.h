@@ -8,6 +8,7 @@
 
 #include "platform/app/audio_bridge.h"
 #include "platform/app/console_overlay.h"
+#include "platform/app/frame_drawer.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/frame_stats_overlay.h"
 #include "platform/app/frame_timing.h"
@@ -47,7 +48,7 @@ class WindowApp {
   void report_measure() const;
   // F12: a PNG into the pictures (or data) folder, with a notice on screen.
   void save_screenshot();
-  UiDrawList overlay() const;
+  void append_overlay(UiDrawList& out, glm::vec2 screen) const;
   FrameFigures frame_figures() const;
   // Frame rate to pace to this frame: the target, or less while nothing in the world moves.
   int frame_rate_now(bool minimised) const;
@@ -68,6 +69,7 @@ class WindowApp {
   std::unique_ptr<FrameTiming> timing_;
   ConsoleOverlay console_overlay_;
   FrameStatsOverlay stats_overlay_;
+  const UiOverlay overlay_ = [this](UiDrawList& out, glm::vec2 screen) { append_overlay(out, screen); };
   std::string notice_;
   double notice_until_ = 0.0;  // unscaled engine time
   bool quit_ = false;

@@ -23,6 +23,7 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
       scenes_(std::make_unique<SceneManager>(*this)) {
   destroy_scratch_.reserve(256);
+  pending_destroy_.reserve(64);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
 }
 
 Engine::~Engine() {
@@ -60,6 +61,9 @@ Component* Engine::add_component_detached(GameObject& obj, const std::string& ty
   c->object_ = &obj;
   c->engine_ = this;
   c->type_name_ = type_name;
+  c->kinds_ = t->kinds;
+  c->has_update_ = t->has_update;
+  c->has_late_update_ = t->has_late_update;
   c->handle_table = &component_handles_;
   c->handle = component_handles_.add(static_cast<Component*>(c.get()));
   Component* raw = c.get();
@@ -82,12 +86,18 @@ Component* Engine::add_component(GameObject& obj, const std::string& type_name, 
   if (obj.active_in_hierarchy()) {
     c->created_ = true;
     c->on_create();
-    if (c->enabled_ && !c->destroyed_) {
-      c->live_enabled_ = true;
-      c->on_enable();
-    }
+    if (c->enabled_ && !c->destroyed_) enable_component(*c);
   }
   return c;
+}
+
+void Engine::enable_component(Component& c) {
+  c.live_enabled_ = true;
+  if (!c.started_ && !c.start_queued_ && c.tracked_) {
+    c.start_queued_ = true;
+    pending_starts_.push_back(&c);
+  }
+  c.on_enable();
 }
 
 std::vector<Ref<GameObject>> Engine::take_moved() {
@@ -100,12 +110,15 @@ void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
   out.clear();
   out.swap(moved_);
   for (auto& r : out)
-    if (GameObject* o = r.get()) o->in_moved_list_ = false;
+    if (GameObject* o = r.get()) o->in_moved_list_ = o->subtree_in_moved_list_ = false;
 }
 
 void Engine::track(Component* c) {
   c->serial_ = next_serial_++;
+  c->tracked_ = true;
   components_.push_back(c);
+  if (c->has_update_) updaters_.push_back(c);
+  if (c->has_late_update_) late_updaters_.push_back(c);
   std::type_index type(typeid(*c));
   auto it = list_of_type_.find(type);
   TypeList* list;
@@ -128,7 +141,8 @@ void Engine::track(Component* c) {
 }
 
 void Engine::untrack(Component* c) {
-  std::erase(components_, c);
+  // The frame's lists drop untracked ones in one sweep (drop_untracked), not one search each.
+  c->tracked_ = false;
   if (auto it = list_of_type_.find(std::type_index(typeid(*c))); it != list_of_type_.end()) std::erase(it->second->items, c);
 }
 
@@ -148,10 +162,7 @@ void Engine::create_and_enable(GameObject& obj) {
       c->created_ = true;
       c->on_create();
     }
-    if (c->enabled_ && !c->live_enabled_ && !c->destroyed_ && obj.active_in_hierarchy()) {
-      c->live_enabled_ = true;
-      c->on_enable();
-    }
+    if (c->enabled_ && !c->live_enabled_ && !c->destroyed_ && obj.active_in_hierarchy()) enable_component(*c);
   }
   // Handles first, as handlers may add or destroy children; most objects fit on the stack, so
   // showing a pooled object allocates nothing.
@@ -265,6 +276,7 @@ void Engine::destroy_now(GameObject* obj) {
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
   }
+  drop_untracked();
   free_objects(all);
   all.clear();
   --destroy_depth_;
@@ -380,8 +392,7 @@ void Engine::on_component_enabled_changed(Component& c) {
       c.created_ = true;
       c.on_create();
     }
-    c.live_enabled_ = true;
-    c.on_enable();
+    enable_component(c);
   } else if (!c.enabled_ && c.live_enabled_) {
     c.live_enabled_ = false;
     c.on_disable();
@@ -423,13 +434,32 @@ void Engine::flush_prefs() {
   prefs_retry_at_ = time_.unscaled_time + prefs_retry_delay_;
 }
 
+void Engine::drop_untracked() {
+  auto gone = [](const Component* c) { return !c->tracked_; };
+  std::erase_if(components_, gone);
+  std::erase_if(updaters_, gone);
+  std::erase_if(late_updaters_, gone);
+  std::erase_if(pending_starts_, gone);
+}
+
 void Engine::run_pending_starts() {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
+  if (pending_starts_.empty()) return;
+  // In joining order, as if every component were tried in turn; ones enabled by a start join the end.
+  auto by_serial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+  if (!std::is_sorted(pending_starts_.begin(), pending_starts_.end(), by_serial))
+    std::sort(pending_starts_.begin(), pending_starts_.end(), by_serial);
+  for (size_t i = 0; i < pending_starts_.size(); ++i) {
+    Component* c = pending_starts_[i];
+    if (c->started_ || !runs(*c)) continue;
     c->started_ = true;
     c->start();
   }
+  // What did not start (hidden or disabled again) is queued anew when next enabled.
+  std::erase_if(pending_starts_, [](Component* c) {
+    const bool drop = c->started_ || !runs(*c);
+    if (drop) c->start_queued_ = false;
+    return drop;
+  });
 }
 
 void Engine::frame(float unscaled_dt) {
@@ -458,20 +488,18 @@ void Engine::frame(float unscaled_dt) {
 
   // 3. start, then update
   run_pending_starts();
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
-    c->update();
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component* c = updaters_[i];
+    if (c->started_ && runs(*c)) c->update();
   }
 
   // 4. sequences and delayed calls
   scheduler_.step(time_.delta, time_.frame);
 
   // 5. late update
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (!c->started_ || c->destroyed_ || !c->is_active_and_enabled()) continue;
-    c->late_update();
+  for (size_t i = 0; i < late_updaters_.size(); ++i) {
+    Component* c = late_updaters_[i];
+    if (c->started_ && runs(*c)) c->late_update();
   }
   for (auto* s : systems_) s->late_frame();
 

@@ -81,7 +81,8 @@ class Engine {
 
   // Counts transform changes anywhere, so systems can tell cheaply whether anything moved.
   uint64_t transform_changes() const { return transform_changes_; }
-  void note_transform_change() { ++transform_changes_; }
+  // Returns the new count, which stamps the changed object.
+  uint64_t note_transform_change() { return ++transform_changes_; }
   // Objects whose transform changed (each listed once) since the physics layer last took them;
   // kept only while a system asks for them, so nothing piles up without one.
   void note_moved(GameObject& obj) {
@@ -90,6 +91,7 @@ class Engine {
     moved_.push_back(&obj);
   }
   void set_track_moves(bool on) { track_moves_ = on; }
+  bool tracking_moves() const { return track_moves_; }
   std::vector<Ref<GameObject>> take_moved();
   // The same into `out`, whose storage the engine keeps for the next ones: no allocation.
   void take_moved(std::vector<Ref<GameObject>>& out);
@@ -134,7 +136,7 @@ class Engine {
     for (const TypeList* list : lists_for<T>())
       for (Component* c : list->items)
         if (!c->destroyed_) {
-          if (c->serial_ < best_serial) best = dynamic_cast<T*>(c), best_serial = c->serial_;
+          if (c->serial_ < best_serial) best = static_cast<T*>(c), best_serial = c->serial_;
           break;
         }
     return best;
@@ -152,7 +154,7 @@ class Engine {
     const auto& lists = lists_for<T>();
     for (const TypeList* list : lists)
       for (Component* c : list->items)
-        if (!c->destroyed_) out.push_back(dynamic_cast<T*>(c));
+        if (!c->destroyed_) out.push_back(static_cast<T*>(c));
     if (lists.size() > 1)
       std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->serial_ < b->serial_; });
   }
@@ -204,6 +206,8 @@ class Engine {
 
  private:
   void create_and_enable(GameObject& obj);
+  void enable_component(Component& c);
+  static bool runs(const Component& c) { return !c.destroyed_ && c.enabled_ && c.object_->active_in_hierarchy_; }
   void disable_tree(GameObject& obj);
   void enable_tree(GameObject& obj);
   void register_tree(GameObject& obj, uint32_t scene_id);
@@ -229,8 +233,14 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;  // every live object
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;                 // creation order = update order
+  // The same order, only the types that have an update (late update) of their own.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> late_updaters_;
+  // Enabled since they last were tried and not started yet.
+  std::vector<Component*> pending_starts_;
 
-  // One list per concrete component type; a query for T caches which lists hold a T.
+  // One list per concrete component type; a query for T caches which lists hold a T, so their
+  // members are cast to T without a check.
   struct TypeList {
     std::type_index type;
     std::vector<Component*> items;
@@ -255,6 +265,7 @@ class Engine {
   }
   void track(Component* c);
   void untrack(Component* c);
+  void drop_untracked();
   std::vector<std::unique_ptr<TypeList>> type_lists_;
   std::unordered_map<std::type_index, TypeList*> list_of_type_;
   mutable std::unordered_map<const void*, TypeQuery> queries_;

@@ -38,17 +38,20 @@ void GameObject::set_layer(int layer) {
   if (attached_) engine_->on_hierarchy_changed(*this);
 }
 
-bool GameObject::active_in_hierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
-}
-
 void GameObject::set_active(bool on) {
   if (on == active_) return;
-  bool was = active_in_hierarchy();
+  bool was = active_in_hierarchy_;
   active_ = on;
+  refresh_active_in_hierarchy();
   if (attached_) engine_->on_active_changed(*this, was);
+}
+
+void GameObject::refresh_active_in_hierarchy() {
+  const bool now = active_ && (!parent_ || parent_->active_in_hierarchy_);
+  if (now == active_in_hierarchy_) return;
+  active_in_hierarchy_ = now;
+  // A hidden child stays hidden whatever its parent does, so the walk stops there.
+  for (auto* c : children_) c->refresh_active_in_hierarchy();
 }
 
 GameObject& GameObject::root() {
@@ -80,16 +83,21 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent == parent_ || parent == this || (parent && parent->is_descendant_of(*this))) return;
   glm::vec3 wp = position();
   glm::quat wr = rotation();
-  bool was_active = active_in_hierarchy();
+  bool was_active = active_in_hierarchy_;
   bool was_root = parent_ == nullptr;
   detach_from_parent();
   parent_ = parent;
-  if (parent) parent->children_.push_back(this);
+  if (parent) {
+    parent->children_.push_back(this);
+    // The new parent's listed subtree now has a member that may not be listed.
+    parent->forget_noted_subtrees();
+  }
   if (keep_world) {
     set_position(wp);
     set_rotation(wr);
   }
   touch_transform();
+  refresh_active_in_hierarchy();
   if (attached_) {
     engine_->on_parent_changed(*this, was_root);
     if (was_active != active_in_hierarchy()) engine_->on_active_changed(*this, was_active);
@@ -98,32 +106,49 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 }
 
 void GameObject::touch_transform() {
-  ++transform_version_;
-  engine_->note_transform_change();
-  if (attached_) engine_->note_moved(*this);
-  for (auto* c : children_) c->touch_transform();
+  change_stamp_ = engine_->note_transform_change();
+  invalidate_world();
+}
+
+void GameObject::invalidate_world() {
+  // Descendants are visited only while there is something to mark: a stale one, when no moved
+  // list is kept, or one whose whole subtree is listed already, has stale (listed) descendants.
+  const bool list = attached_ && engine_->tracking_moves();
+  if (world_dirty_ && (!list || subtree_in_moved_list_)) return;
+  world_dirty_ = true;
+  if (list) {
+    engine_->note_moved(*this);
+    subtree_in_moved_list_ = true;
+  }
+  for (auto* c : children_) c->invalidate_world();
+}
+
+void GameObject::forget_noted_subtrees() {
+  for (GameObject* o = this; o; o = o->parent_) o->subtree_in_moved_list_ = false;
+}
+
+void GameObject::refresh_world() const {
+  glm::mat4 local = local_matrix();
+  if (parent_) {
+    const WorldPose& p = parent_->world();
+    world_.matrix = p.matrix * local;
+    world_.rotation = glm::normalize(p.rotation * local_rotation_);
+    world_.scale = p.scale * local_scale_;
+    world_.version = std::max(p.version, change_stamp_);
+  } else {
+    world_.matrix = local;
+    world_.rotation = local_rotation_;
+    world_.scale = local_scale_;
+    world_.version = change_stamp_;
+  }
+  world_dirty_ = false;
 }
 
 glm::mat4 GameObject::local_matrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), local_position_);
-  m *= glm::mat4_cast(local_rotation_);
-  return glm::scale(m, local_scale_);
-}
-
-glm::mat4 GameObject::world_matrix() const {
-  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
-}
-
-glm::vec3 GameObject::position() const {
-  return parent_ ? glm::vec3(parent_->world_matrix() * glm::vec4(local_position_, 1.0f)) : local_position_;
-}
-
-glm::quat GameObject::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * local_rotation_) : local_rotation_;
-}
-
-glm::vec3 GameObject::lossy_scale() const {
-  return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
+  // translate * rotate * scale, written out: the rotation's columns scaled, the position last.
+  const glm::mat3 r = glm::mat3_cast(local_rotation_);
+  return glm::mat4(glm::vec4(r[0] * local_scale_.x, 0.0f), glm::vec4(r[1] * local_scale_.y, 0.0f),
+                   glm::vec4(r[2] * local_scale_.z, 0.0f), glm::vec4(local_position_, 1.0f));
 }
 
 void GameObject::set_position(glm::vec3 p) {

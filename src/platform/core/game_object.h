@@ -35,7 +35,7 @@ class GameObject : public HandleOwner {
 
   // Shown flag of this object alone, and shown in the whole hierarchy.
   bool active_self() const { return active_; }
-  bool active_in_hierarchy() const;
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
   void set_active(bool on);
 
   // Hierarchy.
@@ -59,41 +59,43 @@ class GameObject : public HandleOwner {
   glm::vec3 local_euler_angles() const { return euler_deg_from_quat(local_rotation_); }
   void set_local_euler_angles(glm::vec3 e) { set_local_rotation(quat_from_euler_deg(e)); }
 
-  glm::vec3 position() const;
-  glm::quat rotation() const;
-  glm::vec3 lossy_scale() const;
+  // World pose, kept until this object or an ancestor changes.
+  glm::vec3 position() const { return glm::vec3(world().matrix[3]); }
+  glm::quat rotation() const { return world().rotation; }
+  glm::vec3 lossy_scale() const { return world().scale; }
   void set_position(glm::vec3 p);
   void set_rotation(glm::quat q);
   glm::vec3 euler_angles() const { return euler_deg_from_quat(rotation()); }
   void set_euler_angles(glm::vec3 e) { set_rotation(quat_from_euler_deg(e)); }
   glm::mat4 local_matrix() const;
-  glm::mat4 world_matrix() const;
+  glm::mat4 world_matrix() const { return world().matrix; }
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, -1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
   // Turns so that forward points at `target`.
   void look_at(glm::vec3 target, glm::vec3 world_up = {0, 1, 0});
-  // Counts changes, so systems can tell when a pose was set by game code.
-  uint64_t transform_version() const { return transform_version_; }
+  // Changes whenever this object's world pose may have changed (its own or an ancestor's
+  // transform set, a new parent), so systems can tell when a pose was set by game code.
+  uint64_t transform_version() const { return world().version; }
 
   // Components.
   template <class T>
   T* get_component() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
   // Calls f(T&) for each live component of type T, without building a list.
   template <class T, class F>
   void for_each_component(F&& f) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) f(*t);
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroyed_) f(*t);
   }
   template <class T>
   std::vector<T*> get_components() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
   template <class T>
@@ -121,26 +123,46 @@ class GameObject : public HandleOwner {
 
  private:
   friend class Engine;
+  struct WorldPose {
+    glm::mat4 matrix{1.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.0f};
+    uint64_t version = 0;  // the newest change stamp of this object and its ancestors
+  };
+  const WorldPose& world() const {
+    if (world_dirty_) refresh_world();
+    return world_;
+  }
+  void refresh_world() const;
   void touch_transform();
+  void invalidate_world();
+  void refresh_active_in_hierarchy();
+  void forget_noted_subtrees();
   void detach_from_parent();
 
+  // What a transform change reads of each descendant comes first, on one cache line.
   Engine* engine_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  bool active_ = true;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  // Invariant: a stale object's descendants are stale too, so a change stops at one already stale.
+  mutable bool world_dirty_ = true;
+  bool in_moved_list_ = false;  // listed in the engine's moved objects since they were last taken
+  bool subtree_in_moved_list_ = false;  // ... and so is every descendant
+  bool attached_ = false;  // part of the live world (a staged load is not yet)
+  bool active_ = true;
+  bool active_in_hierarchy_ = true;  // kept as this object and its ancestors are shown and hidden
+  uint64_t change_stamp_ = 0;  // engine-wide count at this object's last own change
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1, 0, 0, 0};
   glm::vec3 local_scale_{1.0f};
-  uint64_t transform_version_ = 0;
-  bool in_moved_list_ = false;  // listed in the engine's moved objects since they were last taken
+  mutable WorldPose world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
   bool persistent_ = false;
-  bool attached_ = false;  // part of the live world (a staged load is not yet)
   uint32_t scene_id_ = 0;
 };
 

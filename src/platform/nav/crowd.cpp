@@ -13,6 +13,10 @@ namespace ef::nav {
 namespace {
 
 constexpr float kMinArrive = 0.05f;
+constexpr float kReplanDistance = 1.0f;  // a target that moved less than this keeps its path
+constexpr float kReplanShare = 0.2f;     // or less than this share of the agent's distance to it
+constexpr float kSlideTolerance = 0.01f;
+constexpr float kSlideClimb = 0.5f;  // a slide that ends on another floor is no slide
 constexpr int kMaxCorners = 256;
 
 dtObstacleAvoidanceParams avoidance(unsigned char divs, unsigned char rings, unsigned char depth) {
@@ -38,6 +42,7 @@ struct Crowd::Impl {
     int agent = -1;  // dtCrowd index, -1 when free
     AgentParams params;
     glm::vec3 destination{0.0f};
+    glm::vec3 planned{0.0f};  // the destination the current path was planned to
     bool has_destination = false;
     bool stopped = false;
     bool arrived = false;
@@ -97,7 +102,31 @@ struct Crowd::Impl {
   bool request(Slot& s) {
     glm::vec3 snapped;
     const dtPolyRef ref = snap(s.destination, snapped);
-    return ref && crowd->requestMoveTarget(s.agent, ref, &snapped.x);
+    if (!ref || !crowd->requestMoveTarget(s.agent, ref, &snapped.x)) return false;
+    s.planned = s.destination;
+    return true;
+  }
+
+  // A chased target moves a little every frame. Planning the whole path again each time costs a
+  // path search per agent per frame; instead the path's end slides over the mesh to the new
+  // point, and a full plan is made only once the target has gone further from where the path was
+  // planned than a fifth of the way (at least kReplanDistance), or the slide is blocked.
+  bool slide(Slot& s, glm::vec3 snapped) {
+    if (!s.has_destination || s.arrived) return false;
+    dtCrowdAgent* ag = crowd->getEditableAgent(s.agent);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial) return false;
+    const float drift = dtVdist2D(&snapped.x, &s.planned.x);
+    if (drift > std::max(kReplanDistance, kReplanShare * dtVdist2D(ag->npos, &snapped.x))) return false;
+    if (!ag->corridor.moveTargetPosition(&snapped.x, mesh.query, crowd->getFilter(ag->params.queryFilterType)))
+      return false;
+    // Short of the point (a wall on the way): plan anew, from the corridor as it now stands.
+    const float* end = ag->corridor.getTarget();
+    if (dtVdist2DSqr(end, &snapped.x) > kSlideTolerance * kSlideTolerance || std::abs(end[1] - snapped.y) > kSlideClimb)
+      return false;
+    ag->targetRef = ag->corridor.getLastPoly();
+    dtVcopy(ag->targetPos, end);
+    s.destination = snapped;
+    return true;
   }
 
   // Sum of the corner legs when the destination is among the corners, else -1.
@@ -185,8 +214,10 @@ bool Crowd::set_destination(AgentId id, glm::vec3 target) {
   const dtPolyRef ref = impl_->snap(target, snapped);
   const dtPolyRef from = ag->corridor.getFirstPoly();
   if (!ref || !from || impl_->mesh.island_of(ref) != impl_->mesh.island_of(from)) return false;
+  if (impl_->slide(*s, snapped)) return true;
   if (!impl_->crowd->requestMoveTarget(s->agent, ref, &snapped.x)) return false;
   s->destination = snapped;
+  s->planned = snapped;
   s->has_destination = true;
   s->arrived = false;
   return true;

@@ -96,7 +96,16 @@ int FontAtlas::bake_size_for(float px) const {
 const FontAtlas::BakedFont& FontAtlas::baked(int bake_size) const {
     auto it = cache_.find(bake_size);
     if (it != cache_.end()) return it->second;
-    BakedFont& bf = cache_[bake_size];
+    return cache_.emplace(bake_size, bake(bake_size)).first->second;
+}
+
+void FontAtlas::adopt(BakedFont baked) const {
+    const int size = baked.pixel_size;
+    cache_.try_emplace(size, std::move(baked));
+}
+
+FontAtlas::BakedFont FontAtlas::bake(int bake_size) const {
+    BakedFont bf;
     bf.pixel_size = bake_size;
     if (!loaded()) return bf;
 

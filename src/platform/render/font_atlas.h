@@ -46,6 +46,13 @@ public:
     // Atlas size used for `px`; sizes above the largest bake are scaled from it.
     int bake_size_for(float px) const;
     const BakedFont& baked(int bake_size) const;
+    // Whether `bake_size` is baked already (baked() then costs a look-up).
+    bool has_baked(int bake_size) const { return cache_.count(bake_size) != 0; }
+    // Rasterises one size without keeping it: reads the face only, so other threads may bake
+    // other sizes at the same time (while nothing loads a face). adopt() keeps the result.
+    BakedFont bake(int bake_size) const;
+    // Keeps a size baked elsewhere; one already baked here stays as it is.
+    void adopt(BakedFont baked) const;
     // Frees the atlas pixels of one size once they are on the GPU; its glyph metrics stay, and the
     // pixels are not made again (baked() then returns the size without them).
     void release_pixels(int bake_size) const;

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <future>
 
@@ -33,6 +34,23 @@ struct Renderer::Impl {
     // The scene is drawn into the window itself: full size, no multisampling.
     bool direct = false;
     bool in_frame = false, scene_drawn = false, presented = false;
+    // Text sizes baking on a worker (prepare_ui); whoever touches a font next takes them in.
+    struct Bake {
+        const FontAtlas* font = nullptr;
+        int size = 0;
+        FontAtlas::BakedFont baked;
+    };
+    static constexpr std::size_t kMaxBakes = 16;
+    std::array<Bake, kMaxBakes> bakes;
+    std::size_t bake_count = 0;
+    std::future<void> baking;  // after what it writes: it is waited for before they go
+
+    void adopt_bakes() {
+        if (!baking.valid()) return;
+        baking.get();
+        for (std::size_t i = 0; i < bake_count; ++i) bakes[i].font->adopt(std::move(bakes[i].baked));
+        bake_count = 0;
+    }
 
     void bind_scene_target() {
         if (!direct) {
@@ -141,8 +159,32 @@ void Renderer::draw_scene(const SceneView& view) {
     m.scene_drawn = true;
 }
 
+void Renderer::prepare_ui(const UiDrawList& list) {
+    Impl& m = *impl_;
+    m.adopt_bakes();
+    for (const auto& cmd : list.commands) {
+        const auto* t = std::get_if<UiText>(&cmd);
+        if (!t || t->text.empty()) continue;
+        const FontAtlas& font = t->bold && m.bold.loaded() ? m.bold : m.regular;
+        if (!font.loaded()) continue;
+        const int size = font.bake_size_for(t->pixel_size);
+        if (font.has_baked(size)) continue;
+        bool listed = false;
+        for (std::size_t i = 0; i < m.bake_count && !listed; ++i)
+            listed = m.bakes[i].font == &font && m.bakes[i].size == size;
+        if (!listed && m.bake_count < Impl::kMaxBakes) m.bakes[m.bake_count++] = {&font, size, {}};
+    }
+    if (m.bake_count == 0) return;
+    // Nothing loads a face mid-frame, and sizes already baked are not touched: the worker only
+    // reads the faces while the scene pass runs.
+    m.baking = std::async(std::launch::async, [&m] {
+        for (std::size_t i = 0; i < m.bake_count; ++i) m.bakes[i].baked = m.bakes[i].font->bake(m.bakes[i].size);
+    });
+}
+
 void Renderer::draw_ui(const UiDrawList& list) {
     Impl& m = *impl_;
+    m.adopt_bakes();
     if (!m.in_frame) return;
     m.present_scene();
     m.ui.draw(list, m.window_size, m.textures, m.regular, m.bold, m.stats);
@@ -164,6 +206,7 @@ void Renderer::destroy_texture(TextureId id) { impl_->textures.destroy(id); }
 TextureId Renderer::builtin_sprite(BuiltinSprite sprite) { return impl_->textures.builtin(sprite); }
 
 glm::vec2 Renderer::measure_text(std::string_view utf8, float pixel_size, bool bold) const {
+    impl_->adopt_bakes();
     const FontAtlas& f = bold && impl_->bold.loaded() ? impl_->bold : impl_->regular;
     return f.measure(utf8, pixel_size);
 }

@@ -39,6 +39,9 @@ public:
     // Sizes the off-screen target from the drawable size and settings; cheap when unchanged.
     void begin_frame(int drawable_w, int drawable_h, const RenderSettings& settings);
     void draw_scene(const SceneView& view);
+    // Starts baking, on a worker, the text sizes `list` shows that no frame has shown yet, so a
+    // new screen's fonts are ready while its scene draws. Optional; call before draw_scene.
+    void prepare_ui(const UiDrawList& list);
     // Over the 3D picture at full window resolution, in list order.
     void draw_ui(const UiDrawList& list);
     void end_frame();

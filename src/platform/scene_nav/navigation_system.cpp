@@ -16,6 +16,7 @@ namespace ef {
 namespace {
 
 constexpr float kTurnMinSpeed = 0.05f;  // slower than this, an agent keeps its heading
+constexpr float kWarpTolerance = 1e-4f;  // a position this close to the written one is no warp
 
 bool same(const nav::AgentParams& a, const nav::AgentParams& b) {
   return a.radius == b.radius && a.height == b.height && a.max_speed == b.max_speed &&
@@ -214,7 +215,12 @@ void NavigationSystem::input_ready() {
     if (!a->agent_.valid()) {
       if (!place(*a)) continue;
     } else if (a->object().transform_version() != a->written_version_) {
-      crowd_->teleport(a->agent_, a->feet());  // moved by game code
+      // Moved by game code: a warp. A turn alone (an enemy facing its target) leaves the agent
+      // walking as it was, with its path and speed.
+      const glm::vec3 on_mesh = crowd_->position(a->agent_) + glm::vec3(0, a->base_offset, 0);
+      if (glm::any(glm::greaterThan(glm::abs(a->object().position() - on_mesh), glm::vec3(kWarpTolerance))))
+        crowd_->teleport(a->agent_, a->feet());
+      a->written_version_ = a->object().transform_version();
     }
     if (const nav::AgentParams p = a->params(); !same(p, a->applied_)) {
       crowd_->set_params(a->agent_, p);

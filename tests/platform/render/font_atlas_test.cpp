@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/render/font_atlas.h"
@@ -80,6 +81,32 @@ TEST_F(FontAtlasTest, ReleasedPixelsLeaveTheSameLayout) {
     }
     EXPECT_EQ(font.measure("Wave 20", 24), size);
     font.release_pixels(bake + 1);  // a size never baked: nothing to do
+}
+
+// Sizes baked on other threads at once come out as a size baked in place, and taking one in
+// never replaces a size already there.
+TEST_F(FontAtlasTest, SizesBakedOnWorkersMatchAndAdoptKeepsWhatIsThere) {
+    const int sizes[] = {13, 22, 48, 88};
+    FontAtlas::BakedFont done[4];
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i) workers.emplace_back([&, i] { done[i] = font.bake(sizes[i]); });
+    for (auto& w : workers) w.join();
+    FontAtlas fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.load(std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error)) << error;
+    for (int i = 0; i < 4; ++i) {
+        const FontAtlas::BakedFont& here = fresh.baked(sizes[i]);
+        EXPECT_EQ(done[i].width, here.width) << sizes[i];
+        EXPECT_TRUE(done[i].alpha == here.alpha) << sizes[i];
+        EXPECT_EQ(done[i].glyphs.size(), here.glyphs.size()) << sizes[i];
+        EXPECT_FALSE(font.has_baked(sizes[i])) << "bake keeps nothing by itself";
+        font.adopt(std::move(done[i]));
+        EXPECT_TRUE(font.has_baked(sizes[i]));
+    }
+    EXPECT_EQ(font.measure("Wave 20", 22), fresh.measure("Wave 20", 22));
+    font.release_pixels(22);
+    font.adopt(fresh.bake(22));
+    EXPECT_TRUE(font.baked(22).alpha.empty()) << "the size already there stays";
 }
 
 TEST_F(FontAtlasTest, UnknownCodePointsFallBackInsteadOfVanishing) {

@@ -475,6 +475,52 @@ TEST_F(UiTest, TextDrawsInsideItsRectAndMeasureGrows) {
     EXPECT_GT(renderer_->measure_text("Wave", 32, true).x, a.x) << "bold is wider";
 }
 
+// Sizes prepared ahead bake on a worker while the scene draws; the text then looks exactly as
+// text whose size the UI pass baked itself.
+TEST_F(UiTest, TextPreparedAheadDrawsAsTextBakedInPlace) {
+    std::string error;
+    RendererConfig rc;
+    rc.font_regular = std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans.ttf";
+    rc.font_bold = std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+    std::unique_ptr<Renderer> fresh = Renderer::create(*window_, rc, error);  // nothing baked yet
+    ASSERT_TRUE(fresh) << error;
+    auto draw = [&](Renderer& r, const UiDrawList& ui) {
+        r.begin_frame(size_.x, size_.y, {});
+        r.draw_ui(ui);
+        r.end_frame();
+        Image img;
+        img.px = r.read_pixels(img.w, img.h);
+        window_->swap();
+        return img;
+    };
+    for (bool bold : {true, false}) {  // bold first: its sizes must not land in the regular face
+        UiDrawList ui;
+        for (float size : {19.0f, 41.0f}) {
+            UiText t;
+            t.text = "Tap to play";
+            t.rect = {20, size * 2, 280, 60};
+            t.pixel_size = size;
+            t.bold = bold;
+            t.outline_px = 2.0f;
+            ui.add(t);
+        }
+        const Image in_place = draw(*renderer_, ui);
+        fresh->prepare_ui(ui);
+        fresh->prepare_ui(ui);  // again while the first bakes: nothing is baked twice or lost
+        const Image prepared = draw(*fresh, ui);
+        EXPECT_GT(lit_total(prepared), 400) << bold;
+        EXPECT_TRUE(prepared.px == in_place.px) << bold;
+    }
+    // Prepared and never drawn: measuring takes the sizes in.
+    UiDrawList ui;
+    UiText t;
+    t.text = "Wave 20";
+    t.pixel_size = 57;
+    ui.add(t);
+    fresh->prepare_ui(ui);
+    EXPECT_EQ(fresh->measure_text("Wave 20", 57), renderer_->measure_text("Wave 20", 57));
+}
+
 // The rim is drawn in one quad a glyph, and looks as eight offset copies under the text would, over
 // a light backdrop, for a thin and a thick rim and a faded text.
 TEST_F(UiTest, OutlinedTextLooksLikeEightOffsetCopiesUnderIt) {

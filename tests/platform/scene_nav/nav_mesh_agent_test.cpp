@@ -117,6 +117,20 @@ TEST_F(SceneNav, PositionSetByGameCodeWarpsTheAgent) {
   EXPECT_TRUE(walk_to(a, {5, 0, 8}, 60));  // one metre left, not nine
 }
 
+TEST_F(SceneNav, TurningByGameCodeIsNoWarp) {
+  NavMeshAgent* a = agent({-5, 0, 8});
+  frames(1);
+  ASSERT_TRUE(a->set_destination({5, 0, 8}));
+  // Game code turns the object every frame, as an enemy facing its target does: the agent keeps
+  // its path and speed (a warp would drop it to a standstill each frame).
+  for (int i = 0; i < 60; ++i) {
+    a->object().look_at(a->object().position() + glm::vec3(0, 0, 1));
+    frames(1);
+  }
+  EXPECT_GT(a->object().position().x, -3.0f);
+  EXPECT_GT(glm::length(a->velocity()), 1.0f);
+}
+
 TEST_F(SceneNav, AgentTurnsTowardsItsMotionAtItsAngularSpeed) {
   NavMeshAgent* a = agent({-5, 0, 8});  // faces -z; the walk is along +x
   a->angular_speed = 90.0f;
