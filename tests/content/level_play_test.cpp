@@ -1,6 +1,9 @@
 // Story levels played through the controls alone (stick, look drags, taps on the items, the
 // hotbar and the attack button) by a player who walks into each wake-up volume, then backs off
 // and throws: each level must be winnable that way, and the first group must leave room to fight.
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "level/prefs_keys.h"
@@ -31,6 +34,12 @@ TEST_P(StoryLevelPlay, WonThroughTheControls) {
   std::printf("level %d: %s in %.1f s, %d/%d kills, %d throws, lowest health %.0f, %.0f 3 s after the first wake\n",
               level, r.won ? "won" : r.died ? "died" : "stuck", r.seconds, r.kills, r.enemies, r.throws,
               r.lowest_health, r.health_3s_after_wake);
+  // EF_BOT_SCRIPTS=<folder> keeps each run as a console script, to watch it again in a window.
+  if (const char* dir = std::getenv("EF_BOT_SCRIPTS")) {
+    std::ofstream out(std::string(dir) + "/level_" + std::to_string(level) + ".con");
+    out << "scene " << level << "\n";
+    for (const auto& line : r.script) out << line << "\n";
+  }
   EXPECT_TRUE(r.won) << log;
   // Woken on top of the player, a group would take most of the health before anything can be done.
   EXPECT_GE(r.health_3s_after_wake, 50.0f) << log;

@@ -53,7 +53,10 @@ PlayerBot::PlayerBot(LevelWorld& world)
   add_input_commands(console_, engine_);
 }
 
-void PlayerBot::run(const std::string& line) { console_.execute(line); }
+void PlayerBot::run(const std::string& line) {
+  console_.execute(line);
+  result_.script.push_back(line);
+}
 
 void PlayerBot::frames(int n) {
   run("frames " + std::to_string(n));
