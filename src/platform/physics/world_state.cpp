@@ -93,7 +93,13 @@ WorldState::WorldState(const PhysicsSettings& settings)
       queries_hit_triggers(settings.queries_hit_triggers),
       max_events(settings.max_events_per_step)
 {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are built and touched whole at start (4096 of each by default: 4 MB resident).
+    // A level holds a few dozen manifolds and pairs at a time (30 in the arcade at wave 20); past
+    // the pool, Bullet takes more from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
