@@ -30,7 +30,8 @@ struct BotResult {
   int enemies = 0;
   int throws = 0;
   float health_3s_after_wake = 100.0f;
-  std::vector<std::string> log;  // one line per decision worth knowing about
+  std::vector<std::string> log;     // one line per decision worth knowing about
+  std::vector<std::string> script;  // the console commands it played, to replay in a window
 };
 
 class PlayerBot {
