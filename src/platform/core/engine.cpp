@@ -23,6 +23,7 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
       scenes_(std::make_unique<SceneManager>(*this)) {
   destroy_scratch_.reserve(256);
+  pending_destroy_.reserve(64);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
 }
 
 Engine::~Engine() {
@@ -60,6 +61,7 @@ Component* Engine::add_component_detached(GameObject& obj, const std::string& ty
   c->object_ = &obj;
   c->engine_ = this;
   c->type_name_ = type_name;
+  c->kinds_ = t->kinds;
   c->has_update_ = t->has_update;
   c->has_late_update_ = t->has_late_update;
   c->handle_table = &component_handles_;

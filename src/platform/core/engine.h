@@ -136,7 +136,7 @@ class Engine {
     for (const TypeList* list : lists_for<T>())
       for (Component* c : list->items)
         if (!c->destroyed_) {
-          if (c->serial_ < best_serial) best = dynamic_cast<T*>(c), best_serial = c->serial_;
+          if (c->serial_ < best_serial) best = static_cast<T*>(c), best_serial = c->serial_;
           break;
         }
     return best;
@@ -154,7 +154,7 @@ class Engine {
     const auto& lists = lists_for<T>();
     for (const TypeList* list : lists)
       for (Component* c : list->items)
-        if (!c->destroyed_) out.push_back(dynamic_cast<T*>(c));
+        if (!c->destroyed_) out.push_back(static_cast<T*>(c));
     if (lists.size() > 1)
       std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->serial_ < b->serial_; });
   }
@@ -239,7 +239,8 @@ class Engine {
   // Enabled since they last were tried and not started yet.
   std::vector<Component*> pending_starts_;
 
-  // One list per concrete component type; a query for T caches which lists hold a T.
+  // One list per concrete component type; a query for T caches which lists hold a T, so their
+  // members are cast to T without a check.
   struct TypeList {
     std::type_index type;
     std::vector<Component*> items;

@@ -21,8 +21,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     const bool trigger0 = !o0->hasContactResponse();
     const bool trigger1 = !o1->hasContactResponse();
     if (trigger0 && trigger1) return false;
-    if (trigger0 || trigger1)
+    if (trigger0 || trigger1) {
+        // A trigger carried by a kinematic body (a posed limb held as a trigger) notices only
+        // what moves by itself: dynamic bodies and characters, not the level or other posed
+        // bodies, whose pairs would cost a narrowphase test each step for events nobody uses.
+        const ObjectTag& carrier = trigger0 ? *t0 : *t1;
+        const ObjectTag& other = trigger0 ? *t1 : *t0;
+        if (carrier.motion == MotionClass::Kinematic)
+            return other.motion == MotionClass::Dynamic || other.motion == MotionClass::Character;
         return t0->motion != MotionClass::Static || t1->motion != MotionClass::Static;
+    }
     return t0->motion == MotionClass::Dynamic || t1->motion == MotionClass::Dynamic;
 }
 

@@ -21,6 +21,8 @@ public:
         } else {
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.emplace_back();
+            // Room for every slot to be freed, so taking one never allocates.
+            if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
         }
         slots_[index].value = std::move(value);
         return Id{index, slots_[index].generation};

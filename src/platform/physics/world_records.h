@@ -23,6 +23,8 @@ struct ObjectTag {
     std::uint32_t owner_body = kNoOwner;       // body slot, to skip self pairs
     std::uint32_t owner_character = kNoOwner;
     std::uint32_t owner_character_generation = 0;
+    // A group's object: its broadphase box is kept (padded) by the world state, not the step.
+    bool kept_box = false;
 };
 
 struct ColliderRecord {
@@ -58,6 +60,15 @@ struct BodyRecord {
     bool parked = false;
     int parked_group = 0;
     int parked_mask = 0;
+    int own_objects = 0;  // colliders with their own Bullet object (triggers) following the body
+};
+
+// A compound whose children all move every step: moved and its box refitted in one pass.
+class GroupShape final : public btCompoundShape {
+public:
+    GroupShape() : btCompoundShape(true) {}
+    // Child i to poses[i], then the local box from the children's boxes.
+    void move_children(const btTransform* poses, int count);
 };
 
 // Kinematic bodies of one group and layer: one compound object of their solid
@@ -67,12 +78,17 @@ struct GroupRecord {
     std::uint64_t key = 0;
     std::uint32_t layer = 0;
     // With its own box tree: a ray through the group tests only the members it crosses.
-    std::unique_ptr<btCompoundShape> compound = std::make_unique<btCompoundShape>(true);
+    std::unique_ptr<GroupShape> compound = std::make_unique<GroupShape>();
     std::unique_ptr<btRigidBody> object;
     std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
     std::vector<BodyId> members;
     std::vector<ColliderId> children;  // compound child i holds children[i]'s shape
-    bool dirty = false;                // a member moved since the last refit
+    std::vector<btTransform> poses;    // refit scratch, one per child
+    btVector3 box_lo{0, 0, 0}, box_hi{0, 0, 0};  // the padded broadphase box last given
+    bool has_box = false;
+    bool dirty = false;   // a member moved since the last refit
+    bool stale = false;   // members or their solids changed: rebuilt before the next step or query
+    bool listed = false;  // in the world state's pending list
 };
 
 struct JointRecord {

@@ -42,6 +42,52 @@ void erase_id(std::vector<Id>& ids, Id id)
 
 }  // namespace
 
+void StepWorld::updateAabbs()
+{
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!object->isActive()) continue;
+        const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
+        if (tag && tag->kept_box) continue;
+        updateSingleAabb(object);
+    }
+}
+
+void StepWorld::note_added(btRigidBody* body)
+{
+    const int n = m_nonStaticRigidBodies.size();
+    body->setUserIndex3(n > 0 && m_nonStaticRigidBodies[n - 1] == body ? n - 1 : -1);
+}
+
+void StepWorld::addRigidBody(btRigidBody* body)
+{
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    note_added(body);
+}
+
+void StepWorld::addRigidBody(btRigidBody* body, int group, int mask)
+{
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    note_added(body);
+}
+
+void StepWorld::removeRigidBody(btRigidBody* body)
+{
+    const int i = body->getUserIndex3();
+    const int n = m_nonStaticRigidBodies.size();
+    if (i >= 0 && i < n && m_nonStaticRigidBodies[i] == body) {
+        if (i != n - 1) {
+            m_nonStaticRigidBodies[i] = m_nonStaticRigidBodies[n - 1];
+            m_nonStaticRigidBodies[i]->setUserIndex3(i);
+        }
+        m_nonStaticRigidBodies.pop_back();
+    } else {
+        m_nonStaticRigidBodies.remove(body);
+    }
+    body->setUserIndex3(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
 WorldState::WorldState(const PhysicsSettings& settings)
     : gravity(settings.gravity),
       queries_hit_triggers(settings.queries_hit_triggers),
@@ -54,6 +100,9 @@ WorldState::WorldState(const PhysicsSettings& settings)
     world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
+    // Room for a big crowd from the start, so a steady step never grows them.
+    pending_groups_.reserve(512);
+    attached_bodies_.reserve(512);
     world_->setGravity(to_bt(gravity));
 }
 
@@ -230,7 +279,8 @@ void WorldState::rebuild_body(BodyId id)
     BodyRecord* b = bodies.get(id);
     if (!b || !b->rigid) return;
     btRigidBody& rb = *b->rigid;
-    leave_group(id, *b);
+    // A body staying in its group (an arm turning trigger) only marks it for a rebuild.
+    GroupRecord* was = b->group;
     if (rb.getBroadphaseHandle()) world_->removeRigidBody(&rb);
 
     btCompoundShape& compound = *b->compound;
@@ -268,6 +318,7 @@ void WorldState::rebuild_body(BodyId id)
     rb.setDamping(b->def.linear_damping, b->def.angular_damping);
     b->tag->motion = motion_of(*b);
     GroupRecord* group = eligible_group(*b);
+    if (was && was != group) leave_group(id, *b);
     if (!group) add_object(rb, layers, matrix.row_union(layers));
     apply_gravity(*b);
     if (b->parked) {
@@ -279,7 +330,8 @@ void WorldState::rebuild_body(BodyId id)
         rb.forceActivationState(DISABLE_DEACTIVATION);
     else
         rb.forceActivationState(ACTIVE_TAG), rb.activate(true);
-    if (group) join_group(id, *b, *group);
+    if (group == was && group) mark_stale(*group);
+    else if (group) join_group(id, *b, *group);
     sync_joints_of(*b);
 }
 
@@ -379,11 +431,28 @@ void WorldState::sync_attachments(const BodyRecord& body, bool bounds_now)
     }
 }
 
+// Only bodies that carry own objects (triggers); the list drops the others as it meets them.
 void WorldState::sync_all_attachments()
 {
-    bodies.for_each([&](BodyId, BodyRecord& b) {
-        if (b.rigid && b.rigid->isActive()) sync_attachments(b);
-    });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < attached_bodies_.size(); ++i) {
+        const BodyId id = attached_bodies_[i];
+        BodyRecord* b = bodies.get(id);
+        if (!b || b->own_objects <= 0) continue;
+        attached_bodies_[kept++] = id;
+        if (b->rigid && b->rigid->isActive()) sync_attachments(*b);
+    }
+    attached_bodies_.resize(kept);
+}
+
+void WorldState::note_own_object(const ColliderRecord& c, int change)
+{
+    BodyRecord* b = bodies.get(c.body);
+    if (!b) return;
+    if (change > 0 && b->own_objects++ == 0 &&
+        std::find(attached_bodies_.begin(), attached_bodies_.end(), c.body) == attached_bodies_.end())
+        attached_bodies_.push_back(c.body);
+    if (change < 0) --b->own_objects;
 }
 
 void WorldState::readd_everything()
@@ -480,6 +549,7 @@ void WorldState::place_own_object(ColliderId id, ColliderRecord& c)
     }
     add_object(*object, bit(c.def.layer), matrix.row(c.def.layer));
     c.object = std::move(object);
+    note_own_object(c, +1);
     (void)id;
 }
 
@@ -489,6 +559,7 @@ void WorldState::remove_own_object(ColliderRecord& c)
     if (c.object->hasContactResponse()) wake_around(*c.object);
     remove_object(*c.object);
     c.object.reset();
+    note_own_object(c, -1);
 }
 
 void WorldState::refresh_collider(ColliderId id)

@@ -17,6 +17,7 @@
 namespace ef::phys {
 
 // Bullet's world, letting us tell the contacts it predicted for fast bodies from measured ones.
+// Also: boxes of only what can have moved, and body removal without a search.
 class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -26,6 +27,17 @@ public:
             if (m_predictiveManifolds[i] == m) return true;
         return false;
     }
+    // Sleeping and static objects keep their boxes (whoever moves one refits it at once), and
+    // groups keep theirs padded (WorldState::refit_group).
+    void updateAabbs() override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    // Bullet searches its list of moving bodies for the one removed; a wave of corpses cleared
+    // at once made that quadratic. The body's place is kept in its user index 3.
+    void removeRigidBody(btRigidBody* body) override;
+
+private:
+    void note_added(btRigidBody* body);
 };
 
 class WorldState {
@@ -110,7 +122,12 @@ private:
     void leave_group(BodyId id, BodyRecord& body);
     void rebuild_group(GroupRecord& group);
     void refit_group(GroupRecord& group);
+    void set_group_box(GroupRecord& group);
     void mark_moved(GroupRecord& group);
+    void mark_stale(GroupRecord& group);
+    void list_group(GroupRecord& group);
+    void drop_group(GroupRecord& group);
+    void note_own_object(const ColliderRecord& c, int change);
     void sync_joint(JointRecord& joint);
     void sync_joints_of(const BodyRecord& body);
 
@@ -121,7 +138,8 @@ private:
     std::unique_ptr<StepWorld> world_;
     PairFilter filter_;
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::unique_ptr<GroupRecord>> groups_;
-    std::vector<GroupRecord*> moved_groups_;
+    std::vector<GroupRecord*> pending_groups_;  // moved or stale since the last flush
+    std::vector<BodyId> attached_bodies_;       // bodies that may have own objects to carry
     std::vector<ColliderRecord*> solids_scratch_;  // rebuild_body's
 };
 

@@ -20,7 +20,31 @@ LayerMask bit(std::uint32_t layer) { return 1u << layer; }
 
 bool solid(const ColliderRecord& c) { return c.def.enabled && !c.def.is_trigger; }
 
+// Padding of a group's broadphase box: a walking, swinging figure stays inside it for a few
+// steps, so the broadphase re-sorts it (and searches its neighbours) a few times less often.
+constexpr btScalar kGroupPad = 0.2f;
+
 }  // namespace
+
+void GroupShape::move_children(const btTransform* poses, int count)
+{
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < count; ++i) {
+        btCompoundShapeChild& child = m_children[i];
+        child.m_transform = poses[i];
+        btVector3 clo, chi;
+        child.m_childShape->getAabb(poses[i], clo, chi);
+        if (m_dynamicAabbTree) {
+            btDbvtVolume bounds = btDbvtVolume::FromMM(clo, chi);
+            m_dynamicAabbTree->update(child.m_node, bounds);
+        }
+        lo.setMin(clo);
+        hi.setMax(chi);
+    }
+    if (count == 0) lo = hi = btVector3(0, 0, 0);
+    m_localAabbMin = lo;
+    m_localAabbMax = hi;
+}
 
 GroupRecord* WorldState::eligible_group(const BodyRecord& body)
 {
@@ -44,16 +68,19 @@ GroupRecord* WorldState::eligible_group(const BodyRecord& body)
         slot->object->setCollisionFlags((slot->object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                         btCollisionObject::CF_KINEMATIC_OBJECT);
         slot->tag->motion = MotionClass::Kinematic;
+        slot->tag->kept_box = true;
         slot->object->setUserPointer(slot->tag.get());
     }
     return slot.get();
 }
 
+// Joining and leaving only mark the group: a ragdoll letting go of a dozen bodies, or an arm
+// turning trigger, rebuilds it once at the next flush instead of once per body.
 void WorldState::join_group(BodyId id, BodyRecord& body, GroupRecord& group)
 {
     body.group = &group;
     group.members.push_back(id);
-    rebuild_group(group);
+    mark_stale(group);
 }
 
 void WorldState::leave_group(BodyId id, BodyRecord& body)
@@ -64,45 +91,72 @@ void WorldState::leave_group(BodyId id, BodyRecord& body)
     std::erase_if(group->members, [&](BodyId m) { return m == id; });
     // Bullet kept no interpolation pose for a body outside the world.
     body.rigid->setInterpolationWorldTransform(body.rigid->getWorldTransform());
-    rebuild_group(*group);
-    if (group->members.empty()) {
-        std::erase_if(moved_groups_, [&](GroupRecord* g) { return g == group; });
-        groups_.erase({group->key, group->layer});
-    }
+    if (group->members.empty()) drop_group(*group);
+    else mark_stale(*group);
 }
 
+void WorldState::drop_group(GroupRecord& g)
+{
+    if (g.object->getBroadphaseHandle()) world_->removeRigidBody(g.object.get());
+    std::erase_if(pending_groups_, [&](GroupRecord* p) { return p == &g; });
+    groups_.erase({g.key, g.layer});
+}
+
+void WorldState::list_group(GroupRecord& g)
+{
+    if (g.listed) return;
+    g.listed = true;
+    pending_groups_.push_back(&g);
+}
+
+void WorldState::mark_stale(GroupRecord& g)
+{
+    g.stale = true;
+    list_group(g);
+}
+
+// Rebuilt in place: a group staying in the broadphase keeps its pairs, and Bullet's compound
+// algorithms see the shape's revision change and rebuild their children.
 void WorldState::rebuild_group(GroupRecord& g)
 {
+    g.stale = false;
+    g.dirty = false;
     btRigidBody& object = *g.object;
-    if (object.getBroadphaseHandle()) world_->removeRigidBody(&object);
     btCompoundShape& compound = *g.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     g.children.clear();
-    if (g.members.empty()) return;
-    const BodyRecord* anchor = bodies.get(g.members.front());
-    const btTransform at = anchor->rigid->getWorldTransform();
-    const btTransform inv = at.inverse();
     const ColliderRecord* first = nullptr;
-    for (BodyId m : g.members) {
-        const BodyRecord* b = bodies.get(m);
-        for (ColliderId cid : b->colliders) {
-            const ColliderRecord* c = colliders.get(cid);
-            if (!c || !solid(*c)) continue;
-            compound.addChildShape(inv * b->rigid->getWorldTransform() * make_transform(c->def.center, c->def.local_rotation),
-                                   c->shape.get());
-            g.children.push_back(cid);
-            if (!first) first = c;
+    if (!g.members.empty()) {
+        const BodyRecord* anchor = bodies.get(g.members.front());
+        const btTransform at = anchor->rigid->getWorldTransform();
+        const btTransform inv = at.inverse();
+        for (BodyId m : g.members) {
+            const BodyRecord* b = bodies.get(m);
+            for (ColliderId cid : b->colliders) {
+                const ColliderRecord* c = colliders.get(cid);
+                if (!c || !solid(*c)) continue;
+                compound.addChildShape(inv * b->rigid->getWorldTransform() * make_transform(c->def.center, c->def.local_rotation),
+                                       c->shape.get());
+                g.children.push_back(cid);
+                if (!first) first = c;
+            }
         }
+        object.setWorldTransform(at);
+        object.setInterpolationWorldTransform(at);
     }
-    if (!first) return;
+    if (!first) {
+        if (object.getBroadphaseHandle()) world_->removeRigidBody(&object);
+        return;
+    }
     object.setCollisionShape(&compound);
-    object.setWorldTransform(at);
-    object.setInterpolationWorldTransform(at);
     object.setFriction(first->def.friction);
     object.setRestitution(first->def.restitution);
-    add_object(object, bit(g.layer), matrix.row(g.layer));
-    object.forceActivationState(DISABLE_DEACTIVATION);
-    g.dirty = false;
+    g.has_box = false;
+    if (!object.getBroadphaseHandle()) {
+        add_object(object, bit(g.layer), matrix.row(g.layer));
+        object.forceActivationState(DISABLE_DEACTIVATION);
+    }
+    set_group_box(g);
 }
 
 void WorldState::refit_group(GroupRecord& g)
@@ -111,30 +165,53 @@ void WorldState::refit_group(GroupRecord& g)
     if (g.children.empty()) return;
     const btTransform at = bodies.get(g.members.front())->rigid->getWorldTransform();
     const btTransform inv = at.inverse();
-    btCompoundShape& compound = *g.compound;
-    for (int i = 0; i < static_cast<int>(g.children.size()); ++i) {
-        const ColliderRecord* c = colliders.get(g.children[static_cast<std::size_t>(i)]);
+    g.poses.resize(g.children.size());
+    for (std::size_t i = 0; i < g.children.size(); ++i) {
+        const ColliderRecord* c = colliders.get(g.children[i]);
         const BodyRecord* b = bodies.get(c->body);
-        compound.updateChildTransform(i, inv * b->rigid->getWorldTransform() * make_transform(c->def.center, c->def.local_rotation),
-                                      false);
+        g.poses[i] = inv * b->rigid->getWorldTransform() * make_transform(c->def.center, c->def.local_rotation);
     }
-    compound.recalculateLocalAabb();
+    g.compound->move_children(g.poses.data(), static_cast<int>(g.poses.size()));
     g.object->setWorldTransform(at);
-    update_aabb(*g.object);
+    set_group_box(g);
+}
+
+// The broadphase gets a padded box, and a new one only when the group leaves it.
+void WorldState::set_group_box(GroupRecord& g)
+{
+    btBroadphaseProxy* proxy = g.object->getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo, hi;
+    g.compound->getAabb(g.object->getWorldTransform(), lo, hi);
+    const btScalar threshold = gContactBreakingThreshold;
+    lo -= btVector3(threshold, threshold, threshold);
+    hi += btVector3(threshold, threshold, threshold);
+    const bool inside = g.has_box && g.box_lo.x() <= lo.x() && g.box_lo.y() <= lo.y() && g.box_lo.z() <= lo.z() &&
+                        hi.x() <= g.box_hi.x() && hi.y() <= g.box_hi.y() && hi.z() <= g.box_hi.z();
+    if (inside) return;
+    const btVector3 pad(kGroupPad, kGroupPad, kGroupPad);
+    g.box_lo = lo - pad;
+    g.box_hi = hi + pad;
+    g.has_box = true;
+    world_->getBroadphase()->setAabb(proxy, g.box_lo, g.box_hi, dispatcher_.get());
 }
 
 void WorldState::mark_moved(GroupRecord& g)
 {
-    if (g.dirty) return;
     g.dirty = true;
-    moved_groups_.push_back(&g);
+    list_group(g);
 }
 
 void WorldState::flush_groups()
 {
-    for (GroupRecord* g : moved_groups_)
-        if (g->dirty) refit_group(*g);
-    moved_groups_.clear();
+    // Index loop: nothing here adds to the list, but keep it safe if that changes.
+    for (std::size_t i = 0; i < pending_groups_.size(); ++i) {
+        GroupRecord* g = pending_groups_[i];
+        g->listed = false;
+        if (g->stale) rebuild_group(*g);
+        else if (g->dirty) refit_group(*g);
+    }
+    pending_groups_.clear();
 }
 
 const btRigidBody* WorldState::moving_object(const BodyRecord& body) const

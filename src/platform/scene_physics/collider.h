@@ -34,6 +34,7 @@ class Collider : public Component {
  protected:
   friend class PhysicsSystem;
   PhysicsSystem* system_ = nullptr;  // set while the collider is in the world
+  int32_t physics_slot_ = -1;        // its record in the system
   Ref<Rigidbody> body_;
 };
 

@@ -65,7 +65,13 @@ ColliderPlacement place_collider(const Collider& c, const GameObject* body_objec
 
   const glm::vec3 world_center = glm::vec3(obj.world_matrix() * glm::vec4(c.center, 1.0f));
   const glm::quat world_rot = obj.rotation();
-  if (body_object) {
+  if (body_object == &obj) {
+    // On the body's own object: exactly centred when it says so, so the world can use the
+    // shape directly rather than as a compound of one (cheaper contacts, swept collision).
+    const glm::quat inv = glm::inverse(obj.rotation());
+    d.center = c.center == glm::vec3(0.0f) ? glm::vec3(0.0f) : inv * (world_center - obj.position());
+    d.rotation = glm::quat(1, 0, 0, 0);
+  } else if (body_object) {
     const glm::quat inv = glm::inverse(body_object->rotation());
     d.center = inv * (world_center - body_object->position());
     d.rotation = glm::normalize(inv * world_rot);
@@ -74,6 +80,31 @@ ColliderPlacement place_collider(const Collider& c, const GameObject* body_objec
     p.world_rotation = world_rot;
   }
   return p;
+}
+
+ColliderKind collider_kind(const Collider& c) {
+  if (dynamic_cast<const BoxCollider*>(&c)) return ColliderKind::Box;
+  if (dynamic_cast<const SphereCollider*>(&c)) return ColliderKind::Sphere;
+  if (dynamic_cast<const CapsuleCollider*>(&c)) return ColliderKind::Capsule;
+  if (dynamic_cast<const MeshCollider*>(&c)) return ColliderKind::Mesh;
+  return ColliderKind::Other;
+}
+
+ColliderFields collider_fields(const Collider& c, ColliderKind kind) {
+  ColliderFields f;
+  f.center = c.center;
+  f.trigger = c.is_trigger;
+  switch (kind) {
+    case ColliderKind::Box: f.dims = static_cast<const BoxCollider&>(c).size; break;
+    case ColliderKind::Sphere: f.dims.x = static_cast<const SphereCollider&>(c).radius; break;
+    case ColliderKind::Capsule:
+      f.dims.x = static_cast<const CapsuleCollider&>(c).radius;
+      f.dims.y = static_cast<const CapsuleCollider&>(c).height;
+      break;
+    case ColliderKind::Mesh:
+    case ColliderKind::Other: break;
+  }
+  return f;
 }
 
 }  // namespace ef

@@ -23,6 +23,7 @@ class FixedJoint : public Component {
  private:
   friend class PhysicsSystem;
   PhysicsSystem* system_ = nullptr;
+  int32_t physics_slot_ = -1;  // its record in the system
 };
 
 }  // namespace ef

@@ -22,11 +22,61 @@ bool near(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) -
 
 }  // namespace
 
+template <class Rec, class C>
+Rec* PhysicsSystem::find_rec(std::vector<Rec>& recs, const C& c) {
+  const int32_t slot = c.physics_slot_;
+  return slot >= 0 && size_t(slot) < recs.size() && recs[size_t(slot)].raw == &c ? &recs[size_t(slot)] : nullptr;
+}
+
+template <class Rec>
+void PhysicsSystem::erase_rec(std::vector<Rec>& recs, Rec& rec) {
+  rec.raw->physics_slot_ = -1;
+  if (&rec != &recs.back()) {
+    const auto to = int32_t(&rec - recs.data());
+    rec = std::move(recs.back());
+    rec.raw->physics_slot_ = to;
+    relink(rec, int32_t(recs.size() - 1), to);
+  }
+  recs.pop_back();
+}
+
+void PhysicsSystem::relink(const BodyRec& rec, int32_t from, int32_t to) {
+  if (ObjectEntry& e = entry(rec.raw->object()); e.body == from) e.body = to;
+}
+
+void PhysicsSystem::relink(const ColliderRec& rec, int32_t from, int32_t to) {
+  if (ObjectEntry& e = entry(rec.raw->object()); e.collider == from) e.collider = to;
+}
+
+PhysicsSystem::BodyFields PhysicsSystem::fields_of(const Rigidbody& rb) {
+  return {rb.mass, rb.is_kinematic, rb.use_gravity, rb.freeze_all, rb.continuous, rb.drag, rb.angular_drag};
+}
+
+PhysicsSystem::ObjectEntry& PhysicsSystem::entry(const GameObject& obj) {
+  const uint32_t i = obj.handle.index;
+  if (i >= objects_.size()) objects_.resize(std::max<size_t>(size_t(i) + 1, objects_.size() * 2));
+  ObjectEntry& e = objects_[i];
+  if (e.generation != obj.handle.generation) e = ObjectEntry{obj.handle.generation};
+  return e;
+}
+
+const PhysicsSystem::ObjectEntry* PhysicsSystem::find_entry(const GameObject& obj) const {
+  const uint32_t i = obj.handle.index;
+  if (i >= objects_.size() || objects_[i].generation != obj.handle.generation) return nullptr;
+  const ObjectEntry& e = objects_[i];
+  return e.bodies + e.colliders + e.characters > 0 ? &e : nullptr;
+}
+
+bool PhysicsSystem::has_physics(const GameObject& obj) const { return find_entry(obj) != nullptr; }
+
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {
   engine_.add_system(this);
   engine_.provide<PhysicsQueries>(this);
   engine_.provide<PhysicsSystem>(this);
   engine_.set_track_moves(true);
+  objects_.resize(4096);  // object handles of a big level; grows by doubling past that
+  handler_lists_.resize(2);
+  for (auto& l : handler_lists_) l.reserve(64);
   // Parents first, so colliders find their bodies.
   for (auto* rb : engine_.find_components<Rigidbody>())
     if (rb->is_active_and_enabled()) add_body(*rb);
@@ -41,14 +91,14 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
 
 PhysicsSystem::~PhysicsSystem() {
   // Components outlive us: they must not call back into a dead system.
-  for (auto& [k, r] : colliders_)
-    if (Collider* c = r.component.get()) c->system_ = nullptr, c->body_ = nullptr;
-  for (auto& [k, r] : characters_)
-    if (CharacterController* c = r.component.get()) c->system_ = nullptr;
-  for (auto& [k, r] : bodies_)
-    if (Rigidbody* b = r.component.get()) b->system_ = nullptr;
-  for (auto& [k, r] : joints_)
-    if (FixedJoint* j = r.component.get()) j->system_ = nullptr;
+  for (auto& r : colliders_)
+    if (Collider* c = r.component.get()) c->system_ = nullptr, c->body_ = nullptr, c->physics_slot_ = -1;
+  for (auto& r : characters_)
+    if (CharacterController* c = r.component.get()) c->system_ = nullptr, c->physics_slot_ = -1;
+  for (auto& r : bodies_)
+    if (Rigidbody* b = r.component.get()) b->system_ = nullptr, b->physics_slot_ = -1;
+  for (auto& r : joints_)
+    if (FixedJoint* j = r.component.get()) j->system_ = nullptr, j->physics_slot_ = -1;
   if (engine_.find_service<PhysicsSystem>() == this) {
     engine_.set_track_moves(false);
     engine_.take_moved(moved_scratch_);
@@ -91,46 +141,54 @@ PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
   for (const GameObject* o = &obj; o; o = o->parent())
     for (auto& c : o->components())
       if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->system_ == this)
-        if (auto it = bodies_.find(key(*rb)); it != bodies_.end() && it->second.id.valid()) return &it->second;
+        if (BodyRec* rec = find_rec(bodies_, *rb); rec && rec->id.valid()) return rec;
   return nullptr;
 }
 
 void PhysicsSystem::add_collider(Collider& c) {
   components_ = c.handle_table;
-  auto [it, fresh] = colliders_.try_emplace(key(c));
-  if (!fresh) {
-    if (it->second.parked) {
-      it->second.parked = false;
-      refresh(it->second);
+  if (ColliderRec* rec = find_rec(colliders_, c)) {
+    if (rec->parked) {
+      rec->parked = false;
+      refresh(*rec);
     }
     return;
   }
-  it->second.component = &c;
+  c.physics_slot_ = int32_t(colliders_.size());
+  ColliderRec& rec = colliders_.emplace_back();
+  rec.raw = &c;
+  rec.component = &c;
+  rec.kind = collider_kind(c);
   c.system_ = this;
-  refresh(it->second);
+  ObjectEntry& e = entry(c.object());
+  e.collider = ++e.colliders == 1 ? c.physics_slot_ : -1;
+  refresh(rec);
 }
 
 void PhysicsSystem::remove_collider(Collider& c) {
-  auto it = colliders_.find(key(c));
-  if (it == colliders_.end()) return;
-  world_->remove_collider(it->second.id);
-  colliders_.erase(it);
+  ColliderRec* rec = find_rec(colliders_, c);
+  if (!rec) return;
+  world_->remove_collider(rec->id);
+  ObjectEntry& e = entry(c.object());
+  --e.colliders;
+  e.collider = -1;
+  erase_rec(colliders_, *rec);
   c.system_ = nullptr;
   c.body_ = nullptr;
 }
 
 void PhysicsSystem::disable_collider(Collider& c) {
   if (!c.object().active_in_hierarchy())
-    if (auto it = colliders_.find(key(c)); it != colliders_.end() && it->second.id.valid())
-      if (Rigidbody* owner = it->second.owner.get(); owner && parked(owner)) {
-        it->second.parked = true;
+    if (ColliderRec* rec = find_rec(colliders_, c); rec && rec->id.valid())
+      if (Rigidbody* owner = rec->owner.get(); owner && parked(owner)) {
+        rec->parked = true;
         return;
       }
   remove_collider(c);
 }
 
 void PhysicsSystem::refresh_collider(Collider& c) {
-  if (auto it = colliders_.find(key(c)); it != colliders_.end()) refresh(it->second);
+  if (ColliderRec* rec = find_rec(colliders_, c)) refresh(*rec);
 }
 
 // Owners change only through add_body, remove_body, rebuild_body and hierarchy_changed, which
@@ -139,15 +197,15 @@ PhysicsSystem::BodyRec* PhysicsSystem::known_owner(const ColliderRec& rec) {
   if (!rec.owner_id.valid()) return nullptr;
   Rigidbody* rb = rec.owner.get();
   if (rb && rb->system_ == this)
-    if (auto it = bodies_.find(key(*rb)); it != bodies_.end() && it->second.id == rec.owner_id) return &it->second;
-  return owner_for(rec.component->object());
+    if (BodyRec* owner = find_rec(bodies_, *rb); owner && owner->id == rec.owner_id) return owner;
+  return owner_for(rec.raw->object());
 }
 
 void PhysicsSystem::refresh(ColliderRec& rec, bool find_owner) {
   Collider* c = rec.component.get();
   if (!c) return;
   BodyRec* owner = find_owner || !rec.id.valid() ? owner_for(c->object()) : known_owner(rec);
-  const bool mesh = dynamic_cast<MeshCollider*>(c) != nullptr;
+  const bool mesh = rec.kind == ColliderKind::Mesh;
   if (owner && mesh) {
     if (!rec.warned) engine_.log().write("MeshCollider on '" + c->object().name() + "' cannot move with a body; it stays static");
     rec.warned = true;
@@ -181,6 +239,10 @@ void PhysicsSystem::refresh(ColliderRec& rec, bool find_owner) {
   rec.owner_id = want_body;
   rec.owner = owner ? owner->component : Ref<Rigidbody>();
   rec.seen_version = c->object().transform_version();
+  rec.fields = collider_fields(*c, rec.kind);
+  if (mesh) rec.mesh = static_cast<const MeshCollider*>(c)->mesh;
+  rec.scale = c->object().lossy_scale();
+  rec.same_object = owner_rb && &owner_rb->object() == &c->object();
   c->body_ = rec.owner;
 }
 
@@ -194,7 +256,7 @@ void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
     walk_.pop_back();
     for (const auto& c : o->components())
       if (auto* col = dynamic_cast<Collider*>(c.get()))
-        if (auto it = colliders_.find(key(*col)); it != colliders_.end() && !it->second.parked) refresh(it->second);
+        if (ColliderRec* rec = find_rec(colliders_, *col); rec && !rec->parked) refresh(*rec);
     walk_.insert(walk_.end(), o->children().begin(), o->children().end());
   }
 }
@@ -223,14 +285,18 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
     engine_.log().write("'" + rb.object().name() + "': a Rigidbody next to a CharacterController is not supported; the Rigidbody is ignored");
     return;
   }
-  auto [it, fresh] = bodies_.try_emplace(key(rb));
-  if (!fresh) {
-    if (it->second.parked) unpark(it->second);
+  if (BodyRec* had = find_rec(bodies_, rb)) {
+    if (had->parked) unpark(*had);
     return;
   }
-  BodyRec& rec = it->second;
+  rb.physics_slot_ = int32_t(bodies_.size());
+  BodyRec& rec = bodies_.emplace_back();
+  rec.raw = &rb;
   rec.component = &rb;
   rb.system_ = this;
+  ObjectEntry& e = entry(rb.object());
+  e.body = ++e.bodies == 1 ? rb.physics_slot_ : -1;
+  rec.fields = fields_of(rb);
   rec.applied = body_def(rb);
   rec.id = world_->create_body(rec.applied);
   rec.seen_version = rb.object().transform_version();
@@ -242,7 +308,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
 
 void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
   // The world drops a body's colliders with it; forget ours first so they get rebuilt.
-  for (auto& [k, c] : colliders_)
+  for (auto& c : colliders_)
     if (c.owner_id == rec.id && c.id.valid()) {
       world_->remove_collider(c.id);
       c.id = {};
@@ -251,8 +317,8 @@ void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
 
 void PhysicsSystem::disable_body(Rigidbody& rb) {
   if (!rb.object().active_in_hierarchy())
-    if (auto it = bodies_.find(key(rb)); it != bodies_.end()) {
-      BodyRec& rec = it->second;
+    if (BodyRec* found = find_rec(bodies_, rb)) {
+      BodyRec& rec = *found;
       if (rec.parked) return;
       if (rec.id.valid() && rec.applied.type != LinkBodyType::Static && world_->set_parked(rec.id, true)) {
         rec.parked = true;
@@ -269,21 +335,25 @@ void PhysicsSystem::unpark(BodyRec& rec) {
   world_->set_angular_velocity(rec.id, glm::vec3(0.0f));
   rec.seen_version = ~0ull;  // placed where its object now is
   refresh(rec);
+  refresh_waiting_joints();  // a joint made while it was parked waited for it
 }
 
-bool PhysicsSystem::parked(const Rigidbody* rb) const {
+bool PhysicsSystem::parked(const Rigidbody* rb) {
   if (!rb) return false;
-  auto it = bodies_.find(key(*rb));
-  return it != bodies_.end() && it->second.parked;
+  const BodyRec* rec = find_rec(bodies_, *rb);
+  return rec && rec->parked;
 }
 
 void PhysicsSystem::remove_body(Rigidbody& rb) {
-  auto it = bodies_.find(key(rb));
-  if (it == bodies_.end()) return;
-  const BodyId gone = it->second.id;
-  detach_colliders_of(it->second);
+  BodyRec* rec = find_rec(bodies_, rb);
+  if (!rec) return;
+  const BodyId gone = rec->id;
+  detach_colliders_of(*rec);
   world_->destroy_body(gone);
-  bodies_.erase(it);
+  ObjectEntry& e = entry(rb.object());
+  --e.bodies;
+  e.body = -1;
+  erase_rec(bodies_, *rec);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
   refresh_colliders_under(rb.object());
@@ -291,7 +361,7 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
 }
 
 void PhysicsSystem::refresh_body(Rigidbody& rb) {
-  if (auto it = bodies_.find(key(rb)); it != bodies_.end()) refresh(it->second);
+  if (BodyRec* rec = find_rec(bodies_, rb)) refresh(*rec);
 }
 
 void PhysicsSystem::rebuild_body(BodyRec& rec) {
@@ -300,6 +370,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   const BodyId gone = rec.id;
   detach_colliders_of(rec);
   world_->destroy_body(rec.id);
+  rec.fields = fields_of(rb);
   rec.applied = body_def(rb);
   rec.id = world_->create_body(rec.applied);
   rec.seen_version = rb.object().transform_version();
@@ -314,6 +385,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
 void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
   Rigidbody* rb = rec.component.get();
   if (!rb) return;
+  rec.fields = fields_of(*rb);
   LinkBodyDef want = body_def(*rb);
   LinkBodyDef& had = rec.applied;
   if (want.continuous != had.continuous || want.linear_damping != had.linear_damping ||
@@ -353,23 +425,26 @@ LinkCharacterDef PhysicsSystem::character_def(const CharacterController& cc) con
 
 void PhysicsSystem::add_character(CharacterController& cc) {
   components_ = cc.handle_table;
-  auto [it, fresh] = characters_.try_emplace(key(cc));
-  if (!fresh) return;
+  if (find_rec(characters_, cc)) return;
   if (auto* rb = cc.object().get_component<Rigidbody>(); rb && rb->system_ == this) {
     engine_.log().write("'" + cc.object().name() + "': a Rigidbody next to a CharacterController is not supported; the Rigidbody is ignored");
     remove_body(*rb);
   }
-  CharacterRec& rec = it->second;
+  cc.physics_slot_ = int32_t(characters_.size());
+  CharacterRec& rec = characters_.emplace_back();
+  rec.raw = &cc;
   rec.component = &cc;
   cc.system_ = this;
+  ++entry(cc.object()).characters;
   refresh(rec);
 }
 
 void PhysicsSystem::remove_character(CharacterController& cc) {
-  auto it = characters_.find(key(cc));
-  if (it == characters_.end()) return;
-  world_->destroy_character(it->second.id);
-  characters_.erase(it);
+  CharacterRec* rec = find_rec(characters_, cc);
+  if (!rec) return;
+  world_->destroy_character(rec->id);
+  --entry(cc.object()).characters;
+  erase_rec(characters_, *rec);
   cc.system_ = nullptr;
   cc.grounded_ = false;
 }
@@ -395,10 +470,9 @@ void PhysicsSystem::refresh(CharacterRec& rec) {
 }
 
 bool PhysicsSystem::move_character(CharacterController& cc, glm::vec3 delta) {
-  auto it = characters_.find(key(cc));
-  if (it == characters_.end() || !it->second.id.valid()) return false;
-  CharacterRec& rec = it->second;
+  if (CharacterRec* found = find_rec(characters_, cc); !found || !found->id.valid()) return false;
   sync_if_moved();  // walls moved by game code this frame block the move already
+  CharacterRec& rec = *find_rec(characters_, cc);
   refresh(rec);
   GameObject& obj = cc.object();
   const glm::vec3 before = obj.position();
@@ -438,18 +512,20 @@ bool PhysicsSystem::move_character(CharacterController& cc, glm::vec3 delta) {
 // --- joints --------------------------------------------------------------
 
 void PhysicsSystem::add_joint(FixedJoint& j) {
-  auto [it, fresh] = joints_.try_emplace(key(j));
-  if (!fresh) return;
-  it->second.component = &j;
+  if (find_rec(joints_, j)) return;
+  j.physics_slot_ = int32_t(joints_.size());
+  JointRec& rec = joints_.emplace_back();
+  rec.raw = &j;
+  rec.component = &j;
   j.system_ = this;
-  refresh(it->second);
+  refresh(rec);
 }
 
 void PhysicsSystem::remove_joint(FixedJoint& j) {
-  auto it = joints_.find(key(j));
-  if (it == joints_.end()) return;
-  world_->destroy_joint(it->second.id);
-  joints_.erase(it);
+  JointRec* rec = find_rec(joints_, j);
+  if (!rec) return;
+  world_->destroy_joint(rec->id);
+  erase_rec(joints_, *rec);
   j.system_ = nullptr;
 }
 
@@ -458,6 +534,7 @@ void PhysicsSystem::refresh(JointRec& rec) {
   if (!j) return;
   Rigidbody* own = j->object().get_component<Rigidbody>();
   Rigidbody* other = j->connected_body.get();
+  rec.other_seen = other;
   const bool own_ok = own && own->system_ == this && !parked(own);
   const bool other_ok = !other || (other->system_ == this && !parked(other));
   const BodyId a = own_ok ? own->id() : BodyId{};
@@ -472,19 +549,15 @@ void PhysicsSystem::refresh(JointRec& rec) {
   else rec.id = world_->create_fixed_joint(a, b);
 }
 
-void PhysicsSystem::refresh_joints() {
-  for (auto& [k, rec] : joints_) refresh(rec);
-}
-
 // A body joined: only a joint still waiting for one of its bodies can take it.
 void PhysicsSystem::refresh_waiting_joints() {
-  for (auto& [k, rec] : joints_)
+  for (auto& rec : joints_)
     if (!rec.id.valid()) refresh(rec);
 }
 
 // A body left or was rebuilt: the joints made with it.
 void PhysicsSystem::refresh_joints_of(BodyId body) {
-  for (auto& [k, rec] : joints_)
+  for (auto& rec : joints_)
     if (rec.a == body || rec.b == body) refresh(rec);
 }
 
@@ -503,39 +576,100 @@ void PhysicsSystem::hierarchy_changed(GameObject& obj) {
   // costs its own few records, not a walk over every body of the level. Bodies first: their
   // colliders are then placed against the new owners.
   for_subtree(obj, [&](GameObject& o) {
+    if (!has_physics(o)) return;
     o.for_each_component<Rigidbody>([&](Rigidbody& rb) {
-      if (auto it = bodies_.find(key(rb)); it != bodies_.end() && !it->second.parked) refresh(it->second);
+      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) refresh(*rec);
     });
   });
   for_subtree(obj, [&](GameObject& o) {
+    if (!has_physics(o)) return;
     o.for_each_component<Collider>([&](Collider& c) {
-      if (auto it = colliders_.find(key(c)); it != colliders_.end()) {
-        if (!it->second.parked) refresh(it->second);
-      } else if (auto ch = characters_.find(key(c)); ch != characters_.end()) {
-        refresh(ch->second);
+      if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
+        if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
+      } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
+        refresh(*rec);
       }
     });
   });
 }
 
-void PhysicsSystem::sync_before_step() {
-  // The step refits every broadphase box itself, so poses set here skip their own refit.
-  for (auto& [k, rec] : bodies_)
-    if (!rec.parked) refresh(rec, true);
-  for (auto& [k, rec] : colliders_)
-    if (!rec.parked) refresh(rec, false);
-  for (auto& [k, rec] : characters_) refresh(rec);
-  refresh_joints();
+void PhysicsSystem::sync_fields() {
+  for (BodyRec& rec : bodies_)
+    if (!rec.parked && !(fields_of(*rec.raw) == rec.fields)) refresh(rec, true);
+  for (ColliderRec& rec : colliders_) {
+    if (rec.parked) continue;
+    const bool mesh_renamed = rec.kind == ColliderKind::Mesh && static_cast<const MeshCollider*>(rec.raw)->mesh != rec.mesh;
+    if (mesh_renamed || !(collider_fields(*rec.raw, rec.kind) == rec.fields)) refresh(rec, false);
+  }
+  for (CharacterRec& rec : characters_) refresh(rec);
+  for (JointRec& rec : joints_)
+    if (rec.raw->connected_body.get() != rec.other_seen) refresh(rec);
+}
+
+void PhysicsSystem::pose_body(BodyRec& rec, bool before_step) {
+  const uint64_t v = rec.raw->object().transform_version();
+  if (v == rec.seen_version) return;
+  const GameObject& obj = rec.raw->object();
+  world_->set_pose(rec.id, obj.position(), obj.rotation(), !before_step);
+  rec.seen_version = v;
+}
+
+void PhysicsSystem::place_moved(ColliderRec& rec) {
+  const GameObject& obj = rec.raw->object();
+  const uint64_t v = obj.transform_version();
+  if (v == rec.seen_version) return;
+  // On its body's own object the collider moves with the body; only a new scale changes it.
+  if (rec.same_object && rec.id.valid() && obj.lossy_scale() == rec.scale) {
+    rec.seen_version = v;
+    return;
+  }
+  refresh(rec, false);
+}
+
+void PhysicsSystem::sync_moved(bool before_step) {
+  // The list's storage goes back and forth with the engine's, so a steady frame allocates nothing.
+  std::vector<Ref<GameObject>>& moved = moved_scratch_;
+  engine_.take_moved(moved);
+  if (moved.empty()) return;
+  // Bodies first, so their colliders are placed on the new pose.
+  for (auto& r : moved) {
+    GameObject* o = r.get();
+    const ObjectEntry* e = o ? find_entry(*o) : nullptr;
+    if (!e || e->bodies == 0) continue;
+    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
+      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) pose_body(rec, before_step);
+      continue;
+    }
+    o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
+      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) pose_body(*rec, before_step);
+    });
+  }
+  for (auto& r : moved) {
+    GameObject* o = r.get();
+    const ObjectEntry* e = o ? find_entry(*o) : nullptr;
+    if (!e || e->colliders + e->characters == 0) continue;
+    if (e->characters == 0 && e->collider >= 0 && &colliders_[size_t(e->collider)].raw->object() == o) {
+      if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked) place_moved(rec);
+      continue;
+    }
+    o->for_each_component<Collider>([&](Collider& c) {
+      if (ColliderRec* rec = find_rec(colliders_, c)) {
+        if (!rec->parked) place_moved(*rec);
+      } else if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
+        if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
+      }
+    });
+  }
+  // Joints need no refresh here: a body is only rebuilt through rebuild_body, which refreshes them.
 }
 
 void PhysicsSystem::write_back() {
   PoseHistory& poses = engine_.poses();
   poses.begin_step();
-  for (auto& [k, rec] : bodies_) {
+  for (BodyRec& rec : bodies_) {
+    if (rec.parked || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all) continue;
     Rigidbody* rb = rec.component.get();
-    if (!rb || rec.parked || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all ||
-        world_->is_sleeping(rec.id))
-      continue;
+    if (!rb || world_->is_sleeping(rec.id)) continue;
     GameObject& obj = rb->object();
     const glm::vec3 from_position = obj.position();
     const glm::quat from_rotation = obj.rotation();
@@ -546,32 +680,12 @@ void PhysicsSystem::write_back() {
   }
 }
 
-void PhysicsSystem::sync_if_moved() {
-  // The list's storage goes back and forth with the engine's, so a steady frame allocates nothing.
-  std::vector<Ref<GameObject>>& moved = moved_scratch_;
-  engine_.take_moved(moved);
-  if (moved.empty()) return;
-  // Only what moved: bodies first, so their colliders are placed on the new pose.
-  for (auto& r : moved)
-    if (GameObject* o = r.get())
-      o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-        if (auto it = bodies_.find(key(rb)); it != bodies_.end() && !it->second.parked) refresh(it->second);
-      });
-  for (auto& r : moved)
-    if (GameObject* o = r.get())
-      o->for_each_component<Collider>([&](Collider& c) {
-        if (auto it = colliders_.find(key(c)); it != colliders_.end()) {
-          if (!it->second.parked) refresh(it->second, false);
-        }
-        else if (auto ch = characters_.find(key(c)); ch != characters_.end()) refresh(ch->second);
-      });
-  // Joints need no refresh here: a body is only rebuilt through rebuild_body, which refreshes them.
-}
+void PhysicsSystem::sync_if_moved() { sync_moved(false); }
 
 void PhysicsSystem::fixed_step(float dt) {
-  // A full sync each step also picks up fields written directly; what moved is then in sync.
-  engine_.take_moved(moved_scratch_);
-  sync_before_step();
+  // What moved since the last look, then fields written directly; everything else is as applied.
+  sync_moved(true);
+  sync_fields();
   world_->step(dt);
   write_back();
   engine_.take_moved(moved_scratch_);  // the poses just written back came from the world
@@ -592,6 +706,18 @@ void PhysicsSystem::for_each_receiver(const Ref<Collider>& own, F&& f) {
   if (second && in_world(own.get())) f(*second);
 }
 
+template <class F>
+void PhysicsSystem::for_each_handler(GameObject& obj, F&& f) {
+  // Handles first, so handlers may add or destroy components (a destroyed one reads as empty).
+  if (handler_depth_ == handler_lists_.size()) handler_lists_.emplace_back().reserve(64);
+  std::vector<Ref<Component>>& list = handler_lists_[handler_depth_++];
+  list.clear();
+  for (const auto& c : obj.components()) list.push_back(c.get());
+  for (const Ref<Component>& r : list)
+    if (Component* c = r.get(); c && c->is_active_and_enabled()) f(*c);
+  --handler_depth_;
+}
+
 void PhysicsSystem::deliver_collision(const Ref<Collider>& own, const Ref<Collider>& other, const LinkCollision& e,
                                       bool flip) {
   if (!in_world(own.get()) || !in_world(other.get())) return;
@@ -605,7 +731,7 @@ void PhysicsSystem::deliver_collision(const Ref<Collider>& own, const Ref<Collid
     info.own_collider = own.get();
     for (const LinkContact& p : e.contacts) info.contacts.push_back({p.point, flip ? -p.normal : p.normal, p.separation});
     info.relative_velocity = flip ? -e.relative_velocity : e.relative_velocity;
-    engine_.for_each_component_of(receiver, [&](Component& comp) { comp.on_collision_enter(info); });
+    for_each_handler(receiver, [&](Component& comp) { comp.on_collision_enter(info); });
   });
 }
 
@@ -614,7 +740,7 @@ void PhysicsSystem::deliver_trigger(const Ref<Collider>& own, const Ref<Collider
   for_each_receiver(own, [&](GameObject& receiver) {
     if (!in_world(other.get())) return;
     TriggerInfo info{other.get(), own.get()};
-    engine_.for_each_component_of(receiver, [&](Component& comp) {
+    for_each_handler(receiver, [&](Component& comp) {
       if (stay) comp.on_trigger_stay(info);
       else comp.on_trigger_enter(info);
     });

@@ -19,7 +19,7 @@
 // constructor.
 #include <cstdint>
 #include <filesystem>
-#include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,24 +80,42 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void remove_joint(FixedJoint& j);
 
  private:
+  // Records live in dense lists; each component keeps the index of its own (physics_slot_), and
+  // a removal moves the last record into the gap.
   struct ColliderRec {
+    Collider* raw = nullptr;  // the registered component; it leaves before it dies
     Ref<Collider> component;
     ColliderId id;
     Ref<Rigidbody> owner;
     BodyId owner_id;
     ColliderPlacement applied;
+    ColliderFields fields;     // as last applied
+    std::string mesh;          // MeshCollider's, as last applied
+    glm::vec3 scale{1.0f};     // the object's lossy scale, as last applied
     uint64_t seen_version = ~0ull;
+    ColliderKind kind = ColliderKind::Other;
+    bool same_object = false;  // on its body's own object: it moves with the body, nothing to place
     bool warned = false;
     bool parked = false;  // part of a parked body's shape
   };
+  // Rigidbody fields as last applied, to tell cheaply whether any was written since.
+  struct BodyFields {
+    float mass = 1.0f;
+    bool is_kinematic = false, use_gravity = true, freeze_all = false, continuous = false;
+    float drag = 0.0f, angular_drag = 0.05f;
+    bool operator==(const BodyFields&) const = default;
+  };
   struct BodyRec {
+    Rigidbody* raw = nullptr;
     Ref<Rigidbody> component;
     BodyId id;
     LinkBodyDef applied;
+    BodyFields fields;
     uint64_t seen_version = ~0ull;
     bool parked = false;  // its object is hidden; the world keeps it out of everything
   };
   struct CharacterRec {
+    CharacterController* raw = nullptr;
     Ref<CharacterController> component;
     CharacterId id;
     LinkCharacterDef applied;
@@ -107,12 +125,34 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     glm::vec3 frame_motion{0.0f};
   };
   struct JointRec {
+    FixedJoint* raw = nullptr;
     Ref<FixedJoint> component;
     JointId id;
     BodyId a, b;
+    const Rigidbody* other_seen = nullptr;  // connected_body as last applied
+  };
+  // The registered physics components an object carries, so a moved object finds its records
+  // without a look at every component (the moved list is mostly meshes). With one body or one
+  // collider the record's index is kept; with more the components are looked through.
+  struct ObjectEntry {
+    uint32_t generation = 0;
+    uint16_t bodies = 0, colliders = 0, characters = 0;
+    int32_t body = -1, collider = -1;
   };
 
   static uint64_t key(const HandleOwner& c) { return (uint64_t(c.handle.index) << 32) | c.handle.generation; }
+  template <class Rec, class C>
+  static Rec* find_rec(std::vector<Rec>& recs, const C& c);
+  template <class Rec>
+  void erase_rec(std::vector<Rec>& recs, Rec& rec);
+  void relink(const BodyRec& rec, int32_t from, int32_t to);
+  void relink(const ColliderRec& rec, int32_t from, int32_t to);
+  void relink(const CharacterRec&, int32_t, int32_t) {}
+  void relink(const JointRec&, int32_t, int32_t) {}
+  static BodyFields fields_of(const Rigidbody& rb);
+  ObjectEntry& entry(const GameObject& obj);
+  const ObjectEntry* find_entry(const GameObject& obj) const;
+  bool has_physics(const GameObject& obj) const;
   Collider* collider_from(uint64_t user) const;
   Ref<Collider> collider_ref(uint64_t user) const;
   BodyRec* owner_for(const GameObject& obj);
@@ -126,11 +166,15 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void detach_colliders_of(BodyRec& rec);
   void refresh_colliders_under(const GameObject& root);
   void unpark(BodyRec& rec);
-  bool parked(const Rigidbody* rb) const;
-  void refresh_joints();
+  bool parked(const Rigidbody* rb);
   void refresh_waiting_joints();
   void refresh_joints_of(BodyId body);
-  void sync_before_step();
+  // Fields written directly since the last step: a comparison per record, no transforms.
+  void sync_fields();
+  // What moved since it was last taken (game code, animation): bodies posed, colliders placed.
+  void sync_moved(bool before_step);
+  void pose_body(BodyRec& rec, bool before_step);
+  void place_moved(ColliderRec& rec);
   // Queries and character moves see poses set by game code this frame, not only at the last step.
   void sync_if_moved();
   void write_back();
@@ -140,16 +184,20 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   bool in_world(const Collider* c) const;
   template <class F>
   void for_each_receiver(const Ref<Collider>& own, F&& f);
+  // The engine's own walk, with kept storage for objects of many components (the player's rig).
+  template <class F>
+  void for_each_handler(GameObject& obj, F&& f);
   LinkBodyDef body_def(const Rigidbody& rb) const;
   LinkCharacterDef character_def(const CharacterController& cc) const;
 
   Engine& engine_;
   std::unique_ptr<WorldLink> world_;
   const HandleTable* components_ = nullptr;  // the engine's component handles, for user data
-  std::map<uint64_t, ColliderRec> colliders_;
-  std::map<uint64_t, BodyRec> bodies_;
-  std::map<uint64_t, CharacterRec> characters_;
-  std::map<uint64_t, JointRec> joints_;
+  std::vector<ColliderRec> colliders_;
+  std::vector<BodyRec> bodies_;
+  std::vector<CharacterRec> characters_;
+  std::vector<JointRec> joints_;
+  std::vector<ObjectEntry> objects_;  // by object handle index
   std::vector<std::pair<int, int>> ignored_pairs_;
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
@@ -162,6 +210,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     std::vector<EventPair> hit_pairs, enters, stays;
   };
   EventScratch events_;  // one step's events, resolved before any handler runs
+  std::vector<std::vector<Ref<Component>>> handler_lists_;  // one per nested delivery
+  size_t handler_depth_ = 0;
 };
 
 }  // namespace ef

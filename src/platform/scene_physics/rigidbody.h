@@ -51,6 +51,7 @@ class Rigidbody : public Component {
   friend class PhysicsSystem;
   BodyId id() const;
   PhysicsSystem* system_ = nullptr;  // set while the body is in the world
+  int32_t physics_slot_ = -1;        // its record in the system
   uint32_t body_index_ = 0, body_generation_ = 0;  // the body in the physics world
 };
 

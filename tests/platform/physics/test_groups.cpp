@@ -116,20 +116,72 @@ TEST(GroupedFigureRelease, MembersGoDynamicFromTheirPoseAndStayJoined)
     EXPECT_LT(glm::distance(f.w.position(f.body[2]), f.w.position(f.body[1])), 1.2f) << "the neck came apart";
 }
 
-TEST(GroupedFigureTriggers, ATriggerOnAMemberMeetsTheOthersButNotItsOwnBody)
+// A trigger held on a posed member (an arm during a blow) notices what moves by itself, not the
+// level, its own figure or another posed figure; once its body falls free it meets everything.
+struct Reach {
+    const char* name;
+    bool met_posed;      // while the torso is kinematic
+    bool met_released;   // after the torso turns dynamic
+};
+
+class GroupedFigureTrigger : public ::testing::TestWithParam<Reach> {};
+
+TEST_P(GroupedFigureTrigger, MeetsWhatMovesByItself)
 {
+    const Reach& r = GetParam();
     Figure f;
-    // A second collider on the torso's body, as a trigger reaching over the head and the legs.
-    const ColliderId reach = f.w.add_collider(f.body[1], trigger(box({0.2f, 3.0f, 0.2f})));
+    // A second collider on the torso's body, as a trigger reaching over the head, the legs and
+    // into the floor, with one of each neighbour inside it.
+    const ColliderId reach = f.w.add_collider(f.body[1], trigger(box({0.6f, 3.2f, 0.6f})));
+    const std::string name = r.name;
+    BodyId other;
+    ColliderId other_collider;
+    if (name == "floor") {
+        other_collider = ColliderId{};  // the figure's floor, added first
+    } else if (name == "own_figure") {
+        other = f.body[0];
+    } else if (name == "other_figure") {
+        BodyDef d;
+        d.type = BodyType::Kinematic;
+        d.position = {0, 2.9f, 0};
+        d.group = kFigure + 1;
+        other = f.w.create_body(d);
+        f.w.add_collider(other, box({0.2f, 0.2f, 0.2f}));
+    } else if (name == "dynamic") {
+        other = add_dynamic(f.w, {0, 2.9f, 0}, box({0.2f, 0.2f, 0.2f}), false);
+    } else {
+        CharacterDef c;
+        c.position = {0, 2.9f, 0};
+        c.radius = 0.1f;
+        c.height = 0.3f;
+        other_collider = f.w.character_collider(f.w.create_character(c));
+    }
+    const auto met = [&] {
+        for (const TriggerEvent& e : f.w.trigger_stays()) {
+            if (e.trigger != reach) continue;
+            if (name == "floor" && !e.other_body.valid() && !e.other_character.valid()) return true;
+            if (other.valid() && e.other_body == other) return true;
+            if (other_collider.valid() && e.other == other_collider) return true;
+        }
+        return false;
+    };
     f.w.step(kDt);
     f.w.step(kDt);
-    std::vector<BodyId> met;
-    for (const TriggerEvent& e : f.w.trigger_stays())
-        if (e.trigger == reach) met.push_back(e.other_body);
-    EXPECT_NE(std::find(met.begin(), met.end(), f.body[0]), met.end());
-    EXPECT_NE(std::find(met.begin(), met.end(), f.body[2]), met.end());
-    EXPECT_EQ(std::find(met.begin(), met.end(), f.body[1]), met.end());
+    EXPECT_EQ(met(), r.met_posed) << "posed";
+    EXPECT_TRUE(std::none_of(f.w.trigger_stays().begin(), f.w.trigger_stays().end(),
+                             [&](const TriggerEvent& e) { return e.trigger == reach && e.other_body == f.body[1]; }))
+        << "its own body";
+    f.w.set_kinematic(f.body[1], false);
+    f.w.set_use_gravity(f.body[1], false);
+    f.w.step(kDt);
+    EXPECT_EQ(met(), r.met_released) << "released";
 }
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, GroupedFigureTrigger,
+                         ::testing::Values(Reach{"floor", false, true}, Reach{"own_figure", false, true},
+                                           Reach{"other_figure", false, true}, Reach{"dynamic", true, true},
+                                           Reach{"character", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ef::phys::test
