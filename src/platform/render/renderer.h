@@ -19,7 +19,8 @@ namespace ef {
 struct RendererConfig {
     std::filesystem::path font_regular;  // e.g. assets/fonts/DejaVuSans.ttf
     std::filesystem::path font_bold;     // optional; bold text falls back to regular
-    int shadow_map_size = 1536;
+    // Three maps of this side (the still casters', and two that frames with movers take in turn).
+    int shadow_map_size = 1216;
     // Told one line per font file that could not be used (the built-in face stands in).
     std::function<void(const std::string&)> warn;
 };
