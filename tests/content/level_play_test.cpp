@@ -1,6 +1,6 @@
 // Story levels played through the controls alone (stick, look drags, taps on the items, the
-// hotbar and the attack button) by a player who walks into each wake-up volume, then backs off
-// and throws: each level must be winnable that way, and the first group must leave room to fight.
+// hotbar and the attack button): walking into each wake-up volume and then backing off while
+// throwing, or else first picking off the sleepers in sight, every level must be won.
 #include <cstdlib>
 #include <fstream>
 
@@ -16,38 +16,48 @@ namespace {
 
 class StoryLevelPlay : public ::testing::TestWithParam<int> {};
 
-TEST_P(StoryLevelPlay, WonThroughTheControls) {
-  const int level = GetParam();
+test::BotResult play(int level, bool bold) {
   test::LevelWorld world;
-  ASSERT_TRUE(world.table_ok());
+  EXPECT_TRUE(world.table_ok());
   world.engine().prefs().set(keys::en_son_level, level - 1);
   std::string err;
-  ASSERT_TRUE(world.load(level, err)) << err;
+  EXPECT_TRUE(world.load(level, err)) << err;
   for (stage3_tutorial* t : world.engine().find_components<stage3_tutorial>()) {
     t->tutorial_bitir();
     t->object().set_active(false);
   }
   test::PlayerBot bot(world);
-  const test::BotResult r = bot.play(240.0f, true);
-  std::string log;
-  for (const auto& l : r.log) log += "  " + l + "\n";
-  std::printf("level %d: %s in %.1f s, %d/%d kills, %d throws, lowest health %.0f, %.0f 3 s after the first wake\n",
-              level, r.won ? "won" : r.died ? "died" : "stuck", r.seconds, r.kills, r.enemies, r.throws,
-              r.lowest_health, r.health_3s_after_wake);
+  test::BotResult r = bot.play(240.0f, bold);
+  std::printf("level %d, %s: %s in %.1f s, %d/%d kills, %d throws, lowest health %.0f, %.0f 3 s after the first wake\n",
+              level, bold ? "bold" : "patient", r.won ? "won" : r.died ? "died" : "stuck", r.seconds, r.kills,
+              r.enemies, r.throws, r.lowest_health, r.health_3s_after_wake);
   // EF_BOT_SCRIPTS=<folder> keeps each run as a console script, to watch it again in a window.
   if (const char* dir = std::getenv("EF_BOT_SCRIPTS")) {
-    std::ofstream out(std::string(dir) + "/level_" + std::to_string(level) + ".con");
+    std::ofstream out(std::string(dir) + "/level_" + std::to_string(level) + (bold ? "_bold" : "") + ".con");
     out << "scene " << level << "\n";
     for (const auto& line : r.script) out << line << "\n";
   }
-  EXPECT_TRUE(r.won) << log;
-  // Woken on top of the player, a group would take most of the health before anything can be done.
-  EXPECT_GE(r.health_3s_after_wake, 50.0f) << log;
+  return r;
 }
 
-// Levels 12, 14, 15 and 17 are won by the scripted win test; this player runs dry there (it
-// cannot fetch its thrown blades back under attack as a person would).
-INSTANTIATE_TEST_SUITE_P(Levels, StoryLevelPlay, ::testing::Values(2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 16, 18, 19));
+std::string joined(const test::BotResult& r) {
+  std::string log;
+  for (const auto& l : r.log) log += "  " + l + "\n";
+  return log;
+}
+
+TEST_P(StoryLevelPlay, WonThroughTheControls) {
+  const int level = GetParam();
+  // Walking straight into each group: the first group must leave room to fight.
+  const test::BotResult bold = play(level, true);
+  EXPECT_GE(bold.health_3s_after_wake, 50.0f) << joined(bold);
+  if (bold.won) return;
+  // A fight goes many ways; a player who first picks off the sleepers in sight may win instead.
+  const test::BotResult patient = play(level, false);
+  EXPECT_TRUE(patient.won) << "walking in:\n" << joined(bold) << "picking off first:\n" << joined(patient);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoryLevelPlay, ::testing::Range(2, 20));
 
 }  // namespace
 }  // namespace ef

@@ -262,9 +262,15 @@ bool PlayerBot::break_door() {
     GameObject* panel = d->object().child_count() > 0 ? d->object().child(0) : nullptr;
     if (!panel || !panel->active_self()) continue;
     const glm::vec3 at = panel->position();
-    auto path = world_.navigation().find_path(me, {at.x, me.y, at.z});
-    if (path.size() < 2 || glm::distance(glm::vec2(path.back().x, path.back().z), glm::vec2(at.x, at.z)) > 3.0f)
-      continue;
+    // Stand before it on our side: the panel itself keeps its doorway off the floor mesh.
+    std::vector<glm::vec3> path;
+    for (float side : {2.0f, -2.0f}) {
+      const glm::vec3 front = d->object().position() + d->object().forward() * side;
+      auto p = world_.navigation().find_path(me, {front.x, me.y, front.z});
+      if (p.size() >= 2 && glm::distance(glm::vec2(p.back().x, p.back().z), glm::vec2(front.x, front.z)) < 1.0f)
+        path = p;
+    }
+    if (path.empty()) continue;
     const int slot = slot_with({Knife, Axe, Torch, Sticky, TimedBomb});
     if (slot < 0) return false;
     if (glm::distance(at, camera_->position()) > 8.0f) {
@@ -521,6 +527,12 @@ BotResult PlayerBot::play(float max_seconds, bool bold) {
   run("stick 0 0");
   result_.seconds = time_;
   result_.log.push_back(fmt("end at %.1f, %.1f", player_->position().x, player_->position().z));
+  for (auto& slot : player_->get_component<aksiyon_kontrol>()->hotbar_slotlar)
+    if (slot && slot->slot_dolu) result_.log.push_back(fmt("  holds %.0f of kind %.0f", slot->item_sayisi, slot->item_id));
+  for (GameObject* r : engine_.roots())
+    if (r->tag() == "env_nesne" && r->active_in_hierarchy())
+      result_.log.push_back(r->name() + fmt(" lies at %.1f, %.1f, %.1f", r->position().x, r->position().y, r->position().z) +
+                            fmt(" (tried %.0f)", tries_[r]));
   for (GameObject* r : engine_.roots())
     if (r->tag() == "rakip")
       if (auto* e = r->get_component<rakip_kodu>(); e && !e->geberdi)

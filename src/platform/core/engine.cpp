@@ -12,6 +12,7 @@
 namespace ef {
 
 namespace {
+constexpr size_t kPendingRoom = 64;
 // Objects and components share the scheduler; keep their owner keys apart.
 Handle object_owner_key(Handle h) { return {h.index | 0x80000000u, h.generation}; }
 }  // namespace
@@ -23,7 +24,7 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
       scenes_(std::make_unique<SceneManager>(*this)) {
   destroy_scratch_.reserve(256);
-  pending_destroy_.reserve(64);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
+  pending_destroy_.reserve(kPendingRoom);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
 }
 
 Engine::~Engine() {
@@ -434,6 +435,28 @@ void Engine::flush_prefs() {
   prefs_retry_at_ = time_.unscaled_time + prefs_retry_delay_;
 }
 
+void Engine::trim() {
+  trim_requested_ = false;
+  objects_.shrink_to_fit();
+  roots_.shrink_to_fit();
+  components_.shrink_to_fit();
+  updaters_.shrink_to_fit();
+  late_updaters_.shrink_to_fit();
+  pending_starts_.shrink_to_fit();
+  for (auto& list : type_lists_) list->items.shrink_to_fit();
+  if (pending_destroy_.empty() && pending_destroy_.capacity() > kPendingRoom) {
+    pending_destroy_ = {};
+    pending_destroy_.reserve(kPendingRoom);
+  }
+  std::erase_if(moved_, [](const Ref<GameObject>& r) { return !r; });
+  moved_.shrink_to_fit();
+  object_handles_.trim();
+  component_handles_.trim();
+  scheduler_.trim();
+  poses_.trim();
+  for (auto* s : systems_) s->trim();
+}
+
 void Engine::drop_untracked() {
   auto gone = [](const Component* c) { return !c->tracked_; };
   std::erase_if(components_, gone);
@@ -505,6 +528,7 @@ void Engine::frame(float unscaled_dt) {
 
   // 6. end of frame
   flush_destroys();
+  if (trim_requested_) trim();
   scenes_->process_pending();
   flush_prefs();
   in_frame_ = false;

@@ -161,6 +161,11 @@ class Engine {
   const HandleTable& object_handles() const { return object_handles_; }
   size_t object_count() const { return objects_.size(); }
 
+  // At the end of this frame, once its destroys are done, every container sized for the
+  // largest crowd so far shrinks to what is live, and the systems do the same (a cleared wave).
+  // The next crowd grows them again; steady frames in between allocate as before.
+  void request_trim() { trim_requested_ = true; }
+
   // One whole frame with the given real frame time.
   void frame(float unscaled_dt);
   // Runs `start` of every component that has not started yet.
@@ -217,6 +222,7 @@ class Engine {
   // Frees the objects of a collected subtree; their handles must be gone already.
   void free_objects(const std::vector<GameObject*>& all);
   void flush_prefs();
+  void trim();
 
   EngineConfig config_;
   PrefsStore& prefs_;
@@ -289,6 +295,7 @@ class Engine {
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
   double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing
   bool in_frame_ = false;
+  bool trim_requested_ = false;
 };
 
 }  // namespace ef
