@@ -46,7 +46,19 @@ std::string fmt(const char* f, float a, float b = 0, float c = 0) {
   return buf;
 }
 
+// Items lying about, wherever they hang in the scene.
+void collect_items(GameObject& o, std::vector<GameObject*>& out) {
+  if (o.tag() == "env_nesne" && o.active_in_hierarchy()) out.push_back(&o);
+  for (size_t i = 0; i < o.child_count(); ++i) collect_items(*o.child(static_cast<int>(i)), out);
+}
+
 }  // namespace
+
+std::vector<GameObject*> PlayerBot::items() const {
+  std::vector<GameObject*> out;
+  for (GameObject* r : engine_.roots()) collect_items(*r, out);
+  return out;
+}
 
 PlayerBot::PlayerBot(LevelWorld& world)
     : world_(world), engine_(world.engine()), console_(world.engine(), [&world] { world.frames(1); }) {
@@ -297,8 +309,7 @@ bool PlayerBot::pick_up_near() {
   int free_slots = 0;
   for (auto& s : hands->hotbar_slotlar) free_slots += s && !s->slot_dolu;
   auto* q = engine_.find_service<PhysicsQueries>();
-  for (GameObject* r : engine_.roots()) {
-    if (r->tag() != "env_nesne" || !r->active_in_hierarchy()) continue;
+  for (GameObject* r : items()) {
     auto* item = r->get_component<item_kodu>();
     if (!item || tries_[r] >= 40) continue;
     if (!free_slots && slot_with({item->item_id}) < 0) continue;
@@ -338,7 +349,7 @@ bool PlayerBot::fight() {
   if (alive.empty()) return false;
 
   // Too close: back off first, away from everything that runs at us.
-  if (threat && threat_d < 9.0f) {
+  if (threat && threat_d < 9.0f && !fearless_) {
     glm::vec3 away(0.0f);
     for (rakip_kodu* e : alive)
       if (e->tetiklendi) {
@@ -436,8 +447,8 @@ void PlayerBot::explore() {
   for (auto& s : hands->hotbar_slotlar) carried += s && s->slot_dolu ? s->item_sayisi : 0;
   // Empty-handed: fetch what lies about first (an item tried too often lies out of reach).
   if (carried == 0)
-    for (GameObject* r : engine_.roots())
-      if (r->tag() == "env_nesne" && r->active_in_hierarchy() && tries_[r] < 40) {
+    for (GameObject* r : items())
+      if (tries_[r] < 40) {
         consider(r->position());
         if (glm::distance(r->position(), me) < 6.0f) ++tries_[r];
       }
@@ -474,8 +485,9 @@ void PlayerBot::explore() {
   stick_towards(d);
 }
 
-BotResult PlayerBot::play(float max_seconds, bool bold) {
+BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless) {
   bold_ = bold;
+  fearless_ = fearless;
   player_ = engine_.find_with_tag("Player");
   auto* hero = player_->get_component<karakter_kontrol>();
   auto* ctl = player_->get_component<oyun_ici_kontrol>();
@@ -529,8 +541,7 @@ BotResult PlayerBot::play(float max_seconds, bool bold) {
   result_.log.push_back(fmt("end at %.1f, %.1f", player_->position().x, player_->position().z));
   for (auto& slot : player_->get_component<aksiyon_kontrol>()->hotbar_slotlar)
     if (slot && slot->slot_dolu) result_.log.push_back(fmt("  holds %.0f of kind %.0f", slot->item_sayisi, slot->item_id));
-  for (GameObject* r : engine_.roots())
-    if (r->tag() == "env_nesne" && r->active_in_hierarchy())
+  for (GameObject* r : items())
       result_.log.push_back(r->name() + fmt(" lies at %.1f, %.1f, %.1f", r->position().x, r->position().y, r->position().z) +
                             fmt(" (tried %.0f)", tries_[r]));
   for (GameObject* r : engine_.roots())

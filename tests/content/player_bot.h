@@ -38,8 +38,9 @@ class PlayerBot {
  public:
   explicit PlayerBot(LevelWorld& world);
   // Plays the loaded level for at most `max_seconds` of game time. A bold player walks into each
-  // wake-up volume before fighting; a patient one first throws at every sleeper in sight.
-  BotResult play(float max_seconds, bool bold = false);
+  // wake-up volume before fighting; a patient one first throws at every sleeper in sight. A
+  // fearless one stands its ground (against an enemy that never strikes).
+  BotResult play(float max_seconds, bool bold = false, bool fearless = false);
 
  private:
   void run(const std::string& line);
@@ -54,6 +55,7 @@ class PlayerBot {
   void select_slot(int i);
   void stick_towards(glm::vec3 world_dir);
   bool sees(glm::vec3 eye, GameObject& target, glm::vec3 at) const;
+  std::vector<GameObject*> items() const;
   bool pick_up_near();
   bool fight();
   void explore();
@@ -75,6 +77,7 @@ class PlayerBot {
   float last_throw_ = -10.0f;
   float first_wake_ = -1.0f;
   bool bold_ = false;
+  bool fearless_ = false;
   Ref<GameObject> thrown_;  // the last throw, followed until it is gone
   glm::vec3 thrown_aim_{0.0f, -1e9f, 0.0f}, thrown_at_{0.0f};
   std::map<GameObject*, int> tries_;  // how often an item in reach was not picked up

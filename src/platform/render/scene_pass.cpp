@@ -35,11 +35,11 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
-    if (!mesh_programs_.init(api, error) ||
-        !depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
+    api_ = api;
+    mesh_programs_.init(api);
+    if (!depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
         !shadow_program_.build(api, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
-        !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-        !particle_program_.build(api, shaders::kParticleVertex, shaders::kParticleFragment, error))
+        !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error))
         return false;
     if (!still_map_.create(shadow_map_size) || !frame_maps_[0].map.create(shadow_map_size) ||
         !frame_maps_[1].map.create(shadow_map_size)) {
@@ -357,7 +357,7 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
         for (const Group& g : groups_) {
             if ((g.texture != 0) != textured || g.visible_count == 0) continue;
             if (!program) {
-                std::string error;  // init built the variants that bracket this one; none fails here
+                std::string error;  // finish_setup checked the variants that bracket this one
                 program = mesh_programs_.get(features | (textured ? MeshPrograms::kTextured : 0u), error);
                 if (!program) break;
                 program->use();
@@ -392,10 +392,17 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
     glBindVertexArray(0);
 }
 
+bool ScenePass::finish_setup(std::string& error) {
+    return mesh_programs_.check(error) &&
+           particle_program_.ensure(api_, shaders::kParticleVertex, shaders::kParticleFragment, error);
+}
+
 void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
                                FrameStats& stats) {
     const auto& ps = view.particles;
     if (ps.empty()) return;
+    std::string error;  // a failure was told by finish_setup; the sprites are left out then
+    if (!particle_program_.ensure(api_, shaders::kParticleVertex, shaders::kParticleFragment, error)) return;
     const glm::vec3 fwd = view.camera.forward();
     const glm::vec3 eye = view.camera.position;
     // Alpha sprites back to front, then additive ones (order-free) in texture runs.

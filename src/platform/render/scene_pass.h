@@ -24,7 +24,10 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
+    // Builds what nearly every picture needs; the rest is built on first use.
     bool init(GlApi api, int shadow_map_size, std::string& error);
+    // Builds and checks the programs init left for first use.
+    bool finish_setup(std::string& error);
     // `bind_target` rebinds the colour target after the shadow pass.
     template <typename BindTarget>
     void draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats,
@@ -73,6 +76,7 @@ private:
     template <typename Pick>
     bool light_space_bounds(const glm::mat4& light_view, Pick&& pick, Bounds& out) const;
 
+    GlApi api_ = GlApi::Core33;
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
