@@ -17,6 +17,8 @@ namespace {
 
 LayerMask bit(std::uint32_t layer) { return 1u << layer; }
 
+constexpr btScalar kTriggerPad = 0.1f;
+
 bool is_identity_pose(const ColliderDef& def)
 {
     const glm::quat& q = def.local_rotation;
@@ -49,8 +51,30 @@ void StepWorld::updateAabbs()
         if (!object->isActive()) continue;
         const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
         if (tag && tag->kept_box) continue;
-        updateSingleAabb(object);
+        // Triggers that do not move by themselves (level volumes, an enemy's arm held as one).
+        if (tag && !object->hasContactResponse() && tag->motion != MotionClass::Dynamic)
+            refit_padded(*object, kTriggerPad);
+        else
+            updateSingleAabb(object);
     }
+}
+
+void StepWorld::refit_padded(btCollisionObject& object, btScalar pad)
+{
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const btVector3& has_lo = proxy->m_aabbMin;
+    const btVector3& has_hi = proxy->m_aabbMax;
+    if (has_lo.x() <= lo.x() && has_lo.y() <= lo.y() && has_lo.z() <= lo.z() && hi.x() <= has_hi.x() &&
+        hi.y() <= has_hi.y() && hi.z() <= has_hi.z())
+        return;
+    const btVector3 margin(pad, pad, pad);
+    getBroadphase()->setAabb(proxy, lo - margin, hi + margin, getDispatcher());
 }
 
 void StepWorld::note_added(btRigidBody* body)
@@ -423,6 +447,7 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose, bool bounds_n
 
 void WorldState::sync_attachments(const BodyRecord& body, bool bounds_now)
 {
+    if (body.own_objects <= 0) return;
     for (ColliderId cid : body.colliders) {
         ColliderRecord* c = colliders.get(cid);
         if (!c || !c->object) continue;

@@ -30,6 +30,9 @@ public:
     // Sleeping and static objects keep their boxes (whoever moves one refits it at once), and
     // groups keep theirs padded (WorldState::refit_group).
     void updateAabbs() override;
+    // A box padded by `pad`, given to the broadphase only when the object leaves the one it has:
+    // a posed limb swinging in place is not re-sorted (and its neighbours searched) every step.
+    void refit_padded(btCollisionObject& object, btScalar pad);
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     // Bullet searches its list of moving bodies for the one removed; a wave of corpses cleared
@@ -122,7 +125,6 @@ private:
     void leave_group(BodyId id, BodyRecord& body);
     void rebuild_group(GroupRecord& group);
     void refit_group(GroupRecord& group);
-    void set_group_box(GroupRecord& group);
     void mark_moved(GroupRecord& group);
     void mark_stale(GroupRecord& group);
     void list_group(GroupRecord& group);
