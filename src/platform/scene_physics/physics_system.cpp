@@ -139,10 +139,18 @@ bool PhysicsSystem::in_world(const Collider* c) const {
 // --- colliders -----------------------------------------------------------
 
 PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
-  for (const GameObject* o = &obj; o; o = o->parent())
+  // Ancestors without a body are passed by the table, not by a look at their components.
+  for (const GameObject* o = &obj; o; o = o->parent()) {
+    const ObjectEntry* e = find_entry(*o);
+    if (!e || e->bodies == 0) continue;
+    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
+      if (BodyRec& rec = bodies_[size_t(e->body)]; rec.id.valid()) return &rec;
+      continue;
+    }
     for (auto& c : o->components())
       if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->system_ == this)
         if (BodyRec* rec = find_rec(bodies_, *rb); rec && rec->id.valid()) return rec;
+  }
   return nullptr;
 }
 
