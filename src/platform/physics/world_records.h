@@ -25,6 +25,8 @@ struct ObjectTag {
     std::uint32_t owner_character_generation = 0;
     // A group's object: its broadphase box is kept (padded) by the world state, not the step.
     bool kept_box = false;
+    // Its list of what it pairs with in the broadphase, in PairCache; -1 while it has none.
+    int partner_list = -1;
 };
 
 struct ColliderRecord {

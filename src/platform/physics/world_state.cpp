@@ -119,7 +119,8 @@ WorldState::WorldState(const PhysicsSettings& settings)
 {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    pairs_ = std::make_unique<PairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairs_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());

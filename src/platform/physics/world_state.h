@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/layer_matrix.h"
+#include "platform/physics/pair_cache.h"
 #include "platform/physics/pair_filter.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/slot_pool.h"
@@ -135,6 +136,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<PairCache> pairs_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<StepWorld> world_;

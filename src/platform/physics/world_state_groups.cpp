@@ -153,6 +153,7 @@ void WorldState::rebuild_group(GroupRecord& g)
         if (object.getBroadphaseHandle()) world_->removeRigidBody(&object);
         return;
     }
+    g.poses.reserve(g.children.size());  // the refits that follow allocate nothing
     object.setCollisionShape(&compound);
     object.setFriction(first->def.friction);
     object.setRestitution(first->def.restitution);
