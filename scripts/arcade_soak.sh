@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Plays 100 arcade waves headless (or the number given; a second number holds every wave at that
-# budget) with the shop used at every break, and
-# fails on a crash, a log line, a wave that does not clear, or memory growing more than 10% from
-# wave 10 to the end. A long run: not part of ctest.
+# budget) with the shop used at every break, and fails on a crash, a log line, a wave that does
+# not clear, or the heap in use or resident memory growing more than 10% from wave 10 to the end.
+# A long run: not part of ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}

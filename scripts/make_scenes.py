@@ -655,6 +655,8 @@ def level_scene(name, lv):
               [box(w.get("name", "Wall%d" % i), ground(w["at"]), w["size"], w.get("color", STONE_DARK))
                for i, w in enumerate(lv.get("walls", []))] +
               weapon_content.level_pickups(name, lv) +
+              # Items the level file places itself ("at" on the floor or [x, y, z]).
+              [weapon_content.pickup(p["kind"], p["at"], p.get("name")) for p in lv.get("pickups", [])] +
               lv.get("objects", []))
     # Every level holds the (hidden) gate, so the controller's reference is always set.
     controller = {"enemy_count": placed_enemies(placed), "trigger_level": portal, "son_trigger": "FinishGate"}

@@ -1,8 +1,9 @@
 // Plays many arcade waves headless: each wave chases for a while and is then cleared through the
 // enemies' own death routine, and every break visits the shop. Memory and objects are read at
 // each break once the bodies are gone, so a larger wave does not read as growth. Fails on a log
-// line, a wave that does not clear, or the heap in use growing more than 10% from wave 10 to the
-// last wave.
+// line, a wave that does not clear, or the heap in use or resident memory growing more than 10%
+// from wave 10 to the last wave.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,29 +71,38 @@ int main(int argc, char** argv) {
     cd.spawn_kontrol();
     const double start_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const int size = cd.dusman_sayisi;
+    // The most heap in use at any frame of the wave, from its start to the last kill.
+    long peak = heap_in_use_kb();
+    auto frame = [&] {
+      world.frames(1);
+      peak = std::max(peak, heap_in_use_kb());
+    };
     // The wave arrives; the player throws what it holds at it.
     auto* hands = engine.find_component<ef::aksiyon_kontrol>();
     for (int t = 0; t < 3; ++t) {
       if (hands) hands->firlat();
-      world.frames(30);
+      for (int i = 0; i < 30; ++i) frame();
     }
     int frames = 0;
     while (cd.dusman_sayisi > 0 && frames < 6000) {
       auto alive = world.living();
       for (size_t i = 0; i < alive.size() && i < 8; ++i) alive[i]->yan();
-      world.frames(1);
+      frame();
       ++frames;
     }
     if (cd.dusman_sayisi != 0) {
       std::fprintf(stderr, "soak: wave %d did not clear (%d left)\n", wave, cd.dusman_sayisi);
       return 1;
     }
-    world.frames(60);  // corpses fall
+    // The corpses fall, and the break lasts as a player's would: long enough for what the wave
+    // threw and burst (a grenade, its smoke) to despawn on its own.
+    world.frames(300);
     visit_shop(engine, cd);
     const long heap_with_bodies = heap_in_use_kb();
-    // What the next start clears anyway, cleared now, and the thrown weapons gathered up as a
-    // player would pick them up: what is left is what every wave leaves behind.
-    for (ef::GameObject* body : engine.find_all_with_tag("rakip")) engine.destroy(body);
+    // What the next start clears anyway (the bodies, and the room kept for them), cleared now,
+    // and the thrown weapons gathered up as a player would pick them up: what is left is what
+    // every wave leaves behind.
+    cd.clear_enemies();
     for (ef::GameObject* item : engine.find_all_with_tag("env_nesne"))
       if (item->name().rfind("thrown_", 0) == 0) engine.destroy(item);
     const auto clear = std::chrono::steady_clock::now();
@@ -105,18 +115,21 @@ int main(int argc, char** argv) {
       heap_at_10 = heap;
     }
     // size: enemies of the wave; start: the wave start (building every enemy); clear: the frame
-    // that removes the fallen wave; bodies: the heap the fallen wave holds until then.
+    // that removes the fallen wave; peak: the most heap in use during the wave; bodies: what the
+    // fallen wave held at the break, with the room kept for it, until the clear.
     if (wave % 10 == 0)
-      std::printf("wave %3d  size %3d  start %5.1f ms  clear %5.1f ms  kills %5d  coins %6d  objects %6zu  components %6zu  agents %4zu  bodies %5ld kB  heap %ld kB  rss %ld kB\n",
+      std::printf("wave %3d  size %3d  start %5.1f ms  clear %5.1f ms  kills %5d  coins %6d  objects %6zu  components %6zu  agents %4zu  peak %5ld kB  bodies %5ld kB  heap %ld kB  rss %ld kB\n",
                   wave, size, start_ms, clear_ms, cd.oldurme, cd.coins, engine.object_count(),
                   engine.find_components<ef::Component>().size(),
                   world.runtime().navigation().crowd() ? world.runtime().navigation().crowd()->agent_count() : size_t{0},
-                  heap_with_bodies - heap, heap, rss);
+                  peak, heap_with_bodies - heap, heap, rss);
   }
   // Leaves without freeing anything, so a heap profiler's "leaked" is what the run held at the
   // last break (heaptrack: compare a 10-wave run with a 100-wave one).
   if (std::getenv("EF_SOAK_EXIT_AT_END")) {
     std::fflush(stdout);
+    // A moment for a profiler's writer to pass on the last frees (the final trim's) first.
+    ::usleep(500000);
     ::_exit(0);
   }
   const long rss_end = resident_kb();
@@ -129,6 +142,10 @@ int main(int argc, char** argv) {
   }
   if (heap_at_10 > 0 && heap_end > heap_at_10 + heap_at_10 / 10) {
     std::fprintf(stderr, "soak: the heap in use grew from %ld kB at wave 10 to %ld kB\n", heap_at_10, heap_end);
+    status = 1;
+  }
+  if (rss_at_10 > 0 && rss_end > rss_at_10 + rss_at_10 / 10) {
+    std::fprintf(stderr, "soak: resident memory grew from %ld kB at wave 10 to %ld kB\n", rss_at_10, rss_end);
     status = 1;
   }
   std::printf("%s: %d waves, %d kills; heap in use %ld kB at wave 10, %ld kB at the end; rss %ld kB, %ld kB\n",

@@ -160,6 +160,7 @@ void CastleDefense::clear_enemies() {
     GameObject& root = c->object().root();
     if (root.tag() == "rakip") engine().destroy(&root);
   }
+  engine().request_trim();
 }
 
 void CastleDefense::sifirla() {
@@ -170,6 +171,13 @@ void CastleDefense::sifirla() {
 void CastleDefense::save() {
   PrefsStore& prefs = engine().prefs();
   if (prefs.get(keys::max_wave, 0) < wave_no) prefs.set(keys::max_wave, wave_no);
+}
+
+bool CastleDefense::attack_controls_asked(bool shown) {
+  if (!paused_) return false;
+  kapatildi = shown;
+  show(attack_butonlari.get(), false);
+  return true;
 }
 
 void CastleDefense::kill_arttir() {
@@ -205,6 +213,7 @@ void CastleDefense::oyun_durdur() {
   if (oyuncu)
     if (auto* src = oyuncu->get_component<AudioSource>()) src->mute = true;
   engine().set_time_scale(0.0f);
+  paused_ = true;
   show(hasar_text.get(), false);
   if (enable_control_buttons) show(mola_butonlari.get(), true);
 }
@@ -220,6 +229,7 @@ void CastleDefense::oyun_devam_ettir() {
     if (auto* src = oyuncu->get_component<AudioSource>()) src->mute = false;
   show(hasar_text.get(), true);
   engine().set_time_scale(1.0f);
+  paused_ = false;
   show(yer_yok.get(), false);
   show(para_yok.get(), false);
 }

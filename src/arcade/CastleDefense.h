@@ -74,16 +74,23 @@ class CastleDefense : public Component {
 
   // Budget of the wave after one started with `budget`.
   static int32_t next_budget(int32_t budget);
+  // Every enemy body goes at the end of the frame, and with them the room the engine and the
+  // physics world kept for the crowd: what a long play holds does not follow its largest wave.
+  void clear_enemies();
+  // While the arcade is paused (the shop is open) the attack controls stay hidden, so nothing is
+  // thrown behind the shop: a held item that asks to show them (`shown`) or hide them decides
+  // what play brings back instead. Returns false when not paused (the caller shows them itself).
+  bool attack_controls_asked(bool shown);
 
  private:
   void spawn();
   void sifirla();
   void save();
-  void clear_enemies();
   void refresh_labels();
   glm::vec3 spread_offset(int placed) const;
 
   std::vector<int> placed_at_point_;  // enemies of the wave being built, per spawn point
+  bool paused_ = false;               // by oyun_durdur, until oyun_devam_ettir
 };
 
 }  // namespace ef

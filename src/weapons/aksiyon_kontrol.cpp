@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "arcade/CastleDefense.h"
 #include "level/oyun_ici_kontrol.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
@@ -181,7 +182,11 @@ void aksiyon_kontrol::nesne_kullan(int32_t n) {
   if (s->item_id >= 0 && static_cast<size_t>(s->item_id) < nesneler.size()) show(nesneler[static_cast<size_t>(s->item_id)], true);
   secili_hotbar = n;
   const std::string& t = s->item_tipi;
-  show(saldiri_butonlari, t == item_types::melee || t == item_types::flare || t == item_types::explosive);
+  const bool attack = t == item_types::melee || t == item_types::flare || t == item_types::explosive;
+  // In the arcade's paused shop the controls wait for play to resume.
+  CastleDefense* arcade = arcade_kontrol.get();
+  if (!(arcade && arcade->attack_butonlari.get() == saldiri_butonlari.get() && arcade->attack_controls_asked(attack)))
+    show(saldiri_butonlari, attack);
   show(crosshair, true);
 }
 

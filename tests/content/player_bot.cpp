@@ -10,6 +10,7 @@
 #include "level/oyun_ici_kontrol.h"
 #include "platform/console/input_commands.h"
 #include "platform/core/camera.h"
+#include "platform/scene_physics/collider.h"
 #include "platform/core/game_object.h"
 #include "platform/core/physics_types.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
@@ -24,7 +25,8 @@ namespace {
 
 // Item kinds by id, as the hotbar numbers them.
 enum Kind { Axe = 0, Knife = 1, Grenade = 2, TimedBomb = 3, Sticky = 4, Torch = 5 };
-constexpr float kThrowSpeed = 15.0f;  // 900 N for one 1/60 s step on a 1 kg item
+// 900 N for one 1/60 s step: 15 units/s for a 1 kg blade or torch, faster for the lighter bombs.
+float throw_speed(int kind) { return kind == Sticky ? 30.0f : kind == Grenade || kind == TimedBomb ? 25.0f : 15.0f; }
 constexpr float kGravity = 9.81f;
 constexpr float kBlastKeepOff = 7.5f;  // a blast's 5-unit reach, with a margin
 constexpr glm::vec2 kScreen{1280.0f, 720.0f};
@@ -44,14 +46,29 @@ std::string fmt(const char* f, float a, float b = 0, float c = 0) {
   return buf;
 }
 
+// Items lying about, wherever they hang in the scene.
+void collect_items(GameObject& o, std::vector<GameObject*>& out) {
+  if (o.tag() == "env_nesne" && o.active_in_hierarchy()) out.push_back(&o);
+  for (size_t i = 0; i < o.child_count(); ++i) collect_items(*o.child(static_cast<int>(i)), out);
+}
+
 }  // namespace
+
+std::vector<GameObject*> PlayerBot::items() const {
+  std::vector<GameObject*> out;
+  for (GameObject* r : engine_.roots()) collect_items(*r, out);
+  return out;
+}
 
 PlayerBot::PlayerBot(LevelWorld& world)
     : world_(world), engine_(world.engine()), console_(world.engine(), [&world] { world.frames(1); }) {
   add_input_commands(console_, engine_);
 }
 
-void PlayerBot::run(const std::string& line) { console_.execute(line); }
+void PlayerBot::run(const std::string& line) {
+  console_.execute(line);
+  result_.script.push_back(line);
+}
 
 void PlayerBot::frames(int n) {
   run("frames " + std::to_string(n));
@@ -179,21 +196,21 @@ glm::vec3 PlayerBot::aim_point(rakip_kodu& e, int kind) const {
 }
 
 // The launch direction from `from` that lands on `target`, on the low arc; false out of reach.
-static bool ballistic(glm::vec3 from, glm::vec3 target, glm::vec3& dir, float& flight) {
+static bool ballistic(glm::vec3 from, glm::vec3 target, float speed, glm::vec3& dir, float& flight) {
   const glm::vec3 d = target - from;
-  const float h = std::sqrt(d.x * d.x + d.z * d.z), v2 = kThrowSpeed * kThrowSpeed;
+  const float h = std::sqrt(d.x * d.x + d.z * d.z), v2 = speed * speed;
   const float disc = v2 * v2 - kGravity * (kGravity * h * h + 2.0f * d.y * v2);
   if (disc < 0.0f || h < 0.5f) return false;
   const float tan_pitch = (v2 - std::sqrt(disc)) / (kGravity * h);
-  flight = h / (kThrowSpeed * std::cos(std::atan(tan_pitch)));
+  flight = h / (speed * std::cos(std::atan(tan_pitch)));
   dir = glm::normalize(glm::vec3(d.x, h * tan_pitch, d.z));
   return true;
 }
 
-bool PlayerBot::arc_clear(glm::vec3 from, glm::vec3 dir, glm::vec3 target, GameObject& at) const {
+bool PlayerBot::arc_clear(glm::vec3 from, glm::vec3 dir, float speed, glm::vec3 target, GameObject& at) const {
   // Walk the arc in short chords: it must meet nothing before the target.
   auto* q = engine_.find_service<PhysicsQueries>();
-  glm::vec3 p = from, v = dir * kThrowSpeed;
+  glm::vec3 p = from, v = dir * speed;
   const float dt = 0.05f;
   for (int i = 0; i < 80; ++i) {
     glm::vec3 next = p + v * dt + glm::vec3(0, -0.5f * kGravity * dt * dt, 0);
@@ -204,6 +221,10 @@ bool PlayerBot::arc_clear(glm::vec3 from, glm::vec3 dir, glm::vec3 target, GameO
       if (hit->object && &hit->object->root() == &at.root()) return true;
       return glm::distance(hit->point, target) < 1.5f;
     }
+    // The item is no point: it must pass edges and corners with room to spare.
+    if (glm::distance(next, from) > 1.2f && glm::distance(next, target) > 1.5f)
+      for (Collider* c : q->overlap_sphere(next, 0.3f, kDefaultQueryMask))
+        if (&c->object().root() != &at.root() && !c->is_trigger) return false;
     if (glm::distance(next, target) < 0.5f) return true;
     p = next;
   }
@@ -211,40 +232,76 @@ bool PlayerBot::arc_clear(glm::vec3 from, glm::vec3 dir, glm::vec3 target, GameO
 }
 
 bool PlayerBot::throw_at(rakip_kodu& e, int slot, int kind) {
-  auto* hands = player_->get_component<aksiyon_kontrol>();
-  GameObject* point = static_cast<size_t>(kind) < hands->firlatma_noktalari.size()
-                          ? hands->firlatma_noktalari[static_cast<size_t>(kind)].get()
-                          : nullptr;
   glm::vec3 vel(0.0f);
   if (auto* a = e.object().get_component<NavMeshAgent>()) vel = a->velocity();
-  // The item leaves from its throw point, which turns with the view: aim, turn, aim again.
-  glm::vec3 target = aim_point(e, kind), dir(0.0f, 0.0f, -1.0f);
-  float flight = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    const glm::vec3 from = point ? point->position() : camera_->position();
-    for (int k = 0; k < 3; ++k) {
-      if (!ballistic(from, target, dir, flight)) return false;
-      target = aim_point(e, kind) + vel * flight;
-    }
-    if (i == 0) {
-      if (!arc_clear(from, dir, target, e.object())) return false;
-      select_slot(slot);
-    }
-    look_at_direction(dir);
-  }
-  const int before = hands->hotbar_slotlar[slot]->item_sayisi;
-  tap(kAttack);
-  if (hands->hotbar_slotlar[slot]->item_sayisi == before && hands->hotbar_slotlar[slot]->slot_dolu)
-    result_.log.push_back(fmt("%.1fs: the throw did not happen (slot %.0f, held %.0f)", time_, slot,
-                              hands->secili_hotbar));
-  last_throw_ = time_;
-  thrown_ = hands->firlatilan;
-  thrown_aim_ = target;
-  ++result_.throws;
+  if (!throw_item(e.object(), aim_point(e, kind), vel, slot, kind)) return false;
   result_.log.push_back(fmt("%.1fs: throw kind %.0f", time_, kind) + " at " + e.object().name() +
                         fmt(" %.1f away, health %.0f", glm::distance(camera_->position(), aim_point(e, kind)),
                             player_->get_component<karakter_kontrol>()->can));
   return true;
+}
+
+bool PlayerBot::throw_item(GameObject& at, glm::vec3 aim, glm::vec3 vel, int slot, int kind) {
+  auto* hands = player_->get_component<aksiyon_kontrol>();
+  GameObject* point = static_cast<size_t>(kind) < hands->firlatma_noktalari.size()
+                          ? hands->firlatma_noktalari[static_cast<size_t>(kind)].get()
+                          : nullptr;
+  // The item leaves from its throw point, which turns with the view: aim, turn, aim again.
+  glm::vec3 target = aim, dir(0.0f, 0.0f, -1.0f);
+  float flight = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 from = point ? point->position() : camera_->position();
+    for (int k = 0; k < 3; ++k) {
+      if (!ballistic(from, target, throw_speed(kind), dir, flight)) return false;
+      target = aim + vel * flight;
+    }
+    if (!arc_clear(from, dir, throw_speed(kind), target, at)) return false;
+    if (i == 0) select_slot(slot);
+    look_at_direction(dir);
+  }
+  tap(kAttack);
+  last_throw_ = time_;
+  thrown_ = hands->firlatilan;
+  thrown_aim_ = target;
+  ++result_.throws;
+  return true;
+}
+
+bool PlayerBot::break_door() {
+  // A door no volume opens is broken by a throw: a blade, a torch or a bomb that breaks doors.
+  const glm::vec3 me = player_->position();
+  for (kapi_kontrol* d : engine_.find_components<kapi_kontrol>()) {
+    GameObject* panel = d->object().child_count() > 0 ? d->object().child(0) : nullptr;
+    if (!panel || !panel->active_self()) continue;
+    const glm::vec3 at = panel->position();
+    // Stand before it on our side: the panel itself keeps its doorway off the floor mesh.
+    std::vector<glm::vec3> path;
+    for (float side : {2.0f, -2.0f}) {
+      const glm::vec3 front = d->object().position() + d->object().forward() * side;
+      auto p = world_.navigation().find_path(me, {front.x, me.y, front.z});
+      if (p.size() >= 2 && glm::distance(glm::vec2(p.back().x, p.back().z), glm::vec2(front.x, front.z)) < 1.0f)
+        path = p;
+    }
+    if (path.empty()) continue;
+    const int slot = slot_with({Knife, Axe, Torch, Sticky, TimedBomb});
+    if (slot < 0) return false;
+    if (glm::distance(at, camera_->position()) > 8.0f) {
+      glm::vec3 step = path[1] - me;
+      if (glm::length(step) < 0.3f && path.size() > 2) step = path[2] - me;
+      look_at_direction(glm::vec3(step.x, -0.15f * glm::length(step), step.z));
+      stick_towards(step);
+      return true;
+    }
+    run("stick 0 0");
+    if (time_ - last_throw_ < 0.55f) return true;
+    auto* hands = player_->get_component<aksiyon_kontrol>();
+    const int kind = hands->hotbar_slotlar[slot]->item_id;
+    if (throw_item(*panel, at, glm::vec3(0.0f), slot, kind)) {
+      result_.log.push_back(fmt("%.1fs: throw kind %.0f at a door", time_, kind));
+      return true;
+    }
+  }
+  return false;
 }
 
 bool PlayerBot::pick_up_near() {
@@ -252,8 +309,7 @@ bool PlayerBot::pick_up_near() {
   int free_slots = 0;
   for (auto& s : hands->hotbar_slotlar) free_slots += s && !s->slot_dolu;
   auto* q = engine_.find_service<PhysicsQueries>();
-  for (GameObject* r : engine_.roots()) {
-    if (r->tag() != "env_nesne" || !r->active_in_hierarchy()) continue;
+  for (GameObject* r : items()) {
     auto* item = r->get_component<item_kodu>();
     if (!item || tries_[r] >= 40) continue;
     if (!free_slots && slot_with({item->item_id}) < 0) continue;
@@ -293,7 +349,7 @@ bool PlayerBot::fight() {
   if (alive.empty()) return false;
 
   // Too close: back off first, away from everything that runs at us.
-  if (threat && threat_d < 6.0f) {
+  if (threat && threat_d < 9.0f && !fearless_) {
     glm::vec3 away(0.0f);
     for (rakip_kodu* e : alive)
       if (e->tetiklendi) {
@@ -328,6 +384,7 @@ bool PlayerBot::fight() {
   for (int pass = 0; pass < 2 && !target; ++pass)
     for (rakip_kodu* e : alive) {
       if ((pass == 0) != e->tetiklendi) continue;
+      if (bold_ && !e->tetiklendi) continue;
       const glm::vec3 at = aim_point(*e, Grenade);
       const float d = glm::distance(eye, at);
       if (d < target_d && d < 20.0f && sees(eye, e->object(), at)) {
@@ -357,8 +414,7 @@ bool PlayerBot::fight() {
   else if (target->pembe) take({Knife, Axe, Sticky, Grenade, Torch, TimedBomb});
   else take({Knife, Axe, Grenade, Sticky, Torch, TimedBomb});
   if (slot < 0) return threat != nullptr;
-  throw_at(*target, slot, kind);
-  return true;
+  return throw_at(*target, slot, kind) || threat != nullptr;
 }
 
 void PlayerBot::explore() {
@@ -379,13 +435,20 @@ void PlayerBot::explore() {
       if (glm::distance(goal, me) < 0.3f && path.size() > 2) goal = path[2];
     }
   };
+  // Everyone left stands behind a door no volume opens: break it.
+  bool open_work = !engine_.find_components<dusman_trigger>().empty();
+  for (GameObject* r : engine_.roots())
+    if (r->tag() == "rakip")
+      if (auto* e = r->get_component<rakip_kodu>(); e && !e->geberdi && world_.navigation().reachable(me, r->position()))
+        open_work = true;
+  if (!open_work && break_door()) return;
   auto* hands = player_->get_component<aksiyon_kontrol>();
   int carried = 0;
   for (auto& s : hands->hotbar_slotlar) carried += s && s->slot_dolu ? s->item_sayisi : 0;
   // Empty-handed: fetch what lies about first (an item tried too often lies out of reach).
   if (carried == 0)
-    for (GameObject* r : engine_.roots())
-      if (r->tag() == "env_nesne" && r->active_in_hierarchy() && tries_[r] < 40) {
+    for (GameObject* r : items())
+      if (tries_[r] < 40) {
         consider(r->position());
         if (glm::distance(r->position(), me) < 6.0f) ++tries_[r];
       }
@@ -397,15 +460,22 @@ void PlayerBot::explore() {
     stick_towards(d);
     return;
   }
+  for (dusman_trigger* t : engine_.find_components<dusman_trigger>()) consider(t->object().position());
+  if (bold_ && best < 1e8f) {
+    // Straight for the wake-up volumes: the enemies come to us.
+    const glm::vec3 d = goal - me;
+    look_at_direction(glm::vec3(d.x, -0.15f * glm::length(d), d.z));
+    stick_towards(d);
+    return;
+  }
   for (GameObject* r : engine_.roots()) {
     if (r->tag() == "rakip")
       if (auto* e = r->get_component<rakip_kodu>(); e && !e->geberdi) consider(r->position());
   }
-  for (dusman_trigger* t : engine_.find_components<dusman_trigger>()) consider(t->object().position());
   auto* ctl = player_->get_component<oyun_ici_kontrol>();
   if (ctl->son_trigger && ctl->son_trigger->active_in_hierarchy()) consider(ctl->son_trigger->position());
   if (best > 1e8f) {
-    run("stick 0 0");
+    if (!break_door()) run("stick 0 0");
     return;
   }
   if (static_cast<int>(time_ * 15) % 75 < 2)
@@ -415,7 +485,9 @@ void PlayerBot::explore() {
   stick_towards(d);
 }
 
-BotResult PlayerBot::play(float max_seconds) {
+BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless) {
+  bold_ = bold;
+  fearless_ = fearless;
   player_ = engine_.find_with_tag("Player");
   auto* hero = player_->get_component<karakter_kontrol>();
   auto* ctl = player_->get_component<oyun_ici_kontrol>();
@@ -424,12 +496,23 @@ BotResult PlayerBot::play(float max_seconds) {
   calibrate();
   turn_by(0, -25.0f - pitch());  // the items lie at the player's feet
   while (time_ < max_seconds) {
+    if (first_wake_ < 0.0f)
+      for (GameObject* r : engine_.roots())
+        if (r->tag() == "rakip")
+          if (auto* e = r->get_component<rakip_kodu>(); e && e->tetiklendi) {
+            first_wake_ = time_;
+            break;
+          }
+    if (first_wake_ >= 0.0f && time_ - first_wake_ <= 3.0f) result_.health_3s_after_wake = hero->can;
+    if (hero->can < result_.lowest_health)
+      result_.log.push_back(fmt("%.1fs: hurt to %.0f at %.1f,", time_, hero->can, player_->position().x) +
+                            fmt(" %.1f", player_->position().z));
     result_.lowest_health = std::min(result_.lowest_health, hero->can);
     if (hero->can < 1.0f) {
       result_.died = true;
       break;
     }
-    if (ctl->bolum_bitti) {
+    if (ctl->bolum_bitti || (ctl->oyun_bitti_menu && ctl->oyun_bitti_menu->active_in_hierarchy())) {
       result_.won = true;
       break;
     }
@@ -456,6 +539,11 @@ BotResult PlayerBot::play(float max_seconds) {
   run("stick 0 0");
   result_.seconds = time_;
   result_.log.push_back(fmt("end at %.1f, %.1f", player_->position().x, player_->position().z));
+  for (auto& slot : player_->get_component<aksiyon_kontrol>()->hotbar_slotlar)
+    if (slot && slot->slot_dolu) result_.log.push_back(fmt("  holds %.0f of kind %.0f", slot->item_sayisi, slot->item_id));
+  for (GameObject* r : items())
+      result_.log.push_back(r->name() + fmt(" lies at %.1f, %.1f, %.1f", r->position().x, r->position().y, r->position().z) +
+                            fmt(" (tried %.0f)", tries_[r]));
   for (GameObject* r : engine_.roots())
     if (r->tag() == "rakip")
       if (auto* e = r->get_component<rakip_kodu>(); e && !e->geberdi)

@@ -29,14 +29,18 @@ struct BotResult {
   int kills = 0;
   int enemies = 0;
   int throws = 0;
-  std::vector<std::string> log;  // one line per decision worth knowing about
+  float health_3s_after_wake = 100.0f;
+  std::vector<std::string> log;     // one line per decision worth knowing about
+  std::vector<std::string> script;  // the console commands it played, to replay in a window
 };
 
 class PlayerBot {
  public:
   explicit PlayerBot(LevelWorld& world);
-  // Plays the loaded level for at most `max_seconds` of game time.
-  BotResult play(float max_seconds);
+  // Plays the loaded level for at most `max_seconds` of game time. A bold player walks into each
+  // wake-up volume before fighting; a patient one first throws at every sleeper in sight. A
+  // fearless one stands its ground (against an enemy that never strikes).
+  BotResult play(float max_seconds, bool bold = false, bool fearless = false);
 
  private:
   void run(const std::string& line);
@@ -51,13 +55,16 @@ class PlayerBot {
   void select_slot(int i);
   void stick_towards(glm::vec3 world_dir);
   bool sees(glm::vec3 eye, GameObject& target, glm::vec3 at) const;
+  std::vector<GameObject*> items() const;
   bool pick_up_near();
   bool fight();
   void explore();
   int slot_with(std::initializer_list<int> kinds) const;
   glm::vec3 aim_point(rakip_kodu& e, int kind) const;
-  bool arc_clear(glm::vec3 from, glm::vec3 dir, glm::vec3 target, GameObject& at) const;
+  bool arc_clear(glm::vec3 from, glm::vec3 dir, float speed, glm::vec3 target, GameObject& at) const;
   bool throw_at(rakip_kodu& e, int slot, int kind);
+  bool throw_item(GameObject& at, glm::vec3 aim, glm::vec3 vel, int slot, int kind);
+  bool break_door();
 
   LevelWorld& world_;
   Engine& engine_;
@@ -68,6 +75,9 @@ class PlayerBot {
   float pitch_per_px_ = 0.208f;
   float time_ = 0.0f;
   float last_throw_ = -10.0f;
+  float first_wake_ = -1.0f;
+  bool bold_ = false;
+  bool fearless_ = false;
   Ref<GameObject> thrown_;  // the last throw, followed until it is gone
   glm::vec3 thrown_aim_{0.0f, -1e9f, 0.0f}, thrown_at_{0.0f};
   std::map<GameObject*, int> tries_;  // how often an item in reach was not picked up

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/sequence.h"
@@ -18,6 +20,27 @@ class TypeBuilder;
 struct CollisionInfo;
 struct TriggerInfo;
 struct ControllerHitInfo;
+
+// One address per type, to key caches by type without RTTI.
+template <class T>
+struct TypeKey {
+  static constexpr char key = 0;
+};
+
+// Per concrete component type: which types asked about so far it is (or derives from). A failed
+// dynamic_cast compares type names, which lookups by type on every frame can't afford.
+class KindCache {
+ public:
+  template <class T>
+  bool is(const Component* sample) const;
+
+ private:
+  struct Known {
+    const void* type;
+    bool yes;
+  };
+  mutable std::vector<Known> known_;
+};
 
 class Component : public HandleOwner {
  public:
@@ -39,6 +62,7 @@ class Component : public HandleOwner {
   GameObject& object() const { return *object_; }
   Engine& engine() const { return *engine_; }
   const std::string& type_name() const { return type_name_; }
+  const KindCache* kinds() const { return kinds_; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
@@ -73,11 +97,34 @@ class Component : public HandleOwner {
   bool live_enabled_ = false;  // on_enable has run without a matching on_disable
   bool destroyed_ = false;
   bool missing_references_ = false;
+  const KindCache* kinds_ = nullptr;  // its type's, from the registry
   bool has_update_ = true;       // its type has its own update
   bool has_late_update_ = true;  // ... and late update
   bool tracked_ = false;         // in the engine's lists
   bool start_queued_ = false;    // in the engine's list of starts to try
   uint64_t serial_ = 0;  // order of joining the world
 };
+
+template <class T>
+bool KindCache::is(const Component* sample) const {
+  const void* type = &TypeKey<T>::key;
+  for (const Known& k : known_)
+    if (k.type == type) return k.yes;
+  const bool yes = dynamic_cast<const T*>(sample) != nullptr;
+  known_.push_back({type, yes});
+  return yes;
+}
+
+// dynamic_cast<T*>(c) for a component, answered from its type's cache after the first time.
+template <class T>
+T* component_cast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    if (!c) return nullptr;
+    if (!c->kinds()) return dynamic_cast<T*>(c);
+    return c->kinds()->template is<T>(c) ? static_cast<T*>(c) : nullptr;
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 }  // namespace ef

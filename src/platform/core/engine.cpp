@@ -12,6 +12,7 @@
 namespace ef {
 
 namespace {
+constexpr size_t kPendingRoom = 64;
 // Objects and components share the scheduler; keep their owner keys apart.
 Handle object_owner_key(Handle h) { return {h.index | 0x80000000u, h.generation}; }
 }  // namespace
@@ -23,7 +24,7 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
       scenes_(std::make_unique<SceneManager>(*this)) {
   destroy_scratch_.reserve(256);
-  pending_destroy_.reserve(64);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
+  pending_destroy_.reserve(kPendingRoom);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
 }
 
 Engine::~Engine() {
@@ -61,6 +62,7 @@ Component* Engine::add_component_detached(GameObject& obj, const std::string& ty
   c->object_ = &obj;
   c->engine_ = this;
   c->type_name_ = type_name;
+  c->kinds_ = t->kinds;
   c->has_update_ = t->has_update;
   c->has_late_update_ = t->has_late_update;
   c->handle_table = &component_handles_;
@@ -108,8 +110,11 @@ std::vector<Ref<GameObject>> Engine::take_moved() {
 void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
   out.clear();
   out.swap(moved_);
-  for (auto& r : out)
-    if (GameObject* o = r.get()) o->in_moved_list_ = o->subtree_in_moved_list_ = false;
+  if (++moved_epoch_ == 0) {
+    // Wrapped (after billions of takes): an old mark could now read as current, so clear them all.
+    for (auto& o : objects_) o->listed_epoch_ = o->subtree_listed_epoch_ = 0;
+    moved_epoch_ = 1;
+  }
 }
 
 void Engine::track(Component* c) {
@@ -433,6 +438,28 @@ void Engine::flush_prefs() {
   prefs_retry_at_ = time_.unscaled_time + prefs_retry_delay_;
 }
 
+void Engine::trim() {
+  trim_requested_ = false;
+  objects_.shrink_to_fit();
+  roots_.shrink_to_fit();
+  components_.shrink_to_fit();
+  updaters_.shrink_to_fit();
+  late_updaters_.shrink_to_fit();
+  pending_starts_.shrink_to_fit();
+  for (auto& list : type_lists_) list->items.shrink_to_fit();
+  if (pending_destroy_.empty() && pending_destroy_.capacity() > kPendingRoom) {
+    pending_destroy_ = {};
+    pending_destroy_.reserve(kPendingRoom);
+  }
+  std::erase_if(moved_, [](const Ref<GameObject>& r) { return !r; });
+  moved_.shrink_to_fit();
+  object_handles_.trim();
+  component_handles_.trim();
+  scheduler_.trim();
+  poses_.trim();
+  for (auto* s : systems_) s->trim();
+}
+
 void Engine::drop_untracked() {
   auto gone = [](const Component* c) { return !c->tracked_; };
   std::erase_if(components_, gone);
@@ -504,6 +531,7 @@ void Engine::frame(float unscaled_dt) {
 
   // 6. end of frame
   flush_destroys();
+  if (trim_requested_) trim();
   scenes_->process_pending();
   flush_prefs();
   in_frame_ = false;

@@ -86,12 +86,14 @@ class Engine {
   // Objects whose transform changed (each listed once) since the physics layer last took them;
   // kept only while a system asks for them, so nothing piles up without one.
   void note_moved(GameObject& obj) {
-    if (!track_moves_ || obj.in_moved_list_) return;
-    obj.in_moved_list_ = true;
+    if (!track_moves_ || obj.listed_epoch_ == moved_epoch_) return;
+    obj.listed_epoch_ = moved_epoch_;
     moved_.push_back(&obj);
   }
   void set_track_moves(bool on) { track_moves_ = on; }
   bool tracking_moves() const { return track_moves_; }
+  // Objects carry the epoch they were listed in, so taking the list need not visit them.
+  uint32_t moved_epoch() const { return moved_epoch_; }
   std::vector<Ref<GameObject>> take_moved();
   // The same into `out`, whose storage the engine keeps for the next ones: no allocation.
   void take_moved(std::vector<Ref<GameObject>>& out);
@@ -136,7 +138,7 @@ class Engine {
     for (const TypeList* list : lists_for<T>())
       for (Component* c : list->items)
         if (!c->destroyed_) {
-          if (c->serial_ < best_serial) best = dynamic_cast<T*>(c), best_serial = c->serial_;
+          if (c->serial_ < best_serial) best = static_cast<T*>(c), best_serial = c->serial_;
           break;
         }
     return best;
@@ -154,12 +156,17 @@ class Engine {
     const auto& lists = lists_for<T>();
     for (const TypeList* list : lists)
       for (Component* c : list->items)
-        if (!c->destroyed_) out.push_back(dynamic_cast<T*>(c));
+        if (!c->destroyed_) out.push_back(static_cast<T*>(c));
     if (lists.size() > 1)
       std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->serial_ < b->serial_; });
   }
   const HandleTable& object_handles() const { return object_handles_; }
   size_t object_count() const { return objects_.size(); }
+
+  // At the end of this frame, once its destroys are done, every container sized for the
+  // largest crowd so far shrinks to what is live, and the systems do the same (a cleared wave).
+  // The next crowd grows them again; steady frames in between allocate as before.
+  void request_trim() { trim_requested_ = true; }
 
   // One whole frame with the given real frame time.
   void frame(float unscaled_dt);
@@ -217,6 +224,7 @@ class Engine {
   // Frees the objects of a collected subtree; their handles must be gone already.
   void free_objects(const std::vector<GameObject*>& all);
   void flush_prefs();
+  void trim();
 
   EngineConfig config_;
   PrefsStore& prefs_;
@@ -239,7 +247,8 @@ class Engine {
   // Enabled since they last were tried and not started yet.
   std::vector<Component*> pending_starts_;
 
-  // One list per concrete component type; a query for T caches which lists hold a T.
+  // One list per concrete component type; a query for T caches which lists hold a T, so their
+  // members are cast to T without a check.
   struct TypeList {
     std::type_index type;
     std::vector<Component*> items;
@@ -284,10 +293,12 @@ class Engine {
   uint64_t transform_changes_ = 0;
   std::vector<Ref<GameObject>> moved_;
   bool track_moves_ = false;
+  uint32_t moved_epoch_ = 1;  // never 0, which no object is listed in
   float physics_accumulator_ = 0.0f;
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
   double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing
   bool in_frame_ = false;
+  bool trim_requested_ = false;
 };
 
 }  // namespace ef

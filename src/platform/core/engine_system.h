@@ -17,6 +17,8 @@ class EngineSystem {
   virtual void hierarchy_changed(GameObject& obj) {}
   // Every object of the unloaded scene is about to go.
   virtual void scene_unloading() {}
+  // A crowd is gone (Engine::request_trim): hand back storage sized for it.
+  virtual void trim() {}
 };
 
 }  // namespace ef

@@ -82,20 +82,20 @@ class GameObject : public HandleOwner {
   template <class T>
   T* get_component() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroyed_) return t;
     return nullptr;
   }
   // Calls f(T&) for each live component of type T, without building a list.
   template <class T, class F>
   void for_each_component(F&& f) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) f(*t);
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroyed_) f(*t);
   }
   template <class T>
   std::vector<T*> get_components() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = component_cast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
   template <class T>
@@ -135,33 +135,35 @@ class GameObject : public HandleOwner {
   }
   void refresh_world() const;
   void touch_transform();
-  void invalidate_world();
+  void invalidate_world(bool tracking, uint32_t epoch);
   void refresh_active_in_hierarchy();
   void forget_noted_subtrees();
   void detach_from_parent();
 
-  Engine* engine_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
+  // What a transform change reads of each descendant comes first, on one cache line.
+  std::vector<GameObject*> children_;
+  // Listed in the engine's moved objects while this equals its listing epoch (a take starts a new one).
+  uint32_t listed_epoch_ = 0;
+  uint32_t subtree_listed_epoch_ = 0;  // ... and so is every descendant
+  // Invariant: a stale object's descendants are stale too, so a change stops at one already stale.
+  mutable bool world_dirty_ = true;
+  bool attached_ = false;  // part of the live world (a staged load is not yet)
   bool active_ = true;
   bool active_in_hierarchy_ = true;  // kept as this object and its ancestors are shown and hidden
+  Engine* engine_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  uint64_t change_stamp_ = 0;  // engine-wide count at this object's last own change
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1, 0, 0, 0};
   glm::vec3 local_scale_{1.0f};
-  uint64_t change_stamp_ = 0;  // engine-wide count at this object's last own change
-  // Invariant: a stale object's descendants are stale too, so a change stops at one already stale.
-  mutable bool world_dirty_ = true;
   mutable WorldPose world_;
-  bool in_moved_list_ = false;  // listed in the engine's moved objects since they were last taken
-  bool subtree_in_moved_list_ = false;  // ... and so is every descendant
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
   bool persistent_ = false;
-  bool attached_ = false;  // part of the live world (a staged load is not yet)
   uint32_t scene_id_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,7 +31,7 @@ Handle HandleTable::add(void* target) {
     free_.pop_back();
   } else {
     index = static_cast<uint32_t>(slots_.size());
-    slots_.push_back({});
+    slots_.push_back({nullptr, fresh_generation_});
     // Every slot can be free at once: room for that now means remove() never allocates.
     if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
   }
@@ -45,6 +46,21 @@ void HandleTable::remove(Handle h) {
   // Skip 0 on wrap-around so no handle ever matches a stale slot by accident.
   if (++s.generation == 0) s.generation = 1;
   free_.push_back(h.index);
+}
+
+void HandleTable::trim() {
+  while (!slots_.empty() && !slots_.back().target) {
+    fresh_generation_ = std::max(fresh_generation_, slots_.back().generation);
+    slots_.pop_back();
+  }
+  slots_.shrink_to_fit();
+  // The free list again, lowest index taken first, so live slots stay packed at the front and
+  // the next trim finds the end free.
+  std::vector<uint32_t> free;
+  free.reserve(slots_.capacity());
+  for (uint32_t i = static_cast<uint32_t>(slots_.size()); i-- > 0;)
+    if (!slots_[i].target) free.push_back(i);
+  free_.swap(free);
 }
 
 }  // namespace ef

@@ -30,6 +30,10 @@ class HandleTable {
     return s.generation == h.generation ? s.target : nullptr;
   }
   size_t live_count() const { return slots_.size() - free_.size(); }
+  // Hands back the room of free slots at the end (the objects of a crowd that is gone). Slots
+  // made there later start past every generation dropped, so a stale handle never matches one.
+  void trim();
+  size_t slot_count() const { return slots_.size(); }
 
  private:
   struct Slot {
@@ -38,6 +42,7 @@ class HandleTable {
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
+  uint32_t fresh_generation_ = 1;  // of slots made at the end
 };
 
 class GameObject;

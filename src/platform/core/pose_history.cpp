@@ -13,6 +13,11 @@ void PoseHistory::begin_step() {
   live_ = 0;
 }
 
+void PoseHistory::trim() {
+  std::erase_if(moved_, [](const auto& kv) { return !kv.second.object; });
+  moved_.rehash(0);
+}
+
 void PoseHistory::stepped(const GameObject& obj, glm::vec3 from_position, glm::quat from_rotation) {
   Entry& e = moved_[&obj];
   if (e.step != step_ || !e.object) ++live_;

@@ -29,6 +29,8 @@ class PoseHistory {
   // The drawn matrix of `obj` itself when the last step moved it; false otherwise (then it is
   // its parent's drawn matrix times its local one).
   bool drawn_matrix(const GameObject& obj, float alpha, glm::mat4& out) const;
+  // Drops the entries of objects that are gone and the buckets kept for them.
+  void trim();
 
  private:
   struct Entry {

@@ -1,6 +1,7 @@
 #include "platform/core/sequence.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace ef {
 
@@ -122,6 +123,24 @@ void Scheduler::step(float scaled_dt, uint64_t frame) {
   }
   --stepping_;
   if (stepping_ == 0) sweep();
+}
+
+namespace {
+template <class T>
+void shrink_to(std::vector<T>& v, size_t room) {
+  if (v.capacity() <= std::max(room, v.size())) return;
+  std::vector<T> kept;
+  kept.reserve(std::max(room, v.size()));
+  std::move(v.begin(), v.end(), std::back_inserter(kept));
+  v.swap(kept);
+}
+}  // namespace
+
+void Scheduler::trim() {
+  if (stepping_ > 0) return;
+  sweep();
+  shrink_to(sequences_, kRoom);
+  shrink_to(calls_, kRoom);
 }
 
 void Scheduler::sweep() {

@@ -94,8 +94,8 @@ class Scheduler {
  public:
   // Room for a level's worth of sequences and delayed calls, so a busy frame does not grow them.
   Scheduler() {
-    sequences_.reserve(64);
-    calls_.reserve(64);
+    sequences_.reserve(kRoom);
+    calls_.reserve(kRoom);
   }
   ~Scheduler();
   void start(Handle owner, Sequence seq, uint64_t frame);
@@ -106,6 +106,8 @@ class Scheduler {
   size_t running() const { return sequences_.size() + calls_.size(); }
   FrameCache& frames() { return frames_; }
   size_t running_for(Handle owner) const;
+  // Back to the level's room once a crowd's sequences and calls are over. Not while stepping.
+  void trim();
 
  private:
   struct Running {
@@ -120,6 +122,7 @@ class Scheduler {
     std::function<void()> fn;
     bool cancelled = false;
   };
+  static constexpr size_t kRoom = 64;
   void resume(Sequence::handle_type h, uint64_t frame);
   void sweep();
   FrameCache frames_;  // first: outlives the frames destroyed below

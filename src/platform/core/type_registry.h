@@ -47,6 +47,7 @@ struct ComponentType {
   // Whether the type has its own update / late update: the frame calls only those that do.
   bool has_update = true;
   bool has_late_update = true;
+  const KindCache* kinds = nullptr;  // one per registration, so a name bound again starts afresh
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   const FieldInfo* field(const std::string& n) const;
@@ -292,6 +293,7 @@ class TypeRegistry {
     auto& t = types_[name];
     t.name = name;
     t.create = [] { return std::make_unique<C>(); };
+    t.kinds = kind_caches_.emplace_back(std::make_unique<KindCache>()).get();
     // Naming a member the type does not declare finds Component's, whose pointer type says so.
     t.has_update = !std::is_same_v<decltype(&C::update), void (Component::*)()>;
     t.has_late_update = !std::is_same_v<decltype(&C::late_update), void (Component::*)()>;
@@ -311,6 +313,7 @@ class TypeRegistry {
 
  private:
   std::map<std::string, ComponentType> types_;
+  std::vector<std::unique_ptr<KindCache>> kind_caches_;  // live components of a replaced type still use theirs
 };
 
 }  // namespace ef

@@ -1,11 +1,13 @@
 #include "platform/nav/nav_bake_cache.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace ef::nav {
@@ -31,6 +33,22 @@ std::string safe_name(const std::string& name) {
 template <class T>
 void put(std::string& s, T v) {
   s.append(reinterpret_cast<const char*>(&v), sizeof(v));
+}
+
+// A run killed between writing its temporary file and the rename leaves "<scene>.nav.tmp<pid>"
+// behind; nothing else would ever remove it. Only files of processes that are gone are taken.
+void sweep_orphans(const std::filesystem::path& dir, const std::string& prefix) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string f = it->path().filename().string();
+    if (f.size() <= prefix.size() || f.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = f.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid() || (pid > 0 && ::kill(pid, 0) == 0) || (pid > 0 && errno == EPERM)) continue;
+    std::error_code rm;
+    std::filesystem::remove(it->path(), rm);
+  }
 }
 
 }  // namespace
@@ -66,6 +84,7 @@ bool NavBakeCache::write(const std::string& name, uint64_t key, const std::strin
   doc += tiles;
   put(doc, fnv(tiles.data(), tiles.size()));
   const std::filesystem::path target = file_for(name);
+  sweep_orphans(dir_, target.filename().string() + ".tmp");
   // Unique per process, so two runs baking the same scene do not write into one file.
   const std::filesystem::path tmp = target.string() + ".tmp" + std::to_string(::getpid());
   {

@@ -80,6 +80,21 @@ void ContactTracker::push_capped(std::vector<T>& out, const T& value, std::uint3
     out.push_back(value);
 }
 
+void ContactTracker::trim()
+{
+    touching_.shrink_to_fit();
+    overlapping_.shrink_to_fit();
+    enters_.shrink_to_fit();
+    trigger_enters_.shrink_to_fit();
+    trigger_stays_.shrink_to_fit();
+    trigger_exits_.shrink_to_fit();
+    touches_ = {};
+    now_ = {};
+    overlaps_ = {};
+    candidates_ = {};
+    found_ = {};
+}
+
 void ContactTracker::clear_events()
 {
     enters_.clear();

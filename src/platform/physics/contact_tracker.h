@@ -22,6 +22,8 @@ public:
     // the one at impact, not after the solver.
     void snapshot_velocities(WorldState& state);
     void collect(WorldState& state);
+    // Lists shrink to what they hold; scratch is freed.
+    void trim();
 
     const std::vector<CollisionEvent>& collision_enters() const { return enters_; }
     const std::vector<TriggerEvent>& trigger_enters() const { return trigger_enters_; }

@@ -45,6 +45,12 @@ void PhysicsWorld::step(float dt)
     impl_->tracker.collect(impl_->state);
 }
 
+void PhysicsWorld::trim()
+{
+    impl_->state.trim();
+    impl_->tracker.trim();
+}
+
 void PhysicsWorld::set_gravity(const glm::vec3& gravity) { impl_->state.set_gravity(gravity); }
 glm::vec3 PhysicsWorld::gravity() const { return impl_->state.gravity; }
 void PhysicsWorld::set_queries_hit_triggers(bool hit) { impl_->state.queries_hit_triggers = hit; }

@@ -57,6 +57,9 @@ public:
     bool layers_collide(std::uint32_t a, std::uint32_t b) const;
     void set_layer_matrix(const LayerMatrix& matrix);
     const LayerMatrix& layer_matrix() const;
+    // Between steps, after many bodies went: hands back the room the solver, the pair cache
+    // and the contact lists kept for them. Pairs and contacts that remain carry over as they are.
+    void trim();
 
     // --- bodies ----------------------------------------------------------
     // The body origin is its centre of mass; its colliders are placed

@@ -117,7 +117,13 @@ WorldState::WorldState(const PhysicsSettings& settings)
       queries_hit_triggers(settings.queries_hit_triggers),
       max_events(settings.max_events_per_step)
 {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are built and touched whole at start (4096 of each by default: 4 MB resident).
+    // A level holds a few dozen manifolds and pairs at a time (30 in the arcade at wave 20); past
+    // the pool, Bullet takes more from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     pairs_ = std::make_unique<PairCache>();
     broadphase_ = std::make_unique<btDbvtBroadphase>(pairs_.get());
@@ -129,6 +135,44 @@ WorldState::WorldState(const PhysicsSettings& settings)
     pending_groups_.reserve(512);
     attached_bodies_.reserve(512);
     world_->setGravity(to_bt(gravity));
+}
+
+namespace {
+// Pairs the broadphase already accepted: copied as they are, whatever the filter says now.
+struct PassAll final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return true; }
+};
+}  // namespace
+
+void WorldState::trim()
+{
+    // The solver's pools are per step; a fresh solver starts with none (warm starting lives in
+    // the manifolds, not here).
+    auto solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_->setConstraintSolver(solver.get());
+    solver_ = std::move(solver);
+    static_cast<StepWorld&>(*world_).trim();
+
+    // The pair cache keeps room (and a hash table) for its most pairs ever: a fresh cache takes
+    // the live pairs over in their order, each with its collision algorithm and so its contacts.
+    auto* old = static_cast<btHashedOverlappingPairCache*>(broadphase_->m_paircache);
+    btBroadphasePairArray& pairs = old->getOverlappingPairArray();
+    auto* fresh = new btHashedOverlappingPairCache();
+    PassAll pass_all;
+    fresh->setOverlapFilterCallback(&pass_all);
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& p = pairs[i];
+        btBroadphasePair* q = fresh->addOverlappingPair(p.m_pProxy0, p.m_pProxy1);
+        q->m_algorithm = p.m_algorithm;
+        q->m_internalInfo1 = p.m_internalInfo1;
+        q->m_internalTmpValue = p.m_internalTmpValue;
+        p.m_algorithm = nullptr;
+    }
+    fresh->setOverlapFilterCallback(old->getOverlapFilterCallback());
+    broadphase_->m_paircache = fresh;
+    delete old;
+
+    solids_scratch_ = {};
 }
 
 WorldState::~WorldState()

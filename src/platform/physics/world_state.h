@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/layer_matrix.h"
@@ -27,6 +28,12 @@ public:
         for (int i = 0; i < m_predictiveManifolds.size(); ++i)
             if (m_predictiveManifolds[i] == m) return true;
         return false;
+    }
+    // Per-step lists, refilled by every step: their room goes between steps.
+    void trim()
+    {
+        m_sortedConstraints.clear();
+        m_islandManager->getUnionFind().Free();
     }
     // Sleeping and static objects keep their boxes (whoever moves one refits it at once), and
     // groups keep theirs padded (WorldState::refit_group).
@@ -87,6 +94,8 @@ public:
     void sync_attachments(const BodyRecord& body, bool bounds_now = true);
     void sync_all_attachments();
     void readd_everything();
+    // See PhysicsWorld::trim.
+    void trim();
     void set_gravity(const glm::vec3& g);
     void wake_around(const btCollisionObject& object);
     void update_aabb(btCollisionObject& object);

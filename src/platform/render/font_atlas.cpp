@@ -62,7 +62,12 @@ bool FontAtlas::load(const std::filesystem::path& ttf, std::string& error) {
         error = "cannot open font " + ttf.string();
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), {});
+    // Read at its size: grown by doubling, the buffer kept up to twice the file for the whole run.
+    std::vector<unsigned char> data(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+        error = "cannot read font " + ttf.string();
+        return false;
+    }
     if (!load_bytes(std::move(data), error)) {
         error = "not a usable TrueType font: " + ttf.string() + ": " + error;
         return false;
@@ -125,12 +130,15 @@ FontAtlas::BakedFont FontAtlas::bake(int bake_size) const {
 
     // Small sizes get 2x horizontal oversampling for smoother stems.
     const unsigned oversample = bake_size <= 32 ? 2 : 1;
-    // Each side is tried by packing the glyph boxes alone; only the side they fit is rasterised
-    // (packing and drawing in one call drew every glyph again for each side that was too small).
+    // Each size is tried by packing the glyph boxes alone; only the size they fit is rasterised
+    // (packing and drawing in one call drew every glyph again for each size that was too small).
+    // Half-height steps between the squares: the texture is the only copy kept, so its area is
+    // what the atlas costs.
     std::vector<stbrp_rect> rects(code_points.size());
-    for (int side = 256; side <= 4096; side *= 2) {
+    for (int step = 0; step < 9; ++step) {
+        const int width = 256 << ((step + 1) / 2), height = 256 << (step / 2);
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, nullptr, side, side, 0, 1, nullptr)) break;
+        if (!stbtt_PackBegin(&pc, nullptr, width, height, 0, 1, nullptr)) break;
         stbtt_PackSetOversampling(&pc, oversample, 1);
         const int n = stbtt_PackFontRangesGatherRects(&pc, &face_->info, &range, 1, rects.data());
         stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
@@ -140,12 +148,13 @@ FontAtlas::BakedFont FontAtlas::bake(int bake_size) const {
             stbtt_PackEnd(&pc);
             continue;
         }
-        std::vector<std::uint8_t> pixels(static_cast<size_t>(side) * side, 0);
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height, 0);
         pc.pixels = pixels.data();
         const int ok = stbtt_PackFontRangesRenderIntoRects(&pc, &face_->info, &range, 1, rects.data());
         stbtt_PackEnd(&pc);
         if (!ok) continue;
-        bf.width = bf.height = side;
+        bf.width = width;
+        bf.height = height;
         bf.alpha = std::move(pixels);
         break;
     }

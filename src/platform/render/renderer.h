@@ -19,7 +19,8 @@ namespace ef {
 struct RendererConfig {
     std::filesystem::path font_regular;  // e.g. assets/fonts/DejaVuSans.ttf
     std::filesystem::path font_bold;     // optional; bold text falls back to regular
-    int shadow_map_size = 1536;
+    // Three maps of this side (the still casters', and two that frames with movers take in turn).
+    int shadow_map_size = 1216;
     // Told one line per font file that could not be used (the built-in face stands in).
     std::function<void(const std::string&)> warn;
 };
@@ -44,6 +45,10 @@ public:
     // Over the 3D picture at full window resolution, in list order.
     void draw_ui(const UiDrawList& list);
     void end_frame();
+    // Builds and checks the shader programs create() leaves for first use (the mesh variants with
+    // every feature and with none, particles, the view model), so a shader the driver refuses
+    // still shows at start. Call once, after the first picture: that picture needs none of them.
+    bool finish_setup(std::string& error);
     // Waits until the GPU has drawn everything issued (for measuring, never in play).
     void finish();
 

@@ -35,13 +35,14 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
-    if (!mesh_programs_.init(api, error) ||
-        !depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
+    api_ = api;
+    mesh_programs_.init(api);
+    if (!depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
         !shadow_program_.build(api, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
-        !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-        !particle_program_.build(api, shaders::kParticleVertex, shaders::kParticleFragment, error))
+        !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error))
         return false;
-    if (!still_map_.create(shadow_map_size) || !frame_map_.create(shadow_map_size)) {
+    if (!still_map_.create(shadow_map_size) || !frame_maps_[0].map.create(shadow_map_size) ||
+        !frame_maps_[1].map.create(shadow_map_size)) {
         error = "shadow map framebuffer incomplete";
         return false;
     }
@@ -163,7 +164,8 @@ bool ScenePass::light_space_bounds(const glm::mat4& light_view, Pick&& pick, Bou
 }
 
 void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
-    shadow_map_in_use_ = nullptr;
+    shadow_in_use_ = {};
+    ++shadow_frame_;
     if (!shadows_on_) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -173,16 +175,18 @@ void ScenePass::draw_shadows(const SceneView& view, FrameStats& stats) {
     glPolygonOffset(1.5f, 3.0f);
     shadow_program_.use();
     const glm::vec3 dir = glm::normalize(view.sun.direction);
+    still_redrawn_ = false;
     if (still_changed_ || !still_valid_ || dir != still_light_dir_) draw_still_shadows(view, stats);
     int moving = 0;
     for (const Group& g : groups_) moving += g.moving_casters;
     if (moving > 0) draw_moving_shadows(view, stats);
-    else if (still_any_) shadow_map_in_use_ = &still_map_;
+    else if (still_any_) shadow_in_use_ = {&still_map_, still_view_proj_, still_bias_, 0.0f};
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
-    frame_holds_still_ = false;
+    for (FrameMap& f : frame_maps_) f.holds_still = f.over_still = false;
+    still_redrawn_ = true;
     still_light_dir_ = glm::normalize(view.sun.direction);
     const glm::mat4 light_view = ShadowMap::light_view(still_light_dir_);
     Bounds b;
@@ -208,24 +212,25 @@ void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
 }
 
 void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
+    FrameMap& target = frame_maps_[frame_next_];
+    const FrameMap& previous = frame_maps_[1 - frame_next_];
+    frame_next_ = 1 - frame_next_;
     if (still_any_) {
-        // Over a copy of the still map, in its frame: one map to sample, four taps a pixel.
-        frame_view_proj_ = still_view_proj_;
-        frame_bias_ = still_bias_;
-        frame_fade_ = 0.0f;
-        restore_still_copy();
-        frame_map_.begin(false);
+        // Over a copy of the still map, in its frame: one map to sample, one tap a pixel.
+        target.drawn = {&target.map, still_view_proj_, still_bias_, 0.0f};
+        target.over_still = true;
+        restore_still_copy(target);
+        target.map.begin(false);
     } else {
         // Nothing has settled yet (a level's first frames): everything near the camera, as it moves.
-        frame_view_proj_ = frame_map_.fit(view.camera, view.sun.direction, view.sun.shadow_distance);
         const float radius = view.sun.shadow_distance * 0.6f;
-        const float texel_m = 2.0f * radius / static_cast<float>(frame_map_.size());
-        frame_bias_ = glm::vec2(1.35f, 4.5f) * texel_m / (4.5f * radius);
-        frame_fade_ = 0.15f;
-        frame_holds_still_ = false;
-        frame_map_.begin();
+        const float texel_m = 2.0f * radius / static_cast<float>(target.map.size());
+        target.drawn = {&target.map, target.map.fit(view.camera, view.sun.direction, view.sun.shadow_distance),
+                        glm::vec2(1.35f, 4.5f) * texel_m / (4.5f * radius), 0.15f};
+        target.over_still = target.holds_still = false;
+        target.map.begin();
     }
-    shadow_program_.set("u_light_view_proj", frame_view_proj_);
+    shadow_program_.set("u_light_view_proj", target.drawn.view_proj);
     for (const Group& g : groups_) {
         if (g.moving_casters == 0) continue;
         const GpuMesh& mesh = *shadow_meshes_[static_cast<int>(g.mesh)];
@@ -233,17 +238,23 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
         ++stats.draw_calls;
         stats.triangles += g.moving_casters * mesh.index_count() / 3;
     }
-    shadow_map_in_use_ = &frame_map_;
+    target.frame = shadow_frame_;
+    // Reading the map drawn last frame lets a CPU rasteriser draw this one while the lit pass is
+    // still being set up, instead of finishing it first; moving shadows trail their casters by a
+    // frame. Only while both lie over the same still map: a level's first frames, and any frame
+    // whose still set changed, read their own.
+    const bool lagged = target.over_still && previous.over_still && !still_redrawn_ && previous.frame + 1 == shadow_frame_;
+    shadow_in_use_ = lagged ? previous.drawn : target.drawn;
 }
 
-void ScenePass::restore_still_copy() {
-    if (!frame_holds_still_) {
-        frame_map_.copy_from(still_map_);
+void ScenePass::restore_still_copy(FrameMap& f) {
+    if (!f.holds_still) {
+        f.map.copy_from(still_map_);
     } else {
-        for (const glm::ivec4& r : mover_rects_) frame_map_.copy_rect_from(still_map_, r);
+        for (const glm::ivec4& r : f.mover_rects) f.map.copy_rect_from(still_map_, r);
     }
     // This frame's movers, in map texels with a margin for rasterisation at their edges.
-    mover_rects_.clear();
+    f.mover_rects.clear();
     const int size = still_map_.size();
     long area = 0;
     for (const Group& g : groups_) {
@@ -264,20 +275,19 @@ void ScenePass::restore_still_copy() {
                                std::clamp(static_cast<int>(std::ceil(hi.y * size)) + 2, 0, size));
             if (r.z <= r.x || r.w <= r.y) continue;
             area += static_cast<long>(r.z - r.x) * (r.w - r.y);
-            mover_rects_.push_back(r);
+            f.mover_rects.push_back(r);
         }
     }
-    // Past a quarter of the map or many pieces, one whole copy next frame is cheaper.
-    frame_holds_still_ = mover_rects_.size() <= 256 && area <= static_cast<long>(size) * size / 4;
+    // Past a quarter of the map or many pieces, one whole copy next time is cheaper.
+    f.holds_still = f.mover_rects.size() <= 256 && area <= static_cast<long>(size) * size / 4;
 }
 
 void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm::mat4& view_proj) const {
     set_sky_uniforms(p, view);
     p.set("u_view_proj", view_proj);
-    const bool from_still = shadow_map_in_use_ == &still_map_;
-    p.set("u_shadow_view_proj", from_still ? still_view_proj_ : frame_view_proj_);
-    p.set("u_shadow_fade", from_still ? 0.0f : frame_fade_);
-    p.set("u_shadow_bias", from_still ? still_bias_ : frame_bias_);
+    p.set("u_shadow_view_proj", shadow_in_use_.view_proj);
+    p.set("u_shadow_fade", shadow_in_use_.fade);
+    p.set("u_shadow_bias", shadow_in_use_.bias);
     p.set("u_amb_sky", to_linear(view.ambient_sky));
     p.set("u_amb_ground", to_linear(view.ambient_ground));
     p.set("u_cam_pos", view.camera.position);
@@ -335,10 +345,10 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
 
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    const unsigned features = (shadow_map_in_use_ ? MeshPrograms::kShadowed : 0u) |
+    const unsigned features = (shadow_in_use_.map ? MeshPrograms::kShadowed : 0u) |
                               (view.fog.enabled ? MeshPrograms::kFogged : 0u);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_map_in_use_ ? shadow_map_in_use_->texture() : still_map_.texture());
+    glBindTexture(GL_TEXTURE_2D, shadow_in_use_.map ? shadow_in_use_.map->texture() : still_map_.texture());
     glActiveTexture(GL_TEXTURE0);
     // Untextured groups first, then textured ones: one variant each, its uniforms set once.
     for (const bool textured : {false, true}) {
@@ -347,7 +357,7 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
         for (const Group& g : groups_) {
             if ((g.texture != 0) != textured || g.visible_count == 0) continue;
             if (!program) {
-                std::string error;  // init built the variants that bracket this one; none fails here
+                std::string error;  // finish_setup checked the variants that bracket this one
                 program = mesh_programs_.get(features | (textured ? MeshPrograms::kTextured : 0u), error);
                 if (!program) break;
                 program->use();
@@ -382,10 +392,17 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
     glBindVertexArray(0);
 }
 
+bool ScenePass::finish_setup(std::string& error) {
+    return mesh_programs_.check(error) &&
+           particle_program_.ensure(api_, shaders::kParticleVertex, shaders::kParticleFragment, error);
+}
+
 void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
                                FrameStats& stats) {
     const auto& ps = view.particles;
     if (ps.empty()) return;
+    std::string error;  // a failure was told by finish_setup; the sprites are left out then
+    if (!particle_program_.ensure(api_, shaders::kParticleVertex, shaders::kParticleFragment, error)) return;
     const glm::vec3 fwd = view.camera.forward();
     const glm::vec3 eye = view.camera.position;
     // Alpha sprites back to front, then additive ones (order-free) in texture runs.

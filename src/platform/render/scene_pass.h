@@ -24,7 +24,10 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
+    // Builds what nearly every picture needs; the rest is built on first use.
     bool init(GlApi api, int shadow_map_size, std::string& error);
+    // Builds and checks the programs init left for first use.
+    bool finish_setup(std::string& error);
     // `bind_target` rebinds the colour target after the shadow pass.
     template <typename BindTarget>
     void draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats,
@@ -60,8 +63,6 @@ private:
     void draw_shadows(const SceneView& view, FrameStats& stats);
     void draw_still_shadows(const SceneView& view, FrameStats& stats);
     void draw_moving_shadows(const SceneView& view, FrameStats& stats);
-    // Brings the frame map back to the still map (whole, or only where last frame's movers drew).
-    void restore_still_copy();
     void draw_group(const Group& g, FrameStats& stats);
     // Kinds laid into the depth pre-pass: few triangles over much of the screen.
     static bool depth_first(MeshKind kind);
@@ -75,16 +76,41 @@ private:
     template <typename Pick>
     bool light_space_bounds(const glm::mat4& light_view, Pick&& pick, Bounds& out) const;
 
+    GlApi api_ = GlApi::Core33;
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
     // Coarse outlines for the shadow maps: a texel there is a few centimetres wide.
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> shadow_meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
+    // A shadow map with what the mesh shader needs to read it.
+    struct ShadowSource {
+        const ShadowMap* map = nullptr;
+        glm::mat4 view_proj{1.0f};
+        glm::vec2 bias{0.0f};  // depth units: flat, added at grazing light
+        float fade = 0.0f;     // edge fade of a camera-fitted map
+    };
+    // The still map with the moving casters drawn over a copy of it. Two take turns, so a frame can
+    // read the one drawn the frame before while it draws the other.
+    struct FrameMap {
+        ShadowMap map;
+        ShadowSource drawn;
+        bool over_still = false;  // drawn over the still map (not fitted to the camera)
+        // Holds the still map plus the movers whose texels `mover_rects` lists: restoring those is
+        // enough to draw over it again (the whole map is copied otherwise).
+        bool holds_still = false;
+        std::vector<glm::ivec4> mover_rects;
+        std::uint64_t frame = 0;  // the shadow frame that drew it (0: never)
+    };
+    // Brings a frame map back to the still map (whole, or only where its movers drew).
+    void restore_still_copy(FrameMap& f);
     // Still casters are drawn into their own map when that set changes; each frame with moving
-    // casters copies it and draws them over the copy.
-    ShadowMap still_map_, frame_map_;
-    const ShadowMap* shadow_map_in_use_ = nullptr;
+    // casters copies it into a frame map and draws them over the copy.
+    ShadowMap still_map_;
+    std::array<FrameMap, 2> frame_maps_;
+    int frame_next_ = 0;
+    std::uint64_t shadow_frame_ = 0;
+    ShadowSource shadow_in_use_;
     StillTracker still_;
     unsigned instance_buffer_ = 0, empty_vao_ = 0;
     unsigned particle_vao_ = 0, particle_corner_vbo_ = 0, particle_instance_vbo_ = 0;
@@ -94,15 +120,10 @@ private:
     std::vector<std::uint8_t> caster_class_;  // per item: 0 still caster, 1 moving caster, 2 none
     std::vector<std::size_t> particle_order_;
     std::vector<ParticleInstance> particle_data_;
-    glm::mat4 still_view_proj_{1.0f}, frame_view_proj_{1.0f};
-    glm::vec2 still_bias_{0.0f}, frame_bias_{0.0f};  // depth units: flat, added at grazing light
-    float frame_fade_ = 0.0f;                        // edge fade of a camera-fitted map
+    glm::mat4 still_view_proj_{1.0f};
+    glm::vec2 still_bias_{0.0f};
     glm::vec3 still_light_dir_{0.0f};
-    bool still_valid_ = false, still_any_ = false, still_changed_ = false, shadows_on_ = false;
-    // The frame map holds the still map plus last frame's movers, whose texels `mover_rects_` lists:
-    // restoring those is enough to start the next frame (the whole map is copied otherwise).
-    bool frame_holds_still_ = false;
-    std::vector<glm::ivec4> mover_rects_;
+    bool still_valid_ = false, still_any_ = false, still_changed_ = false, still_redrawn_ = false, shadows_on_ = false;
     std::size_t instance_capacity_ = 0, particle_capacity_ = 0;
 };
 

@@ -580,6 +580,13 @@ void for_subtree(GameObject& obj, F&& f) {
 }
 }  // namespace
 
+void PhysicsSystem::trim() {
+  world_->trim();
+  walk_ = {};
+  moved_scratch_ = {};
+  events_ = {};
+}
+
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
   // Only what lies under the changed object, so a ragdoll letting go of its limbs one by one
   // costs its own few records, not a walk over every body of the level. Bodies first: their

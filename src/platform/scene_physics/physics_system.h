@@ -54,6 +54,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // EngineSystem
   void fixed_step(float dt) override;
   void hierarchy_changed(GameObject& obj) override;
+  void trim() override;
 
   // PhysicsQueries. The struck object is the body's object, else the collider's.
   std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,

@@ -41,6 +41,7 @@ WorldLink::WorldLink(const LinkSettings& s) {
 WorldLink::~WorldLink() = default;
 
 void WorldLink::step(float dt) { world_->step(dt); }
+void WorldLink::trim() { world_->trim(); }
 void WorldLink::set_gravity(glm::vec3 g) { world_->set_gravity(g); }
 void WorldLink::set_queries_hit_triggers(bool on) { world_->set_queries_hit_triggers(on); }
 void WorldLink::set_layers_collide(uint32_t a, uint32_t b, bool c) { world_->set_layers_collide(a, b, c); }

@@ -22,6 +22,7 @@ class WorldLink {
   WorldLink& operator=(const WorldLink&) = delete;
 
   void step(float dt);
+  void trim();
   void set_gravity(glm::vec3 g);
   void set_queries_hit_triggers(bool on);
   void set_layers_collide(uint32_t a, uint32_t b, bool collide);

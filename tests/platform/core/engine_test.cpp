@@ -66,6 +66,28 @@ TEST_F(Lifecycle, RefStaysEmptyWhenItsSlotIsReused) {
   EXPECT_TRUE(Ref<GameObject>(b));
 }
 
+TEST_F(Lifecycle, TrimHandsBackACrowdsSlotsWithoutRevivingItsRefs) {
+  GameObject* keep = engine().create_object("Keep");
+  auto* p = engine().add_component<Probe>(*keep, "Probe");
+  p->start_sequence(p->steps(0.5f, 0.5f));
+  std::vector<Ref<GameObject>> crowd;
+  for (int i = 0; i < 200; ++i) crowd.emplace_back(engine().create_object("Crowd"));
+  const size_t slots = engine().object_handles().slot_count();
+  for (auto& r : crowd) engine().destroy(r.get());
+  engine().request_trim();
+  frames(1);
+  EXPECT_LT(engine().object_handles().slot_count(), slots / 10);
+  // New objects take the dropped slots again, each under a generation no old Ref holds.
+  std::vector<GameObject*> next;
+  for (int i = 0; i < 200; ++i) next.push_back(engine().create_object("Next"));
+  for (auto& r : crowd) EXPECT_FALSE(r);
+  for (GameObject* o : next) EXPECT_EQ(Ref<GameObject>(o).get(), o);
+  EXPECT_EQ(Ref<GameObject>(keep).get(), keep);
+  // What lived through the trim runs on: its sequence ends on time.
+  frames(59);
+  EXPECT_EQ(p->log, (std::vector<int32_t>{1, 2, 3}));
+}
+
 TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
   GameObject* a = engine().create_object("A");
   Ref<GameObject> ref(a);

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.h"
+#include "platform/core/camera.h"
+#include "platform/scene_physics/box_collider.h"
+#include "platform/scene_physics/sphere_collider.h"
 
 namespace ef::test {
 namespace {
@@ -220,6 +223,22 @@ TEST_F(TransformCache, StartsRunOnceWhenAComponentFirstRunsHoweverLateThatIs) {
   EXPECT_EQ(b->started, 1);
   EXPECT_EQ(b->updates, 2);
   EXPECT_EQ(c->updates, 6);
+}
+
+TEST_F(TransformCache, LookupsByTypeAnswerTheSameOnceTheyAreKnown) {
+  GameObject* a = engine().create_object("A");
+  auto* box = engine().add_component<BoxCollider>(*a, "BoxCollider");
+  auto* probe = engine().add_component<Probe>(*a, "Probe");
+  GameObject* b = engine().create_object("B");
+  auto* ball = engine().add_component<SphereCollider>(*b, "SphereCollider");
+  for (int round = 0; round < 2; ++round) {  // the second round is answered from what the first learnt
+    EXPECT_EQ(a->get_component<Collider>(), box);
+    EXPECT_EQ(a->get_component<Probe>(), probe);
+    EXPECT_EQ(a->get_component<Camera>(), nullptr);
+    EXPECT_EQ(b->get_component<BoxCollider>(), nullptr) << "a sibling type is not the type asked for";
+    EXPECT_EQ(b->get_component<Collider>(), ball);
+    EXPECT_EQ(a->get_components<Component>().size(), 2u);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Baked meshes on disk: used only when key, checksum and every tile hold; otherwise baked again.
 #include <fstream>
+#include <filesystem>
 #include <functional>
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/test_dir.h"
 
@@ -58,6 +61,31 @@ TEST(NavBakeCache, KeepsWhatItWroteAndRefusesStaleOrDamagedFiles) {
   EXPECT_FALSE(blocked.write("level_02", 7, "tiles", &why));
   EXPECT_FALSE(why.empty());
   std::filesystem::remove_all(dir);
+}
+
+TEST(NavBakeCache, WritingTakesAwayTheTemporaryFilesOfKilledRuns) {
+  const auto dir = ef::test::fresh_test_dir("ef_bake_orphans");
+  NavBakeCache cache(dir / "navcache");
+  ASSERT_TRUE(cache.write("level_02", 7, "tiles"));
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // gone: what it left behind is an orphan
+  const std::string dead = std::to_string(child);
+  struct Left {
+    std::string name;
+    bool kept;
+  };
+  const Left files[] = {
+      {"level_02.nav.tmp" + dead, false},  // a run killed mid-write
+      {"level_02.nav.tmp1", true},         // a run still going (pid 1 always lives)
+      {"level_03.nav.tmp" + dead, true},   // another scene's, taken when that scene is written
+      {"level_02.nav.tmpx", true},         // not one of ours
+  };
+  for (const Left& f : files) std::ofstream(dir / "navcache" / f.name) << "half";
+  ASSERT_TRUE(cache.write("level_02", 8, "tiles"));
+  for (const Left& f : files) EXPECT_EQ(std::filesystem::exists(dir / "navcache" / f.name), f.kept) << f.name;
+  EXPECT_EQ(cache.read("level_02", 8), "tiles");
 }
 
 TEST(NavBake, BakedTilesGiveTheSameMesh) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "physics_test_support.h"
 
 namespace ef::phys::test {
@@ -19,6 +21,33 @@ TEST(Bodies, BoxFallsAndRestsOnFloorWithOneCollisionEnter)
     EXPECT_NEAR(w.position(b).y, 0.5f, 0.03f);
     EXPECT_LT(w.speed(b), 0.05f);
     EXPECT_EQ(enters, 1);
+}
+
+TEST(Bodies, TrimAfterACrowdKeepsRestingContactsAndFindsNewPairs)
+{
+    PhysicsWorld w;
+    const ColliderId floor = add_floor(w);
+    const BodyId rest = add_dynamic(w, {0.0f, 0.5f, 0.0f}, box({1.0f, 1.0f, 1.0f}));
+    std::vector<BodyId> crowd;
+    for (int i = 0; i < 60; ++i)
+        crowd.push_back(add_dynamic(w, {float(i % 10) * 1.5f - 7.0f, 0.5f, float(i / 10) * 1.5f + 3.0f},
+                                    box({1.0f, 1.0f, 1.0f})));
+    run(w, 1.0f);
+    for (BodyId b : crowd) w.destroy_body(b);
+    w.trim();
+    // The box resting through the trim keeps its contact: no second enter, no jolt.
+    const glm::vec3 before = w.position(rest);
+    int enters = 0;
+    const BodyId drop = add_dynamic(w, {5.0f, 2.0f, -5.0f}, box({1.0f, 1.0f, 1.0f}));
+    for (int i = 0; i < 120; ++i) {
+        w.step(kDt);
+        for (const CollisionEvent& e : w.collision_enters())
+            if ((e.body_a == rest || e.body_b == rest) && (e.collider_a == floor || e.collider_b == floor)) ++enters;
+    }
+    EXPECT_EQ(enters, 0);
+    EXPECT_LT(glm::length(w.position(rest) - before), 0.01f);
+    // A body arriving after the trim still lands on the floor.
+    EXPECT_NEAR(w.position(drop).y, 0.5f, 0.03f);
 }
 
 TEST(Bodies, ZeroStepMovesNothing)

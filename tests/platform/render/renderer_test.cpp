@@ -127,7 +127,8 @@ TEST_F(SceneTest, LitBoxStandsOutFromSkyAndCastsShadow) {
     EXPECT_NEAR(luminance(unshadowed.at(shadowed.x, shadowed.y)), bright, 6);
 }
 
-// What stays put is drawn into the shadow map once; what moves is drawn over it each frame, and a
+// What stays put is drawn into the shadow map once; what moves is drawn over it each frame (and read
+// the frame after, so its shadow may trail by one), and a
 // still caster that starts moving takes its shadow along at once.
 TEST_F(SceneTest, StillShadowsAreDrawnOnceAndMovingOnesFollow) {
     SceneView v = lit_box_view(true);

@@ -1,0 +1,63 @@
+// Story levels played through the controls alone (stick, look drags, taps on the items, the
+// hotbar and the attack button): walking into each wake-up volume and then backing off while
+// throwing, or else first picking off the sleepers in sight, every level must be won.
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "level/prefs_keys.h"
+#include "level/stage3_tutorial.h"
+#include "player_bot.h"
+#include "support/level_world.h"
+
+namespace ef {
+namespace {
+
+class StoryLevelPlay : public ::testing::TestWithParam<int> {};
+
+test::BotResult play(int level, bool bold) {
+  test::LevelWorld world;
+  EXPECT_TRUE(world.table_ok());
+  world.engine().prefs().set(keys::en_son_level, level - 1);
+  std::string err;
+  EXPECT_TRUE(world.load(level, err)) << err;
+  for (stage3_tutorial* t : world.engine().find_components<stage3_tutorial>()) {
+    t->tutorial_bitir();
+    t->object().set_active(false);
+  }
+  test::PlayerBot bot(world);
+  test::BotResult r = bot.play(240.0f, bold);
+  std::printf("level %d, %s: %s in %.1f s, %d/%d kills, %d throws, lowest health %.0f, %.0f 3 s after the first wake\n",
+              level, bold ? "bold" : "patient", r.won ? "won" : r.died ? "died" : "stuck", r.seconds, r.kills,
+              r.enemies, r.throws, r.lowest_health, r.health_3s_after_wake);
+  // EF_BOT_SCRIPTS=<folder> keeps each run as a console script, to watch it again in a window.
+  if (const char* dir = std::getenv("EF_BOT_SCRIPTS")) {
+    std::ofstream out(std::string(dir) + "/level_" + std::to_string(level) + (bold ? "_bold" : "") + ".con");
+    out << "scene " << level << "\n";
+    for (const auto& line : r.script) out << line << "\n";
+  }
+  return r;
+}
+
+std::string joined(const test::BotResult& r) {
+  std::string log;
+  for (const auto& l : r.log) log += "  " + l + "\n";
+  return log;
+}
+
+TEST_P(StoryLevelPlay, WonThroughTheControls) {
+  const int level = GetParam();
+  // Walking straight into each group: the first group must leave room to fight.
+  const test::BotResult bold = play(level, true);
+  EXPECT_GE(bold.health_3s_after_wake, 50.0f) << joined(bold);
+  if (bold.won) return;
+  // A fight goes many ways; a player who first picks off the sleepers in sight may win instead.
+  const test::BotResult patient = play(level, false);
+  EXPECT_TRUE(patient.won) << "walking in:\n" << joined(bold) << "picking off first:\n" << joined(patient);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StoryLevelPlay, ::testing::Range(2, 20));
+
+}  // namespace
+}  // namespace ef
