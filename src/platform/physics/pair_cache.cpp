@@ -24,11 +24,17 @@ PairCache::PairCache()
     // Lists for a busy level up front; only an object paired with something holds one.
     constexpr int kLists = 1024;
     lists_.resize(kLists);
+    order_.reserve(256);
     free_lists_.reserve(kLists);
     for (int i = kLists - 1; i >= 0; --i) {
         lists_[static_cast<std::size_t>(i)].reserve(32);  // most objects meet fewer; the floor grows once
         free_lists_.push_back(i);
     }
+}
+
+void PairCache::forget_lists(btBroadphaseProxy* proxy)
+{
+    if (ObjectTag* tag = tag_of(proxy)) tag->partner_list = -1;
 }
 
 PairCache::List* PairCache::list_of(const btBroadphaseProxy* proxy)
@@ -83,27 +89,48 @@ void* PairCache::Tracker::removeOverlappingPair(btBroadphaseProxy* a, btBroadpha
     return nullptr;
 }
 
+// Pairs are visited in the order of the cache's array, as Bullet's own walk visits them: the
+// order decides where later pairs and contact manifolds sit, and with it the solver's order.
+int PairCache::first_pair_index(btBroadphaseProxy* proxy, const List& list)
+{
+    const btBroadphasePair* base = getOverlappingPairArrayPtr();
+    int best = -1;
+    for (btBroadphaseProxy* other : list)
+        if (const btBroadphasePair* pair = findPair(proxy, other)) {
+            const int i = static_cast<int>(pair - base);
+            if (best < 0 || i < best) best = i;
+        }
+    return best;
+}
+
 void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
 {
     if (!tag_of(proxy)) return btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
-    if (List* list = list_of(proxy))
-        for (btBroadphaseProxy* other : *list)
-            if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
+    List* list = list_of(proxy);
+    if (!list) return;
+    order_.clear();
+    const btBroadphasePair* base = getOverlappingPairArrayPtr();
+    for (btBroadphaseProxy* other : *list)
+        if (const btBroadphasePair* pair = findPair(proxy, other)) order_.push_back(static_cast<int>(pair - base));
+    std::sort(order_.begin(), order_.end());
+    for (int i : order_) cleanOverlappingPair(getOverlappingPairArray()[i], dispatcher);
 }
 
-// Called as the object leaves the broadphase (or is parked).
+// Called as the object leaves the broadphase (or is parked). Removing a pair moves the array's
+// last pair into its place, so the next one is looked up afresh each time.
 void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
 {
     ObjectTag* tag = tag_of(proxy);
     if (!tag) return btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
-    // Each removal unlinks both sides; the last one hands the list back.
     while (tag->partner_list >= 0) {
         List& list = lists_[static_cast<std::size_t>(tag->partner_list)];
-        btBroadphaseProxy* other = list.back();
-        removeOverlappingPair(proxy, other, dispatcher);
-        if (tag->partner_list >= 0 && !lists_[static_cast<std::size_t>(tag->partner_list)].empty() &&
-            lists_[static_cast<std::size_t>(tag->partner_list)].back() == other)
-            unlink(proxy, other);  // no such pair: a stale entry
+        const int i = first_pair_index(proxy, list);
+        if (i < 0) {  // stale entries only
+            while (tag->partner_list >= 0) unlink(proxy, lists_[static_cast<std::size_t>(tag->partner_list)].back());
+            break;
+        }
+        btBroadphasePair& pair = getOverlappingPairArray()[i];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);  // unlinks both sides
     }
 }
 

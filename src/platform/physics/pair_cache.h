@@ -17,6 +17,8 @@ public:
     PairCache();
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    // Before a fresh cache takes this one's pairs over: the object holds no list of this one's.
+    static void forget_lists(btBroadphaseProxy* proxy);
 
 private:
     using List = std::vector<btBroadphaseProxy*>;
@@ -30,10 +32,12 @@ private:
     void link(btBroadphaseProxy* from, btBroadphaseProxy* to);
     void unlink(btBroadphaseProxy* from, btBroadphaseProxy* to);
     List* list_of(const btBroadphaseProxy* proxy);
+    int first_pair_index(btBroadphaseProxy* proxy, const List& list);
 
     Tracker tracker_;
     std::vector<List> lists_;
     std::vector<int> free_lists_;
+    std::vector<int> order_;  // cleanProxyFromPairs' scratch
 };
 
 }  // namespace ef::phys

@@ -17,8 +17,6 @@ namespace {
 
 LayerMask bit(std::uint32_t layer) { return 1u << layer; }
 
-constexpr btScalar kTriggerPad = 0.1f;
-
 bool is_identity_pose(const ColliderDef& def)
 {
     const glm::quat& q = def.local_rotation;
@@ -51,11 +49,7 @@ void StepWorld::updateAabbs()
         if (!object->isActive()) continue;
         const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
         if (tag && tag->kept_box) continue;
-        // Triggers that do not move by themselves (level volumes, an enemy's arm held as one).
-        if (tag && !object->hasContactResponse() && tag->motion != MotionClass::Dynamic)
-            refit_padded(*object, kTriggerPad);
-        else
-            updateSingleAabb(object);
+        updateSingleAabb(object);
     }
 }
 
@@ -155,9 +149,14 @@ void WorldState::trim()
 
     // The pair cache keeps room (and a hash table) for its most pairs ever: a fresh cache takes
     // the live pairs over in their order, each with its collision algorithm and so its contacts.
-    auto* old = static_cast<btHashedOverlappingPairCache*>(broadphase_->m_paircache);
+    PairCache* old = pairs_.get();
     btBroadphasePairArray& pairs = old->getOverlappingPairArray();
-    auto* fresh = new btHashedOverlappingPairCache();
+    auto fresh = std::make_unique<PairCache>();
+    // The partner lists start again in the fresh cache as the pairs are taken over.
+    for (int i = 0; i < pairs.size(); ++i) {
+        PairCache::forget_lists(pairs[i].m_pProxy0);
+        PairCache::forget_lists(pairs[i].m_pProxy1);
+    }
     PassAll pass_all;
     fresh->setOverlapFilterCallback(&pass_all);
     for (int i = 0; i < pairs.size(); ++i) {
@@ -169,8 +168,8 @@ void WorldState::trim()
         p.m_algorithm = nullptr;
     }
     fresh->setOverlapFilterCallback(old->getOverlapFilterCallback());
-    broadphase_->m_paircache = fresh;
-    delete old;
+    broadphase_->m_paircache = fresh.get();
+    pairs_ = std::move(fresh);
 
     solids_scratch_ = {};
 }
