@@ -55,6 +55,7 @@ private:
         // draw only these, the shadow passes everything.
         std::size_t visible_first;
         int visible_count;
+        int visible_coarse;  // the last of those, small on screen, drawn with the coarse mesh
     };
     struct Bounds {
         glm::vec3 min{0.0f}, max{0.0f};
@@ -80,7 +81,8 @@ private:
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
-    // Coarse outlines for the shadow maps: a texel there is a few centimetres wide.
+    // Coarse outlines for the shadow maps, where a texel is a few centimetres wide, and for curved
+    // meshes that are small on screen.
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> shadow_meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
     // A shadow map with what the mesh shader needs to read it.
