@@ -172,6 +172,10 @@ void WorldState::trim()
     pairs_ = std::move(fresh);
 
     solids_scratch_ = {};
+    bodies.trim();
+    colliders.trim();
+    joints.trim();
+    characters.trim();
 }
 
 WorldState::~WorldState()

@@ -55,6 +55,7 @@ private:
         // draw only these, the shadow passes everything.
         std::size_t visible_first;
         int visible_count;
+        int visible_coarse;  // the last of those, small on screen, drawn with the coarse mesh
     };
     struct Bounds {
         glm::vec3 min{0.0f}, max{0.0f};
@@ -80,7 +81,8 @@ private:
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
-    // Coarse outlines for the shadow maps: a texel there is a few centimetres wide.
+    // Coarse outlines for the shadow maps, where a texel is a few centimetres wide, and for curved
+    // meshes that are small on screen.
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> shadow_meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
     // A shadow map with what the mesh shader needs to read it.
@@ -99,9 +101,10 @@ private:
         // Holds the still map plus the movers whose texels `mover_rects` lists: restoring those is
         // enough to draw over it again (the whole map is copied otherwise).
         bool holds_still = false;
-        std::vector<glm::ivec4> mover_rects;
+        std::vector<glm::ivec4> mover_rects;  // room for kMaxMoverRects + 1 from the start
         std::uint64_t frame = 0;  // the shadow frame that drew it (0: never)
     };
+    static constexpr std::size_t kMaxMoverRects = 256;
     // Brings a frame map back to the still map (whole, or only where its movers drew).
     void restore_still_copy(FrameMap& f);
     // Still casters are drawn into their own map when that set changes; each frame with moving
