@@ -96,6 +96,10 @@ void BM_EnemiesFrame(benchmark::State& state) {
       if (alloc_counter::stop() > 0) break;
     }
   }
+  // EF_WARMUP=n runs n more frames first: a profiler's run is too short to get past the corpses'
+  // fall otherwise (`EF_WARMUP=600 valgrind --tool=callgrind --toggle-collect='*measured_step*'`).
+  if (const char* w = std::getenv("EF_WARMUP"))
+    for (int i = std::atoi(w); i > 0; --i) g.step();
   long long frames = 0, allocating = 0;
   std::uint64_t allocations = 0;
   for (auto _ : state) {
@@ -229,6 +233,8 @@ struct Raw {
 
 void BM_RawPhysicsAndCrowd(benchmark::State& state) {
   Raw r;
+  if (const char* w = std::getenv("EF_WARMUP"))
+    for (int i = std::atoi(w); i > 0; --i) r.step();
   for (auto _ : state) measured_raw_step(r);
 }
 BENCHMARK(BM_RawPhysicsAndCrowd)->Unit(benchmark::kMillisecond)->MinTime(3.0);

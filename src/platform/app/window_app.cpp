@@ -173,6 +173,12 @@ void WindowApp::present() {
     first_presented_ = true;
     if (timing_) renderer_->finish();  // measured: the picture is really drawn by this mark
     ctx_.startup.mark("first draw");
+    // Shaders the first picture did not need, checked now: a broken one still ends the run.
+    std::string error;
+    if (!renderer_->finish_setup(error)) {
+      std::fprintf(stderr, "emberfall: %s\n", error.c_str());
+      setup_failed_ = quit_ = true;
+    }
   }
   if (switch_.scene >= 0 && timing_) {
     // A scene loaded: its first picture comes before its level start has run (the start runs at
@@ -284,6 +290,7 @@ int WindowApp::run() {
     return 1;
   }
   ctx_.startup.mark("scene");
+  if (setup_failed_) return 1;
   if (!opt.script.empty()) {
     int code = ctx_.console.run_script(opt.script, std::cout);
     report_measure();

@@ -74,6 +74,7 @@ class WindowApp {
   double notice_until_ = 0.0;  // unscaled engine time
   bool quit_ = false;
   bool first_presented_ = false;
+  bool setup_failed_ = false;  // a shader failed after the first picture: the run ends with 1
   // Scene loads of a measured run, for the time from the loading frame to the first picture.
   struct PendingSwitch {
     int scene = -1;

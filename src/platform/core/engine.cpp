@@ -110,8 +110,11 @@ std::vector<Ref<GameObject>> Engine::take_moved() {
 void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
   out.clear();
   out.swap(moved_);
-  for (auto& r : out)
-    if (GameObject* o = r.get()) o->in_moved_list_ = o->subtree_in_moved_list_ = false;
+  if (++moved_epoch_ == 0) {
+    // Wrapped (after billions of takes): an old mark could now read as current, so clear them all.
+    for (auto& o : objects_) o->listed_epoch_ = o->subtree_listed_epoch_ = 0;
+    moved_epoch_ = 1;
+  }
 }
 
 void Engine::track(Component* c) {

@@ -86,12 +86,14 @@ class Engine {
   // Objects whose transform changed (each listed once) since the physics layer last took them;
   // kept only while a system asks for them, so nothing piles up without one.
   void note_moved(GameObject& obj) {
-    if (!track_moves_ || obj.in_moved_list_) return;
-    obj.in_moved_list_ = true;
+    if (!track_moves_ || obj.listed_epoch_ == moved_epoch_) return;
+    obj.listed_epoch_ = moved_epoch_;
     moved_.push_back(&obj);
   }
   void set_track_moves(bool on) { track_moves_ = on; }
   bool tracking_moves() const { return track_moves_; }
+  // Objects carry the epoch they were listed in, so taking the list need not visit them.
+  uint32_t moved_epoch() const { return moved_epoch_; }
   std::vector<Ref<GameObject>> take_moved();
   // The same into `out`, whose storage the engine keeps for the next ones: no allocation.
   void take_moved(std::vector<Ref<GameObject>>& out);
@@ -291,6 +293,7 @@ class Engine {
   uint64_t transform_changes_ = 0;
   std::vector<Ref<GameObject>> moved_;
   bool track_moves_ = false;
+  uint32_t moved_epoch_ = 1;  // never 0, which no object is listed in
   float physics_accumulator_ = 0.0f;
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
   double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing

@@ -107,24 +107,24 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 
 void GameObject::touch_transform() {
   change_stamp_ = engine_->note_transform_change();
-  invalidate_world();
+  invalidate_world(engine_->tracking_moves(), engine_->moved_epoch());
 }
 
-void GameObject::invalidate_world() {
+void GameObject::invalidate_world(bool tracking, uint32_t epoch) {
   // Descendants are visited only while there is something to mark: a stale one, when no moved
   // list is kept, or one whose whole subtree is listed already, has stale (listed) descendants.
-  const bool list = attached_ && engine_->tracking_moves();
-  if (world_dirty_ && (!list || subtree_in_moved_list_)) return;
+  const bool list = tracking && attached_;
+  if (world_dirty_ && (!list || subtree_listed_epoch_ == epoch)) return;
   world_dirty_ = true;
   if (list) {
     engine_->note_moved(*this);
-    subtree_in_moved_list_ = true;
+    subtree_listed_epoch_ = epoch;
   }
-  for (auto* c : children_) c->invalidate_world();
+  for (auto* c : children_) c->invalidate_world(tracking, epoch);
 }
 
 void GameObject::forget_noted_subtrees() {
-  for (GameObject* o = this; o; o = o->parent_) o->subtree_in_moved_list_ = false;
+  for (GameObject* o = this; o; o = o->parent_) o->subtree_listed_epoch_ = 0;
 }
 
 void GameObject::refresh_world() const {

@@ -135,22 +135,23 @@ class GameObject : public HandleOwner {
   }
   void refresh_world() const;
   void touch_transform();
-  void invalidate_world();
+  void invalidate_world(bool tracking, uint32_t epoch);
   void refresh_active_in_hierarchy();
   void forget_noted_subtrees();
   void detach_from_parent();
 
   // What a transform change reads of each descendant comes first, on one cache line.
-  Engine* engine_;
-  GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  // Listed in the engine's moved objects while this equals its listing epoch (a take starts a new one).
+  uint32_t listed_epoch_ = 0;
+  uint32_t subtree_listed_epoch_ = 0;  // ... and so is every descendant
   // Invariant: a stale object's descendants are stale too, so a change stops at one already stale.
   mutable bool world_dirty_ = true;
-  bool in_moved_list_ = false;  // listed in the engine's moved objects since they were last taken
-  bool subtree_in_moved_list_ = false;  // ... and so is every descendant
   bool attached_ = false;  // part of the live world (a staged load is not yet)
   bool active_ = true;
   bool active_in_hierarchy_ = true;  // kept as this object and its ancestors are shown and hidden
+  Engine* engine_;
+  GameObject* parent_ = nullptr;
   uint64_t change_stamp_ = 0;  // engine-wide count at this object's last own change
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1, 0, 0, 0};

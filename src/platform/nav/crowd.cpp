@@ -92,6 +92,26 @@ struct Crowd::Impl {
     return mesh.nearest(&p.x, &settings.query_extents.x, &out.x);
   }
 
+  // A crowd chasing one player asks for the same point once per agent each frame: the last
+  // target's snap is kept until the point or the mesh changes.
+  struct TargetSnap {
+    glm::vec3 point{0.0f}, snapped{0.0f};
+    dtPolyRef ref = 0;
+    uint64_t changes = ~0ull;
+  };
+  mutable TargetSnap last_target;
+
+  dtPolyRef snap_target(glm::vec3 p, glm::vec3& out) const {
+    TargetSnap& t = last_target;
+    if (t.changes != mesh.changes || t.point != p) {
+      t.ref = snap(p, t.snapped);
+      t.point = p;
+      t.changes = mesh.changes;
+    }
+    out = t.snapped;
+    return t.ref;
+  }
+
   void halt(const Slot& s) {
     dtCrowdAgent* ag = crowd->getEditableAgent(s.agent);
     dtVset(ag->vel, 0, 0, 0);
@@ -211,7 +231,7 @@ bool Crowd::set_destination(AgentId id, glm::vec3 target) {
   if (!s) return false;
   const dtCrowdAgent* ag = impl_->agent(*s);
   glm::vec3 snapped;
-  const dtPolyRef ref = impl_->snap(target, snapped);
+  const dtPolyRef ref = impl_->snap_target(target, snapped);
   const dtPolyRef from = ag->corridor.getFirstPoly();
   if (!ref || !from || impl_->mesh.island_of(ref) != impl_->mesh.island_of(from)) return false;
   if (impl_->slide(*s, snapped)) return true;

@@ -74,6 +74,7 @@ bool NavMesh::Impl::rebuild_tile(int index, std::string* error) {
 }
 
 void NavMesh::Impl::refresh() {
+  ++changes;
   const dtNavMesh* m = mesh;
   poly_count = 0;
   bool first = true;

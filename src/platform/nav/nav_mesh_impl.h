@@ -24,6 +24,7 @@ struct NavMesh::Impl {
   std::vector<std::vector<uint32_t>> island;  // per tile index, per polygon
   float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
   int poly_count = 0;
+  uint64_t changes = 0;  // counts tile changes: polygon refs taken before one may be stale
 
   NavBuildSettings settings;
   NavGeometry geometry;

@@ -148,6 +148,10 @@ void WorldState::trim()
     delete old;
 
     solids_scratch_ = {};
+    bodies.trim();
+    colliders.trim();
+    joints.trim();
+    characters.trim();
 }
 
 WorldState::~WorldState()

@@ -66,6 +66,15 @@ bool GlProgram::build(GlApi api, const char* vertex, const char* fragment, std::
     return true;
 }
 
+bool GlProgram::ensure(GlApi api, const char* vertex, const char* fragment, std::string& error, const char* defines) {
+    if (program_ || failed_) {
+        if (failed_) error = "shader program failed to build earlier";
+        return program_ != 0;
+    }
+    failed_ = !build(api, vertex, fragment, error, defines);
+    return !failed_;
+}
+
 void GlProgram::use() const { glUseProgram(program_); }
 
 int GlProgram::location(const char* name) {

@@ -22,6 +22,8 @@ public:
     // `defines`: lines placed after the #version line of both stages (variants of one source).
     bool build(GlApi api, const char* vertex, const char* fragment, std::string& error, const char* defines = "");
     bool built() const { return program_ != 0; }
+    // Builds on the first call only: a program that failed is not compiled again every frame.
+    bool ensure(GlApi api, const char* vertex, const char* fragment, std::string& error, const char* defines = "");
     void use() const;
     int location(const char* name);
 
@@ -39,6 +41,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     unsigned program_ = 0;
+    bool failed_ = false;
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> locations_;
 };
 

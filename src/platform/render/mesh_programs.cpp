@@ -21,10 +21,7 @@ const char* defines_for(unsigned flags) {
 
 }  // namespace
 
-bool MeshPrograms::init(GlApi api, std::string& error) {
-    api_ = api;
-    return get(0, error) && get(kTextured | kShadowed | kFogged, error);
-}
+bool MeshPrograms::check(std::string& error) { return get(0, error) && get(kTextured | kShadowed | kFogged, error); }
 
 GlProgram* MeshPrograms::get(unsigned flags, std::string& error) {
     GlProgram& p = programs_[flags & 7u];

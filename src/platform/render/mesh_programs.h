@@ -13,9 +13,11 @@ class MeshPrograms {
 public:
     enum Flag : unsigned { kTextured = 1, kShadowed = 2, kFogged = 4 };
 
+    // Every variant is built on first use.
+    void init(GlApi api) { api_ = api; }
     // Builds the variants with every feature and with none, so both sides of each switch are
-    // checked up front; the others are built on first use.
-    bool init(GlApi api, std::string& error);
+    // checked (the renderer's finish_setup, after the first picture).
+    bool check(std::string& error);
     // The variant for `flags`; false when it cannot be built (then `error` says why).
     GlProgram* get(unsigned flags, std::string& error);
 

@@ -197,6 +197,10 @@ void Renderer::end_frame() {
     m.in_frame = false;
 }
 
+bool Renderer::finish_setup(std::string& error) {
+    return impl_->scene.finish_setup(error) && impl_->view_model.finish_setup(error);
+}
+
 void Renderer::finish() { glFinish(); }
 
 TextureId Renderer::create_texture(const std::uint8_t* rgba, int w, int h, bool nearest) {

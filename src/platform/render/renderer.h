@@ -45,6 +45,10 @@ public:
     // Over the 3D picture at full window resolution, in list order.
     void draw_ui(const UiDrawList& list);
     void end_frame();
+    // Builds and checks the shader programs create() leaves for first use (the mesh variants with
+    // every feature and with none, particles, the view model), so a shader the driver refuses
+    // still shows at start. Call once, after the first picture: that picture needs none of them.
+    bool finish_setup(std::string& error);
     // Waits until the GPU has drawn everything issued (for measuring, never in play).
     void finish();
 

@@ -13,6 +13,9 @@
 namespace ef {
 namespace {
 
+// A curved mesh whose radius covers fewer pixels than this is drawn coarse.
+constexpr float kCoarseBelowPixels = 12.0f;
+
 // Grows a streaming buffer geometrically and orphans it each frame.
 void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -35,11 +38,11 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
-    if (!mesh_programs_.init(api, error) ||
-        !depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
+    api_ = api;
+    mesh_programs_.init(api);
+    if (!depth_program_.build(api, shaders::kDepthVertex, shaders::kShadowFragment, error) ||
         !shadow_program_.build(api, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
-        !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
-        !particle_program_.build(api, shaders::kParticleVertex, shaders::kParticleFragment, error))
+        !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error))
         return false;
     if (!still_map_.create(shadow_map_size) || !frame_maps_[0].map.create(shadow_map_size) ||
         !frame_maps_[1].map.create(shadow_map_size)) {
@@ -106,7 +109,7 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         const DrawItem& d = items[i];
         if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
         if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
-            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0});
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0, 0});
         Group& g = groups_.back();
         ++g.count;
         if (caster_class_[i] == 0) ++g.still_casters;
@@ -120,6 +123,9 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
     // What lies outside the view still casts shadows into it, but costs the camera passes nothing.
     const float aspect = target_size.y > 0 ? float(target_size.x) / float(target_size.y) : 1.0f;
     const ViewFrustum frustum(view.camera.projection(aspect) * view.camera.view());
+    // Screen pixels a metre covers a metre away, along the vertical.
+    const float pixels_per_radian =
+        0.5f * static_cast<float>(target_size.y) / std::tan(glm::radians(view.camera.fov_y_degrees) * 0.5f);
     instances_.reserve(instances_.size() * 2);
     for (Group& g : groups_) {
         const Bounds& local = mesh_bounds_[static_cast<int>(g.mesh)];
@@ -127,14 +133,25 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         for (std::size_t i = g.first; i < g.first + static_cast<std::size_t>(g.count); ++i)
             if (frustum.box_visible(instances_[i].model, local.min, local.max)) instances_.push_back(instances_[i]);
         g.visible_count = static_cast<int>(instances_.size() - g.visible_first);
+        g.visible_coarse = 0;
         if (!depth_first(g.mesh)) {
+            // Nearest first; those that cover few pixels go last and take the coarse mesh, whose
+            // outline strays from the full one's by under a pixel there.
             const glm::vec3 eye = view.camera.position;
             auto dist2 = [&](const MeshInstance& m) {
                 const glm::vec3 d = glm::vec3(m.model[3]) - eye;
                 return glm::dot(d, d);
             };
-            std::sort(instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first), instances_.end(),
-                      [&](const MeshInstance& a, const MeshInstance& b) { return dist2(a) < dist2(b); });
+            auto coarse = [&](const MeshInstance& m) {
+                const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                                                 glm::length(glm::vec3(m.model[2]))});
+                return r * r * pixels_per_radian * pixels_per_radian < kCoarseBelowPixels * kCoarseBelowPixels * dist2(m);
+            };
+            const auto begin = instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first);
+            std::sort(begin, instances_.end(), [&](const MeshInstance& a, const MeshInstance& b) {
+                return std::make_pair(coarse(a), dist2(a)) < std::make_pair(coarse(b), dist2(b));
+            });
+            g.visible_coarse = static_cast<int>(std::count_if(begin, instances_.end(), coarse));
         }
     }
     stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
@@ -300,11 +317,14 @@ void ScenePass::draw_group(const Group& g, FrameStats& stats) {
     // Planes and quads are one-sided surfaces that are often seen from behind.
     const bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
     if (two_sided) glDisable(GL_CULL_FACE);
-    const GpuMesh& mesh = *meshes_[static_cast<int>(g.mesh)];
-    mesh.draw_instanced(g.visible_first, g.visible_count);
+    const GpuMesh& full = *meshes_[static_cast<int>(g.mesh)];
+    const GpuMesh& coarse = *shadow_meshes_[static_cast<int>(g.mesh)];
+    const int near = g.visible_count - g.visible_coarse;
+    full.draw_instanced(g.visible_first, near);
+    coarse.draw_instanced(g.visible_first + static_cast<std::size_t>(near), g.visible_coarse);
     if (two_sided) glEnable(GL_CULL_FACE);
-    ++stats.draw_calls;
-    stats.triangles += g.visible_count * mesh.index_count() / 3;
+    stats.draw_calls += (near > 0) + (g.visible_coarse > 0);
+    stats.triangles += near * full.index_count() / 3 + g.visible_coarse * coarse.index_count() / 3;
 }
 
 bool ScenePass::depth_first(MeshKind kind) {
@@ -357,7 +377,7 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
         for (const Group& g : groups_) {
             if ((g.texture != 0) != textured || g.visible_count == 0) continue;
             if (!program) {
-                std::string error;  // init built the variants that bracket this one; none fails here
+                std::string error;  // finish_setup checked the variants that bracket this one
                 program = mesh_programs_.get(features | (textured ? MeshPrograms::kTextured : 0u), error);
                 if (!program) break;
                 program->use();
@@ -392,10 +412,17 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
     glBindVertexArray(0);
 }
 
+bool ScenePass::finish_setup(std::string& error) {
+    return mesh_programs_.check(error) &&
+           particle_program_.ensure(api_, shaders::kParticleVertex, shaders::kParticleFragment, error);
+}
+
 void ScenePass::draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
                                FrameStats& stats) {
     const auto& ps = view.particles;
     if (ps.empty()) return;
+    std::string error;  // a failure was told by finish_setup; the sprites are left out then
+    if (!particle_program_.ensure(api_, shaders::kParticleVertex, shaders::kParticleFragment, error)) return;
     const glm::vec3 fwd = view.camera.forward();
     const glm::vec3 eye = view.camera.position;
     // Alpha sprites back to front, then additive ones (order-free) in texture runs.

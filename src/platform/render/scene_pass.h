@@ -24,7 +24,10 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
+    // Builds what nearly every picture needs; the rest is built on first use.
     bool init(GlApi api, int shadow_map_size, std::string& error);
+    // Builds and checks the programs init left for first use.
+    bool finish_setup(std::string& error);
     // `bind_target` rebinds the colour target after the shadow pass.
     template <typename BindTarget>
     void draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats,
@@ -52,6 +55,7 @@ private:
         // draw only these, the shadow passes everything.
         std::size_t visible_first;
         int visible_count;
+        int visible_coarse;  // the last of those, small on screen, drawn with the coarse mesh
     };
     struct Bounds {
         glm::vec3 min{0.0f}, max{0.0f};
@@ -73,10 +77,12 @@ private:
     template <typename Pick>
     bool light_space_bounds(const glm::mat4& light_view, Pick&& pick, Bounds& out) const;
 
+    GlApi api_ = GlApi::Core33;
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
-    // Coarse outlines for the shadow maps: a texel there is a few centimetres wide.
+    // Coarse outlines for the shadow maps, where a texel is a few centimetres wide, and for curved
+    // meshes that are small on screen.
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> shadow_meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
     // A shadow map with what the mesh shader needs to read it.

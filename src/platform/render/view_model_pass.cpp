@@ -16,7 +16,7 @@ ViewModelPass::~ViewModelPass() {
 }
 
 bool ViewModelPass::init(GlApi api, std::string& error) {
-    if (!programs_.init(api, error)) return false;
+    programs_.init(api);
     glGenBuffers(1, &instance_buffer_);
     for (int k = 0; k < kMeshKindCount; ++k) {
         meshes_[k] = std::make_unique<GpuMesh>();
@@ -84,7 +84,7 @@ void ViewModelPass::draw(const SceneView& view, glm::ivec2 target_size, TextureR
                 ++end;
             if ((d.texture != 0) == textured) {
                 if (!program) {
-                    std::string error;  // init built both variants
+                    std::string error;  // finish_setup checked both variants
                     program = programs_.get(textured ? MeshPrograms::kTextured : 0u, error);
                     if (!program) break;
                     program->use();

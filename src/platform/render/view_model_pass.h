@@ -23,6 +23,8 @@ public:
     ViewModelPass& operator=(const ViewModelPass&) = delete;
 
     bool init(GlApi api, std::string& error);
+    // Builds and checks the programs init left for first use.
+    bool finish_setup(std::string& error) { return programs_.check(error); }
     void draw(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats);
 
     // The layer's view-projection: the world camera's pose with the layer's lens.

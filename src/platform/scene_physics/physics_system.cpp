@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kPoseEpsilon = 1e-5f;
 
+constexpr size_t kObjectRoom = 4096;
 bool near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(kPoseEpsilon))); }
 bool near(glm::quat a, glm::quat b) { return std::abs(std::abs(glm::dot(a, b)) - 1.0f) < kPoseEpsilon; }
 
@@ -74,7 +75,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.provide<PhysicsQueries>(this);
   engine_.provide<PhysicsSystem>(this);
   engine_.set_track_moves(true);
-  objects_.resize(4096);  // object handles of a big level; grows by doubling past that
+  objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
   handler_lists_.resize(2);
   for (auto& l : handler_lists_) l.reserve(64);
   // Parents first, so colliders find their bodies.
@@ -573,6 +574,17 @@ void for_subtree(GameObject& obj, F&& f) {
 
 void PhysicsSystem::trim() {
   world_->trim();
+  colliders_.shrink_to_fit();
+  bodies_.shrink_to_fit();
+  characters_.shrink_to_fit();
+  joints_.shrink_to_fit();
+  // Entries past the engine's trimmed handles name no live object (a slot made there again
+  // starts a new generation, which resets its entry).
+  const size_t room = std::max(kObjectRoom, engine_.object_handles().slot_count());
+  if (objects_.size() > room) {
+    objects_.resize(room);
+    objects_.shrink_to_fit();
+  }
   walk_ = {};
   moved_scratch_ = {};
   events_ = {};

@@ -22,6 +22,7 @@ TEST(EsContext, ShadersBuildAndAFrameRenders) {
     rc.font_regular = std::string(EF_ASSETS_DIR) + "/fonts/DejaVuSans.ttf";
     auto renderer = Renderer::create(*window, rc, error);
     ASSERT_NE(renderer, nullptr) << error;
+    ASSERT_TRUE(renderer->finish_setup(error)) << error;
 
     SceneView view;
     view.camera = ViewCamera::look_at({0, 3, 4}, {0, 0, 0});

@@ -6,6 +6,7 @@
 
 #include <stb_image.h>
 
+#include "platform/render/mesh_data.h"
 #include "platform/render/renderer.h"
 #include "platform/render/still_tracker.h"
 #include "platform/render/view_frustum.h"
@@ -224,6 +225,44 @@ TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
         v.items = c.items;
         const Image img = frame(&v, nullptr);
         EXPECT_EQ(dominant(img.at(centre.x, centre.y)), c.expect) << c.what;
+    }
+}
+
+// A curved mesh small on screen takes the coarse mesh; near or far, it is drawn where it stands.
+TEST_F(SceneTest, SmallCurvedMeshesTakeTheCoarseMesh) {
+    SceneView v;
+    v.camera = ViewCamera::look_at({0, 0, 0}, {0, 0, -1});
+    v.fog.enabled = false;
+    v.sun.shadows = false;
+    v.sky.gradient = false;
+    const int full = static_cast<int>(build_mesh(MeshKind::Sphere).indices.size() / 3);
+    const int coarse = static_cast<int>(build_mesh(MeshKind::Sphere, MeshDetail::Coarse).indices.size() / 3);
+    ASSERT_LT(coarse, full);
+    struct Case {
+        const char* what;
+        std::vector<float> distances;
+        int triangles;
+    };
+    const Case cases[] = {
+        {"near", {3.0f}, full},
+        {"far", {60.0f}, coarse},
+        {"one near, one far", {3.0f, 60.0f}, full + coarse},
+    };
+    for (const Case& c : cases) {
+        v.items.clear();
+        for (std::size_t i = 0; i < c.distances.size(); ++i) {
+            const float d = c.distances[i];
+            // Side by side, so each shows at its own pixel.
+            const glm::vec3 at{(i == 0 ? -0.12f : 0.12f) * d, 0.0f, -d};
+            v.items.push_back({MeshKind::Sphere, glm::translate(glm::mat4(1), at), {0.9f, 0.1f, 0.1f, 1}});
+        }
+        const Image img = frame(&v, nullptr);
+        EXPECT_EQ(renderer_->frame_stats().triangles, c.triangles) << c.what;
+        for (const DrawItem& d : v.items) {
+            const glm::ivec2 p = project(v, glm::vec3(d.model[3]));
+            const glm::ivec3 px = img.at(p.x, p.y);
+            EXPECT_GT(px.r, px.b + 40) << c.what << ": sphere at " << d.model[3].z << " is missing";
+        }
     }
 }
 
