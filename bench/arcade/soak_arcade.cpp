@@ -124,13 +124,11 @@ int main(int argc, char** argv) {
                   world.runtime().navigation().crowd() ? world.runtime().navigation().crowd()->agent_count() : size_t{0},
                   peak, heap_with_bodies - heap, heap, rss);
   }
-  // Leaves without freeing anything, so a heap profiler's "leaked" is what the run held at the
-  // last break (heaptrack: compare a 10-wave run with a 100-wave one).
+  // Leaves without freeing the run's world, so a heap profiler's "leaked" is what the run held at
+  // the last break (heaptrack: compare a 10-wave run with a 100-wave one).
   if (std::getenv("EF_SOAK_EXIT_AT_END")) {
-    std::fflush(stdout);
-    // A moment for a profiler's writer to pass on the last frees (the final trim's) first.
-    ::usleep(500000);
-    ::_exit(0);
+    // exit, not _exit: the profiler's own exit handlers still record the last frees.
+    std::exit(0);
   }
   const long rss_end = resident_kb();
   const long heap_end = heap_in_use_kb();

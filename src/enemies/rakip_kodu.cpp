@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "enemies/boss_kontrol.h"
 #include "level/oyun_ici_kontrol.h"
 #include "platform/core/engine.h"
@@ -136,7 +138,11 @@ void rakip_kodu::face_player() {
   glm::vec3 p = oyuncu->position();
   glm::vec3 me = object().position();
   if (glm::length(glm::vec2(p.x - me.x, p.z - me.z)) < 1e-4f) return;
-  object().look_at({p.x, me.y, p.z});
+  // Turning to where it already faces would still count as a move of every limb below it (the
+  // physics syncs them all again): an enemy striking a player who stands still keeps its pose.
+  const glm::quat facing = glm::normalize(glm::quatLookAtRH(glm::normalize(glm::vec3(p.x, me.y, p.z) - me), {0, 1, 0}));
+  if (!object().parent() && object().local_rotation() == facing) return;
+  object().set_rotation(facing);
 }
 
 void rakip_kodu::update() {

@@ -80,8 +80,14 @@ void ContactTracker::push_capped(std::vector<T>& out, const T& value, std::uint3
     out.push_back(value);
 }
 
-void ContactTracker::trim()
+void ContactTracker::trim(const WorldState& state)
 {
+    // Solid pairs of colliders gone since the last step would only be dropped by the next one
+    // (they make no event). Trigger pairs stay: the next step still tells their exits.
+    auto gone = [&](std::uint64_t key) {
+        return !state.colliders.get(ColliderId{std::uint32_t(key >> 32), std::uint32_t(key)});
+    };
+    std::erase_if(touching_, [&](const PairKey& k) { return gone(k.a) || gone(k.b); });
     touching_.shrink_to_fit();
     overlapping_.shrink_to_fit();
     enters_.shrink_to_fit();

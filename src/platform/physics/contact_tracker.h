@@ -23,7 +23,7 @@ public:
     void snapshot_velocities(WorldState& state);
     void collect(WorldState& state);
     // Lists shrink to what they hold; scratch is freed.
-    void trim();
+    void trim(const WorldState& state);
 
     const std::vector<CollisionEvent>& collision_enters() const { return enters_; }
     const std::vector<TriggerEvent>& trigger_enters() const { return trigger_enters_; }

@@ -48,7 +48,7 @@ void PhysicsWorld::step(float dt)
 void PhysicsWorld::trim()
 {
     impl_->state.trim();
-    impl_->tracker.trim();
+    impl_->tracker.trim(impl_->state);
 }
 
 void PhysicsWorld::set_gravity(const glm::vec3& gravity) { impl_->state.set_gravity(gravity); }

@@ -21,6 +21,7 @@ public:
         } else {
             index = static_cast<std::uint32_t>(slots_.size());
             slots_.emplace_back();
+            slots_.back().generation = fresh_generation_;
             // Room for every slot to be freed, so taking one never allocates.
             if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
         }
@@ -45,6 +46,22 @@ public:
         return out;
     }
 
+    // Drops the free slots at the end (a crowd's bodies gone). Slots made there later start past
+    // every generation dropped, so an old id never names a new record.
+    void trim()
+    {
+        while (!slots_.empty() && !slots_.back().value) {
+            if (slots_.back().generation > fresh_generation_) fresh_generation_ = slots_.back().generation;
+            slots_.pop_back();
+        }
+        slots_.shrink_to_fit();
+        std::vector<std::uint32_t> free;
+        free.reserve(slots_.capacity());
+        for (std::uint32_t i = static_cast<std::uint32_t>(slots_.size()); i-- > 0;)
+            if (!slots_[i].value) free.push_back(i);  // lowest taken first
+        free_.swap(free);
+    }
+
     template <class F>
     void for_each(F&& f) const
     {
@@ -59,6 +76,7 @@ private:
     };
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
+    std::uint32_t fresh_generation_ = 1;
 };
 
 }  // namespace ef::phys

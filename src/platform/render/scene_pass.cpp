@@ -44,6 +44,7 @@ bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
         !shadow_program_.build(api, shaders::kShadowVertex, shaders::kShadowFragment, error) ||
         !sky_program_.build(api, shaders::kSkyVertex, shaders::kSkyFragment, error))
         return false;
+    for (FrameMap& f : frame_maps_) f.mover_rects.reserve(kMaxMoverRects + 1);
     if (!still_map_.create(shadow_map_size) || !frame_maps_[0].map.create(shadow_map_size) ||
         !frame_maps_[1].map.create(shadow_map_size)) {
         error = "shadow map framebuffer incomplete";
@@ -292,11 +293,12 @@ void ScenePass::restore_still_copy(FrameMap& f) {
                                std::clamp(static_cast<int>(std::ceil(hi.y * size)) + 2, 0, size));
             if (r.z <= r.x || r.w <= r.y) continue;
             area += static_cast<long>(r.z - r.x) * (r.w - r.y);
-            f.mover_rects.push_back(r);
+            // One past the most kept says "copy it whole" as well; the list never outgrows its room.
+            if (f.mover_rects.size() <= kMaxMoverRects) f.mover_rects.push_back(r);
         }
     }
     // Past a quarter of the map or many pieces, one whole copy next time is cheaper.
-    f.holds_still = f.mover_rects.size() <= 256 && area <= static_cast<long>(size) * size / 4;
+    f.holds_still = f.mover_rects.size() <= kMaxMoverRects && area <= static_cast<long>(size) * size / 4;
 }
 
 void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm::mat4& view_proj) const {

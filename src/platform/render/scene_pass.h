@@ -101,9 +101,10 @@ private:
         // Holds the still map plus the movers whose texels `mover_rects` lists: restoring those is
         // enough to draw over it again (the whole map is copied otherwise).
         bool holds_still = false;
-        std::vector<glm::ivec4> mover_rects;
+        std::vector<glm::ivec4> mover_rects;  // room for kMaxMoverRects + 1 from the start
         std::uint64_t frame = 0;  // the shadow frame that drew it (0: never)
     };
+    static constexpr std::size_t kMaxMoverRects = 256;
     // Brings a frame map back to the still map (whole, or only where its movers drew).
     void restore_still_copy(FrameMap& f);
     // Still casters are drawn into their own map when that set changes; each frame with moving

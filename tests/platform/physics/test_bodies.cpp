@@ -48,6 +48,9 @@ TEST(Bodies, TrimAfterACrowdKeepsRestingContactsAndFindsNewPairs)
     EXPECT_LT(glm::length(w.position(rest) - before), 0.01f);
     // A body arriving after the trim still lands on the floor.
     EXPECT_NEAR(w.position(drop).y, 0.5f, 0.03f);
+    // New bodies take the dropped slots again under generations no old id holds.
+    for (int i = 0; i < 60; ++i) add_dynamic(w, {0.0f, 5.0f + float(i), 20.0f}, sphere(0.2f), false);
+    for (BodyId b : crowd) EXPECT_FALSE(w.exists(b));
 }
 
 TEST(Bodies, ZeroStepMovesNothing)
