@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -102,5 +103,42 @@ void BM_MoveCharacter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MoveCharacter);
+
+// A wave's corpses cleared at once: N figures of 12 jointed boxes lying side by side on a floor,
+// settled, then every body destroyed. Reported per body removed.
+void BM_ClearCorpses(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<ef::phys::PhysicsWorld>();
+        add_floor(*w);
+        std::vector<ef::phys::BodyId> bodies;
+        ef::phys::ColliderDef limb;
+        limb.size = {0.25f, 0.5f, 0.25f};
+        for (int f = 0; f < n; ++f) {
+            const glm::vec3 at{float(f % 20) * 1.1f - 11.0f, 0.2f, float(f / 20) * 2.2f - 11.0f};
+            ef::phys::BodyId previous;
+            for (int l = 0; l < 12; ++l) {
+                ef::phys::BodyDef def;
+                def.position = at + glm::vec3(0.0f, 0.15f * float(l % 3), 0.18f * float(l));
+                const ef::phys::BodyId b = w->create_body(def);
+                w->add_collider(b, limb);
+                if (previous.valid()) w->create_limited_joint(b, previous, ef::phys::LimitedJointDef{});
+                previous = b;
+                bodies.push_back(b);
+            }
+        }
+        for (int i = 0; i < 30; ++i) w->step(kDt);
+        state.ResumeTiming();
+        for (ef::phys::BodyId b : bodies) w->destroy_body(b);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_body"] = benchmark::Counter(12.0 * n * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ClearCorpses)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

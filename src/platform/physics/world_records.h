@@ -25,6 +25,8 @@ struct ObjectTag {
     std::uint32_t owner_character_generation = 0;
     // A group's object: its broadphase box is kept (padded) by the world state, not the step.
     bool kept_box = false;
+    // Its list of what it pairs with in the broadphase, in PairCache; -1 while it has none.
+    int partner_list = -1;
 };
 
 struct ColliderRecord {
@@ -83,9 +85,10 @@ struct GroupRecord {
     std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
     std::vector<BodyId> members;
     std::vector<ColliderId> children;  // compound child i holds children[i]'s shape
-    std::vector<btTransform> poses;    // refit scratch, one per child
-    btVector3 box_lo{0, 0, 0}, box_hi{0, 0, 0};  // the padded broadphase box last given
-    bool has_box = false;
+    const btRigidBody* anchor = nullptr;           // the first member's: the group object's pose
+    std::vector<const btRigidBody*> child_bodies;  // child i's member body
+    std::vector<btTransform> child_locals;         // child i's pose on its member body
+    std::vector<btTransform> poses;                // refit scratch, one per child
     bool dirty = false;   // a member moved since the last refit
     bool stale = false;   // members or their solids changed: rebuilt before the next step or query
     bool listed = false;  // in the world state's pending list

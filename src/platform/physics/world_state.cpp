@@ -53,6 +53,24 @@ void StepWorld::updateAabbs()
     }
 }
 
+void StepWorld::refit_padded(btCollisionObject& object, btScalar pad)
+{
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const btVector3& has_lo = proxy->m_aabbMin;
+    const btVector3& has_hi = proxy->m_aabbMax;
+    if (has_lo.x() <= lo.x() && has_lo.y() <= lo.y() && has_lo.z() <= lo.z() && hi.x() <= has_hi.x() &&
+        hi.y() <= has_hi.y() && hi.z() <= has_hi.z())
+        return;
+    const btVector3 margin(pad, pad, pad);
+    getBroadphase()->setAabb(proxy, lo - margin, hi + margin, getDispatcher());
+}
+
 void StepWorld::note_added(btRigidBody* body)
 {
     const int n = m_nonStaticRigidBodies.size();
@@ -101,7 +119,8 @@ WorldState::WorldState(const PhysicsSettings& settings)
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    pairs_ = std::make_unique<PairCache>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>(pairs_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -130,9 +149,14 @@ void WorldState::trim()
 
     // The pair cache keeps room (and a hash table) for its most pairs ever: a fresh cache takes
     // the live pairs over in their order, each with its collision algorithm and so its contacts.
-    auto* old = static_cast<btHashedOverlappingPairCache*>(broadphase_->m_paircache);
+    PairCache* old = pairs_.get();
     btBroadphasePairArray& pairs = old->getOverlappingPairArray();
-    auto* fresh = new btHashedOverlappingPairCache();
+    auto fresh = std::make_unique<PairCache>();
+    // The partner lists start again in the fresh cache as the pairs are taken over.
+    for (int i = 0; i < pairs.size(); ++i) {
+        PairCache::forget_lists(pairs[i].m_pProxy0);
+        PairCache::forget_lists(pairs[i].m_pProxy1);
+    }
     PassAll pass_all;
     fresh->setOverlapFilterCallback(&pass_all);
     for (int i = 0; i < pairs.size(); ++i) {
@@ -144,8 +168,8 @@ void WorldState::trim()
         p.m_algorithm = nullptr;
     }
     fresh->setOverlapFilterCallback(old->getOverlapFilterCallback());
-    broadphase_->m_paircache = fresh;
-    delete old;
+    broadphase_->m_paircache = fresh.get();
+    pairs_ = std::move(fresh);
 
     solids_scratch_ = {};
     bodies.trim();
@@ -471,6 +495,7 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose, bool bounds_n
 
 void WorldState::sync_attachments(const BodyRecord& body, bool bounds_now)
 {
+    if (body.own_objects <= 0) return;
     for (ColliderId cid : body.colliders) {
         ColliderRecord* c = colliders.get(cid);
         if (!c || !c->object) continue;

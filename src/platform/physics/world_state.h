@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/layer_matrix.h"
+#include "platform/physics/pair_cache.h"
 #include "platform/physics/pair_filter.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/slot_pool.h"
@@ -37,6 +38,9 @@ public:
     // Sleeping and static objects keep their boxes (whoever moves one refits it at once), and
     // groups keep theirs padded (WorldState::refit_group).
     void updateAabbs() override;
+    // A box padded by `pad`, given to the broadphase only when the object leaves the one it has:
+    // a posed limb swinging in place is not re-sorted (and its neighbours searched) every step.
+    void refit_padded(btCollisionObject& object, btScalar pad);
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     // Bullet searches its list of moving bodies for the one removed; a wave of corpses cleared
@@ -131,7 +135,6 @@ private:
     void leave_group(BodyId id, BodyRecord& body);
     void rebuild_group(GroupRecord& group);
     void refit_group(GroupRecord& group);
-    void set_group_box(GroupRecord& group);
     void mark_moved(GroupRecord& group);
     void mark_stale(GroupRecord& group);
     void list_group(GroupRecord& group);
@@ -142,6 +145,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<PairCache> pairs_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<StepWorld> world_;

@@ -125,9 +125,12 @@ void WorldState::rebuild_group(GroupRecord& g)
     btCompoundShape& compound = *g.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     g.children.clear();
+    g.child_bodies.clear();
+    g.child_locals.clear();
     const ColliderRecord* first = nullptr;
     if (!g.members.empty()) {
         const BodyRecord* anchor = bodies.get(g.members.front());
+        g.anchor = anchor->rigid.get();
         const btTransform at = anchor->rigid->getWorldTransform();
         const btTransform inv = at.inverse();
         for (BodyId m : g.members) {
@@ -135,9 +138,11 @@ void WorldState::rebuild_group(GroupRecord& g)
             for (ColliderId cid : b->colliders) {
                 const ColliderRecord* c = colliders.get(cid);
                 if (!c || !solid(*c)) continue;
-                compound.addChildShape(inv * b->rigid->getWorldTransform() * make_transform(c->def.center, c->def.local_rotation),
-                                       c->shape.get());
+                const btTransform local = make_transform(c->def.center, c->def.local_rotation);
+                compound.addChildShape(inv * b->rigid->getWorldTransform() * local, c->shape.get());
                 g.children.push_back(cid);
+                g.child_bodies.push_back(b->rigid.get());
+                g.child_locals.push_back(local);
                 if (!first) first = c;
             }
         }
@@ -148,52 +153,29 @@ void WorldState::rebuild_group(GroupRecord& g)
         if (object.getBroadphaseHandle()) world_->removeRigidBody(&object);
         return;
     }
+    g.poses.reserve(g.children.size());  // the refits that follow allocate nothing
     object.setCollisionShape(&compound);
     object.setFriction(first->def.friction);
     object.setRestitution(first->def.restitution);
-    g.has_box = false;
     if (!object.getBroadphaseHandle()) {
         add_object(object, bit(g.layer), matrix.row(g.layer));
         object.forceActivationState(DISABLE_DEACTIVATION);
     }
-    set_group_box(g);
+    world_->refit_padded(*g.object, kGroupPad);
 }
 
 void WorldState::refit_group(GroupRecord& g)
 {
     g.dirty = false;
     if (g.children.empty()) return;
-    const btTransform at = bodies.get(g.members.front())->rigid->getWorldTransform();
+    const btTransform at = g.anchor->getWorldTransform();
     const btTransform inv = at.inverse();
     g.poses.resize(g.children.size());
-    for (std::size_t i = 0; i < g.children.size(); ++i) {
-        const ColliderRecord* c = colliders.get(g.children[i]);
-        const BodyRecord* b = bodies.get(c->body);
-        g.poses[i] = inv * b->rigid->getWorldTransform() * make_transform(c->def.center, c->def.local_rotation);
-    }
+    for (std::size_t i = 0; i < g.children.size(); ++i)
+        g.poses[i] = inv * g.child_bodies[i]->getWorldTransform() * g.child_locals[i];
     g.compound->move_children(g.poses.data(), static_cast<int>(g.poses.size()));
     g.object->setWorldTransform(at);
-    set_group_box(g);
-}
-
-// The broadphase gets a padded box, and a new one only when the group leaves it.
-void WorldState::set_group_box(GroupRecord& g)
-{
-    btBroadphaseProxy* proxy = g.object->getBroadphaseHandle();
-    if (!proxy) return;
-    btVector3 lo, hi;
-    g.compound->getAabb(g.object->getWorldTransform(), lo, hi);
-    const btScalar threshold = gContactBreakingThreshold;
-    lo -= btVector3(threshold, threshold, threshold);
-    hi += btVector3(threshold, threshold, threshold);
-    const bool inside = g.has_box && g.box_lo.x() <= lo.x() && g.box_lo.y() <= lo.y() && g.box_lo.z() <= lo.z() &&
-                        hi.x() <= g.box_hi.x() && hi.y() <= g.box_hi.y() && hi.z() <= g.box_hi.z();
-    if (inside) return;
-    const btVector3 pad(kGroupPad, kGroupPad, kGroupPad);
-    g.box_lo = lo - pad;
-    g.box_hi = hi + pad;
-    g.has_box = true;
-    world_->getBroadphase()->setAabb(proxy, g.box_lo, g.box_hi, dispatcher_.get());
+    world_->refit_padded(*g.object, kGroupPad);
 }
 
 void WorldState::mark_moved(GroupRecord& g)

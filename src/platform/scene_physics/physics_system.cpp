@@ -76,6 +76,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.provide<PhysicsSystem>(this);
   engine_.set_track_moves(true);
   objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
+  moved_colliders_.reserve(4096);
   handler_lists_.resize(2);
   for (auto& l : handler_lists_) l.reserve(64);
   // Parents first, so colliders find their bodies.
@@ -139,10 +140,18 @@ bool PhysicsSystem::in_world(const Collider* c) const {
 // --- colliders -----------------------------------------------------------
 
 PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
-  for (const GameObject* o = &obj; o; o = o->parent())
+  // Ancestors without a body are passed by the table, not by a look at their components.
+  for (const GameObject* o = &obj; o; o = o->parent()) {
+    const ObjectEntry* e = find_entry(*o);
+    if (!e || e->bodies == 0) continue;
+    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
+      if (BodyRec& rec = bodies_[size_t(e->body)]; rec.id.valid()) return &rec;
+      continue;
+    }
     for (auto& c : o->components())
       if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->system_ == this)
         if (BodyRec* rec = find_rec(bodies_, *rb); rec && rec->id.valid()) return rec;
+  }
   return nullptr;
 }
 
@@ -650,11 +659,16 @@ void PhysicsSystem::sync_moved(bool before_step) {
   std::vector<Ref<GameObject>>& moved = moved_scratch_;
   engine_.take_moved(moved);
   if (moved.empty()) return;
-  // Bodies first, so their colliders are placed on the new pose.
+  // Bodies first, so their colliders are placed on the new pose; the objects with colliders are
+  // kept aside for the second pass (most moved objects carry none: meshes).
+  std::vector<GameObject*>& with_colliders = moved_colliders_;
+  with_colliders.clear();
   for (auto& r : moved) {
     GameObject* o = r.get();
     const ObjectEntry* e = o ? find_entry(*o) : nullptr;
-    if (!e || e->bodies == 0) continue;
+    if (!e) continue;
+    if (e->colliders + e->characters > 0) with_colliders.push_back(o);
+    if (e->bodies == 0) continue;
     if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
       if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) pose_body(rec, before_step);
       continue;
@@ -663,10 +677,9 @@ void PhysicsSystem::sync_moved(bool before_step) {
       if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) pose_body(*rec, before_step);
     });
   }
-  for (auto& r : moved) {
-    GameObject* o = r.get();
-    const ObjectEntry* e = o ? find_entry(*o) : nullptr;
-    if (!e || e->colliders + e->characters == 0) continue;
+  for (GameObject* o : with_colliders) {
+    const ObjectEntry* e = find_entry(*o);
+    if (!e) continue;
     if (e->characters == 0 && e->collider >= 0 && &colliders_[size_t(e->collider)].raw->object() == o) {
       if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked) place_moved(rec);
       continue;

@@ -202,6 +202,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<std::pair<int, int>> ignored_pairs_;
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
+  std::vector<GameObject*> moved_colliders_;    // sync_moved's: moved objects with colliders
   struct EventPair {
     Ref<Collider> a, b;
   };

@@ -1,0 +1,58 @@
+#include "platform/app/gl_driver_warmup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace ef {
+namespace {
+
+// Sets one environment variable for a scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The worker starts only where the window will take GLX, and it ends whether or not a window ever
+// opened: a start that fails before the window must not leave the process hanging at exit.
+TEST(GlDriverWarmup, StartsOnlyWhereTheWindowUsesGlxAndAlwaysEnds) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run)";
+  {
+    ScopedEnv driver("SDL_VIDEODRIVER", "wayland");
+    EXPECT_EQ(GlDriverWarmup::start(), nullptr);
+  }
+  {
+    ScopedEnv egl("SDL_VIDEO_X11_FORCE_EGL", "1");
+    EXPECT_EQ(GlDriverWarmup::start(), nullptr);
+  }
+  {
+    ScopedEnv none("DISPLAY", nullptr);
+    EXPECT_EQ(GlDriverWarmup::start(), nullptr);
+  }
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  auto never_opened = GlDriverWarmup::start();
+  ASSERT_NE(never_opened, nullptr);
+  never_opened.reset();  // joins without window_opened()
+  auto opened = GlDriverWarmup::start();
+  ASSERT_NE(opened, nullptr);
+  opened->window_opened();
+  opened->window_opened();  // told twice: harmless
+}
+
+}  // namespace
+}  // namespace ef
