@@ -635,7 +635,9 @@ def lava_node(l):
 def horizon(radius=110.0, height=200.0, sides=16):
     """The land round a level as the view meets it: an unseen ring of kinematic walls, so a throw
     aimed up over the walls (which needs something in the line of sight) still happens. Open above,
-    and kept out of the navigation mesh by its bodies."""
+    and kept out of the navigation mesh by its bodies. Each wall is a scene root of its own: under
+    one parent the physics would join them into one figure as wide as the level, which every
+    body in the level then overlaps."""
     width = 2 * radius * math.tan(math.pi / sides) + 2
     walls = []
     for k in range(sides):
@@ -644,7 +646,7 @@ def horizon(radius=110.0, height=200.0, sides=16):
                                              {"type": "BoxCollider", "size": [width, height, 2]}],
                           position=[round(radius * math.sin(a), 3), height / 2 - 20, round(radius * math.cos(a), 3)],
                           rotation=[0, round(math.degrees(a), 3), 0]))
-    return node("Horizon", None, walls)
+    return walls
 
 
 def level_scene(name, lv):
@@ -684,7 +686,7 @@ def level_scene(name, lv):
     objs.append(finish_gate(ground(lv.get("gate", [16, -16])), lv.get("gate_yaw", 0)))
     # Where the player throws: a gun needs no sight ray, and the arcade keeps its field as it is.
     if lv.get("horizon", "gun" not in lv and lv["index"] != 20):
-        objs.append(horizon())
+        objs += horizon()
     # The advert controller; the first one to start survives scene loads for the whole run.
     objs.append(node("Adverts", [{"type": "reklam_kontrol"}], tag="reklam_objesi"))
     return {"name": name, "objects": objs + [player] + placed}

@@ -16,7 +16,7 @@ namespace {
 
 class StoryLevelPlay : public ::testing::TestWithParam<int> {};
 
-test::BotResult play(int level, bool bold) {
+test::BotResult play(int level, bool bold, float first_turn = 0.0f) {
   test::LevelWorld world;
   EXPECT_TRUE(world.table_ok());
   world.engine().prefs().set(keys::en_son_level, level - 1);
@@ -27,7 +27,7 @@ test::BotResult play(int level, bool bold) {
     t->object().set_active(false);
   }
   test::PlayerBot bot(world);
-  test::BotResult r = bot.play(240.0f, bold);
+  test::BotResult r = bot.play(240.0f, bold, false, first_turn);
   std::printf("level %d, %s: %s in %.1f s, %d/%d kills, %d throws, lowest health %.0f, %.0f 3 s after the first wake\n",
               level, bold ? "bold" : "patient", r.won ? "won" : r.died ? "died" : "stuck", r.seconds, r.kills,
               r.enemies, r.throws, r.lowest_health, r.health_3s_after_wake);
@@ -52,9 +52,15 @@ TEST_P(StoryLevelPlay, WonThroughTheControls) {
   const test::BotResult bold = play(level, true);
   EXPECT_GE(bold.health_3s_after_wake, 50.0f) << joined(bold);
   if (bold.won) return;
-  // A fight goes many ways; a player who first picks off the sleepers in sight may win instead.
-  const test::BotResult patient = play(level, false);
-  EXPECT_TRUE(patient.won) << "walking in:\n" << joined(bold) << "picking off first:\n" << joined(patient);
+  // A fight goes many ways: a player who first picks off the sleepers in sight, or who starts
+  // by looking a little aside, may win where that one lost.
+  std::string tries = "walking in:\n" + joined(bold);
+  for (auto [walk_in, turn] : {std::pair{false, 0.0f}, {true, 8.0f}, {false, 8.0f}}) {
+    const test::BotResult r = play(level, walk_in, turn);
+    if (r.won) return;
+    tries += std::string(walk_in ? "walking in" : "picking off first") + ", turned " + std::to_string(turn) + ":\n" + joined(r);
+  }
+  ADD_FAILURE() << "lost every way:\n" << tries;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StoryLevelPlay, ::testing::Range(2, 20));

@@ -349,7 +349,8 @@ bool PlayerBot::fight() {
   if (alive.empty()) return false;
 
   // Too close: back off first, away from everything that runs at us.
-  if (threat && threat_d < 9.0f && !fearless_) {
+  // Fearless, it only steps back far enough to throw.
+  if (threat && threat_d < (fearless_ ? 3.5f : 9.0f)) {
     glm::vec3 away(0.0f);
     for (rakip_kodu* e : alive)
       if (e->tetiklendi) {
@@ -485,7 +486,7 @@ void PlayerBot::explore() {
   stick_towards(d);
 }
 
-BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless) {
+BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless, float first_turn) {
   bold_ = bold;
   fearless_ = fearless;
   player_ = engine_.find_with_tag("Player");
@@ -494,7 +495,7 @@ BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless) {
   camera_ = &main_camera(engine_)->object();
   for (GameObject* r : engine_.roots()) result_.enemies += r->tag() == "rakip";
   calibrate();
-  turn_by(0, -25.0f - pitch());  // the items lie at the player's feet
+  turn_by(first_turn, -25.0f - pitch());  // the items lie at the player's feet
   while (time_ < max_seconds) {
     if (first_wake_ < 0.0f)
       for (GameObject* r : engine_.roots())

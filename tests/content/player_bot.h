@@ -39,8 +39,10 @@ class PlayerBot {
   explicit PlayerBot(LevelWorld& world);
   // Plays the loaded level for at most `max_seconds` of game time. A bold player walks into each
   // wake-up volume before fighting; a patient one first throws at every sleeper in sight. A
-  // fearless one stands its ground (against an enemy that never strikes).
-  BotResult play(float max_seconds, bool bold = false, bool fearless = false);
+  // fearless one stands its ground, stepping back only to have room to throw (against an enemy
+  // that never strikes).
+  // `first_turn` (degrees) looks that way first, so another run of the same level goes otherwise.
+  BotResult play(float max_seconds, bool bold = false, bool fearless = false, float first_turn = 0.0f);
 
  private:
   void run(const std::string& line);
