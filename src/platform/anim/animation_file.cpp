@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/anim/animator_binding.h"
+
 namespace ef {
 
 namespace {
@@ -196,6 +198,7 @@ bool read_clips(const json& doc, AnimationController& c, std::string& err) {
       AnimationTrack t;
       if (!read_track((*tracks)[i], where + " track " + std::to_string(i), t, err)) return false;
       clip.length = std::max(clip.length, t.keys.back().time);
+      if (t.keys.size() == 1) t.held_pose = AnimatorBinding::pose_value(t.property, t.keys.front().value);
       clip.channels.push_back(c.channel(t.path, t.property));
       clip.tracks.push_back(std::move(t));
     }

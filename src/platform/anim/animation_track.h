@@ -1,5 +1,6 @@
 #pragma once
 // One animated property of one object in a clip: keyframes sampled by clip time.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class AnimationTrack {
   std::string path;  // child path from the animated object, "" for the object itself
   AnimProperty property = AnimProperty::Position;
   std::vector<Keyframe> keys;  // sorted by time, never empty once loaded
+  // A one-key track never changes: its pose value (a rotation's quaternion) is worked out once
+  // when the file loads instead of every frame.
+  std::optional<glm::vec4> held_pose;
 
   // Value at clip time `t`; the first and last keys hold outside their range.
   glm::vec4 sample(float t) const;

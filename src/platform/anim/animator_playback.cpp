@@ -84,7 +84,7 @@ void AnimatorPlayback::sample(const Layer& layer, AnimPose& pose) const {
   const float t = clip.wrap(layer.time, s.loop);
   for (size_t i = 0; i < clip.tracks.size(); ++i) {
     const AnimationTrack& track = clip.tracks[i];
-    pose[clip.channels[i]] = AnimatorBinding::pose_value(track.property, track.sample(t));
+    pose[clip.channels[i]] = track.held_pose ? *track.held_pose : AnimatorBinding::pose_value(track.property, track.sample(t));
   }
 }
 
