@@ -11,25 +11,36 @@ constexpr float kEpsilon = 1e-5f;
 }
 
 FrameCache::~FrameCache() {
-  for (Free*& head : free_)
-    while (head) {
-      Free* next = head->next;
-      ::operator delete(reinterpret_cast<char*>(head) - kHeader);
-      head = next;
-    }
+  while (slabs_) {
+    Slab* next = slabs_->next;
+    ::operator delete(slabs_);
+    slabs_ = next;
+  }
 }
 
 void* FrameCache::allocate(FrameCache* cache, std::size_t size) {
   const std::size_t k = (size + kStep - 1) / kStep;
-  char* block = nullptr;
-  if (cache && k < kClasses && cache->free_[k]) {
-    Free* f = cache->free_[k];
-    cache->free_[k] = f->next;
-    block = reinterpret_cast<char*>(f) - kHeader;
-  } else {
-    // Sized to its class, so any frame of the class can take the block later.
-    block = static_cast<char*>(::operator new(kHeader + (cache && k < kClasses ? k * kStep : size)));
+  if (!cache || k >= kClasses) {
+    char* block = static_cast<char*>(::operator new(kHeader + size));
+    *reinterpret_cast<FrameCache**>(block) = nullptr;  // freed on release, not kept
+    return block + kHeader;
   }
+  if (!cache->free_[k]) {
+    // Sized to its class, so any frame of the class can take a block later.
+    const std::size_t block_size = kHeader + k * kStep;
+    const std::size_t n = cache->slab_frames_[k] = std::max(kFirstSlab, cache->slab_frames_[k] * 2);
+    char* slab = static_cast<char*>(::operator new(kHeader + n * block_size));
+    reinterpret_cast<Slab*>(slab)->next = cache->slabs_;
+    cache->slabs_ = reinterpret_cast<Slab*>(slab);
+    for (std::size_t i = n; i-- > 0;) {
+      Free* f = reinterpret_cast<Free*>(slab + kHeader + i * block_size + kHeader);
+      f->next = cache->free_[k];
+      cache->free_[k] = f;
+    }
+  }
+  Free* f = cache->free_[k];
+  cache->free_[k] = f->next;
+  char* block = reinterpret_cast<char*>(f) - kHeader;
   *reinterpret_cast<FrameCache**>(block) = cache;
   return block + kHeader;
 }
@@ -38,7 +49,7 @@ void FrameCache::release(void* frame, std::size_t size) noexcept {
   char* block = static_cast<char*>(frame) - kHeader;
   FrameCache* cache = *reinterpret_cast<FrameCache**>(block);
   const std::size_t k = (size + kStep - 1) / kStep;
-  if (!cache || k >= kClasses) {
+  if (!cache) {
     ::operator delete(block);
     return;
   }

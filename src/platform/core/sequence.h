@@ -33,7 +33,15 @@ class FrameCache {
   struct Free {
     Free* next;
   };
+  // Frames of a class are carved from slabs that double each time the class runs dry, so a
+  // burst of new sequences (a wave of enemies attacking at once) allocates a few times, not once each.
+  struct Slab {
+    Slab* next;
+  };
+  static constexpr std::size_t kFirstSlab = 8;
   Free* free_[kClasses] = {};
+  std::size_t slab_frames_[kClasses] = {};
+  Slab* slabs_ = nullptr;
 };
 
 class Sequence {

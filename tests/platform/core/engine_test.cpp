@@ -220,14 +220,14 @@ TEST_F(Sequences, FinishedFramesAreReusedAndRunningOnesNeverShared) {
   auto* p = engine().add_component<Probe>(*a, "Probe");
   auto* q = engine().add_component<Probe>(*a, "Probe");
   FrameCache& cache = engine().scheduler().frames();
-  const size_t kept_before = cache.kept();
   p->start_sequence(p->steps(0.0f, 0.0f));
+  const size_t kept_running = cache.kept();  // frames are made a slab at a time: others wait
   frames(3);
-  ASSERT_EQ(cache.kept(), kept_before + 1) << "a finished sequence leaves its frame for the next";
-  // Two at once: one takes the kept frame, the other a new one; each keeps its own waits.
+  ASSERT_EQ(cache.kept(), kept_running + 1) << "a finished sequence leaves its frame for the next";
+  // Two at once: both take kept frames; each keeps its own waits.
   p->start_sequence(p->steps(0.1f, 0.5f));
   q->start_sequence(q->steps(0.5f, 0.1f));
-  EXPECT_EQ(cache.kept(), kept_before);
+  EXPECT_EQ(cache.kept(), kept_running - 1);
   frames(6);
   EXPECT_EQ(p->log.size(), 3u + 2u);
   EXPECT_EQ(q->log.size(), 1u);
@@ -237,7 +237,7 @@ TEST_F(Sequences, FinishedFramesAreReusedAndRunningOnesNeverShared) {
   frames(6);
   EXPECT_EQ(p->log.size(), 3u + 3u);
   EXPECT_EQ(q->log.size(), 3u);
-  EXPECT_EQ(cache.kept(), kept_before + 2);
+  EXPECT_EQ(cache.kept(), kept_running + 1);
 }
 
 TEST_F(Sequences, DelayedCallRunsOnceAfterItsTime) {
