@@ -359,7 +359,9 @@ NECK = {"kind": "cone", "axis": [0, 1, 0], "swing1": 40, "swing2": 35, "twist": 
 SHOULDER = {"kind": "cone", "axis": [0, -1, 0], "swing1": 80, "swing2": 70, "twist": 40}
 ELBOW = {"kind": "hinge", "axis": [1, 0, 0], "low": -140, "high": 0}
 HIP = {"kind": "cone", "axis": [0, -1, 0], "swing1": 70, "swing2": 35, "twist": 15}
-KNEE = {"kind": "hinge", "axis": [1, 0, 0], "low": 0, "high": 140}
+# Knees stop short of folding flat: a shin folded under its thigh props a corpse up on its knees,
+# torso upright, as though it were still alive.
+KNEE = {"kind": "hinge", "axis": [1, 0, 0], "low": 0, "high": 115}
 
 
 def limb(name, pos, size, center, color, tag, mass, joint, parent, children=None, shape="box", s=1.0):

@@ -29,6 +29,25 @@ TEST_P(CorpseFall, IdleEnemyIsDownWithinASecond) {
   EXPECT_LT(top(), 0.6f * standing) << GetParam() << " still stands";
 }
 
+// Burned mid-stride (no push from a hit), it must not come to rest kneeling with its torso upright.
+TEST_P(CorpseFall, BurnedRunningItLiesDown) {
+  place_player({-6, 0, 24});
+  rakip_kodu* e = spawn(GetParam(), {-6, 0, 4});
+  ASSERT_NE(e, nullptr);
+  world_.frames(30);
+  auto top = [&] {
+    float y = 0.0f;
+    for (auto& b : e->rb) y = std::max(y, b->object().position().y);
+    return y;
+  };
+  const float standing = top();
+  e->tetikle();
+  world_.frames(12);  // into its run
+  e->yan();
+  world_.frames(240);
+  EXPECT_LT(top(), 0.35f * standing) << GetParam() << " rests propped up";
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, CorpseFall, ::testing::Values("normal", "pink", "elite"));
 
 }  // namespace
