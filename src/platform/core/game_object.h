@@ -123,6 +123,7 @@ class GameObject : public HandleOwner {
 
  private:
   friend class Engine;
+  friend class PoseHistory;
   struct WorldPose {
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1, 0, 0, 0};
@@ -164,6 +165,7 @@ class GameObject : public HandleOwner {
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
   bool persistent_ = false;
+  mutable uint32_t pose_slot_ = 0;  // 1 + its entry in the engine's pose history; 0: none yet
   uint32_t scene_id_ = 0;
 };
 

@@ -2,7 +2,8 @@
 // Poses before and after the last fixed step, for objects the physics step moved. The picture
 // is drawn between the two by how far the frame is into the next step, so bodies move smoothly
 // at frame rates above the step rate (90, 120 fps) instead of in 60 Hz jumps.
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -15,8 +16,10 @@ class GameObject;
 
 class PoseHistory {
  public:
+  // Room for this many moving bodies before the lists grow.
+  PoseHistory();
   // A new fixed step: poses of the step before are no longer needed. Their entries are kept
-  // for the objects to reuse, so steady steps allocate nothing; stale ones are dropped once they
+  // for the objects to reuse, so steady steps allocate nothing; stale ones are freed once they
   // outnumber the moving ones.
   void begin_step();
   // The step moved `obj` (its new pose is already set) from this pose.
@@ -29,12 +32,12 @@ class PoseHistory {
   // The drawn matrix of `obj` itself when the last step moved it; false otherwise (then it is
   // its parent's drawn matrix times its local one).
   bool drawn_matrix(const GameObject& obj, float alpha, glm::mat4& out) const;
-  // Drops the entries of objects that are gone and the buckets kept for them.
+  // Frees the entries of objects that are gone.
   void trim();
 
  private:
   struct Entry {
-    Ref<GameObject> object;
+    Ref<GameObject> object;  // empty: a free entry
     glm::vec3 from_position;
     glm::quat from_rotation;
     glm::vec3 to_position;
@@ -42,7 +45,11 @@ class PoseHistory {
     uint64_t version = 0;
     uint64_t step = 0;  // the step that moved it; older entries are stale
   };
-  std::unordered_map<const GameObject*, Entry> moved_;
+  // The object's entry, found through the index the object keeps (no search, no map node).
+  const Entry* entry_of(const GameObject& obj) const;
+  void free_entries(bool stale_too);
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;
   uint64_t step_ = 0;
   size_t live_ = 0;  // entries of the current step
 };

@@ -241,5 +241,39 @@ TEST_F(TransformCache, LookupsByTypeAnswerTheSameOnceTheyAreKnown) {
   }
 }
 
+TEST_F(TransformCache, StepPosesFollowTheirObjectThroughFreedAndReusedEntries) {
+  PoseHistory poses;
+  auto step = [&](GameObject* o, glm::vec3 to) {
+    const glm::vec3 from = o->position();
+    o->set_position(to);
+    poses.stepped(*o, from, o->rotation());
+  };
+  auto drawn_x = [&](GameObject* o) {
+    glm::mat4 m;
+    return poses.drawn_matrix(*o, 0.5f, m) ? m[3].x : -1.0f;
+  };
+  GameObject* a = engine().create_object("A");
+  poses.begin_step();
+  step(a, {2, 0, 0});
+  EXPECT_FLOAT_EQ(drawn_x(a), 1.0f) << "half way between the step's two poses";
+  a->set_position({5, 0, 0});
+  EXPECT_EQ(drawn_x(a), -1.0f) << "moved by game code since: drawn where it is";
+  engine().destroy(a);
+  frames(1);
+  for (int i = 0; i < 3; ++i) poses.begin_step();
+  poses.trim();
+  GameObject* b = engine().create_object("B");
+  GameObject* c = engine().create_object("C");
+  poses.begin_step();
+  step(b, {4, 0, 0});
+  EXPECT_FLOAT_EQ(drawn_x(b), 2.0f) << "in the entry the gone object left";
+  EXPECT_EQ(drawn_x(c), -1.0f) << "never stepped";
+  poses.begin_step();
+  EXPECT_EQ(drawn_x(b), -1.0f) << "not moved by the last step";
+  step(c, {6, 0, 0});
+  EXPECT_FLOAT_EQ(drawn_x(c), 3.0f);
+  EXPECT_EQ(drawn_x(b), -1.0f);
+}
+
 }  // namespace
 }  // namespace ef::test
