@@ -110,6 +110,8 @@ std::vector<Ref<GameObject>> Engine::take_moved() {
 void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
   out.clear();
   out.swap(moved_);
+  // The storage that comes back gets the room the list has needed, so it grows only once.
+  if (track_moves_ && moved_.capacity() < out.capacity()) moved_.reserve(out.capacity());
   if (++moved_epoch_ == 0) {
     // Wrapped (after billions of takes): an old mark could now read as current, so clear them all.
     for (auto& o : objects_) o->listed_epoch_ = o->subtree_listed_epoch_ = 0;

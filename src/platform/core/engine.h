@@ -90,7 +90,10 @@ class Engine {
     obj.listed_epoch_ = moved_epoch_;
     moved_.push_back(&obj);
   }
-  void set_track_moves(bool on) { track_moves_ = on; }
+  void set_track_moves(bool on) {
+    track_moves_ = on;
+    if (on && moved_.capacity() < kMovedRoom) moved_.reserve(kMovedRoom);
+  }
   bool tracking_moves() const { return track_moves_; }
   // Objects carry the epoch they were listed in, so taking the list need not visit them.
   uint32_t moved_epoch() const { return moved_epoch_; }
@@ -294,6 +297,7 @@ class Engine {
   std::vector<Ref<GameObject>> moved_;
   bool track_moves_ = false;
   uint32_t moved_epoch_ = 1;  // never 0, which no object is listed in
+  static constexpr size_t kMovedRoom = 4096;  // moved objects a frame before the list grows
   float physics_accumulator_ = 0.0f;
   double prefs_retry_at_ = 0.0;     // unscaled time of the next flush try after a failure
   double prefs_retry_delay_ = 0.0;  // grows while the disk keeps refusing
