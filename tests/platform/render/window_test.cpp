@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,22 +11,7 @@
 namespace ef {
 namespace {
 
-// Sets an environment variable for one scope, restoring the old value.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(Window, VisibleWindowWithoutDisplayFailsWithHint) {
     ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
