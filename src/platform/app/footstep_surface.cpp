@@ -13,7 +13,7 @@ namespace {
 constexpr float kLift = 0.3f;
 }  // namespace
 
-std::string FootstepSurface::clip_underfoot() const {
+const std::string& FootstepSurface::clip_name_underfoot() const {
   PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
   if (!physics) return default_clip;
   // Our own capsule is not ground.
@@ -29,9 +29,9 @@ std::string FootstepSurface::clip_underfoot() const {
 void FootstepSurface::update() {
   auto* steps = object().get_component<AudioSource>();
   if (!steps) return;
-  std::string clip = clip_underfoot();
+  const std::string& clip = clip_name_underfoot();
   if (clip == steps->clip) return;
-  steps->clip = std::move(clip);
+  steps->clip = clip;  // reuses the source's storage once it has held a clip this long
   if (steps->is_playing()) steps->play();
 }
 

@@ -19,9 +19,13 @@ class FootstepSurface : public Component {
 
   void update() override;
   // The clip for the ground under the object now.
-  std::string clip_underfoot() const;
+  std::string clip_underfoot() const { return clip_name_underfoot(); }
 
   static void bind(TypeBuilder<FootstepSurface>& b);
+
+ private:
+  // Names the clip without copying it: the frame compares it with the playing one.
+  const std::string& clip_name_underfoot() const;
 };
 
 }  // namespace ef

@@ -31,6 +31,10 @@ struct TypeKey {
 // dynamic_cast compares type names, which lookups by type on every frame can't afford.
 class KindCache {
  public:
+  // Room for the kinds a type is usually asked about, so a first question in play (the ground
+  // under a new step, a new target) does not allocate.
+  KindCache() { known_.reserve(16); }
+
   template <class T>
   bool is(const Component* sample) const;
 

@@ -33,12 +33,13 @@ class FrameCache {
   struct Free {
     Free* next;
   };
-  // Frames of a class are carved from slabs that double each time the class runs dry, so a
-  // burst of new sequences (a wave of enemies attacking at once) allocates a few times, not once each.
+  // Frames of a class are carved from slabs that double each time the class runs dry. The first
+  // slab has room for a level's whole crowd striking at once, so a fight past its first blow
+  // allocates nothing; only an arcade crowd beyond that grows it, a few times, not once a frame.
   struct Slab {
     Slab* next;
   };
-  static constexpr std::size_t kFirstSlab = 8;
+  static constexpr std::size_t kFirstSlab = 64;
   Free* free_[kClasses] = {};
   std::size_t slab_frames_[kClasses] = {};
   Slab* slabs_ = nullptr;
