@@ -1,5 +1,7 @@
 #include "platform/app/audio_bridge.h"
 
+#include <algorithm>
+
 #include "platform/audio/sound_bank.h"
 #include "platform/core/audio_source.h"
 #include "platform/core/engine.h"
@@ -8,7 +10,7 @@
 namespace ef {
 
 AudioBridge::~AudioBridge() {
-  for (auto& [key, link] : voices_) mixer_.stop(link.voice);
+  for (auto& link : voices_) mixer_.stop(link.voice);
 }
 
 void AudioBridge::sync(Engine& engine) {
@@ -24,7 +26,12 @@ void AudioBridge::sync(Engine& engine) {
   for (AudioSource* src : sources_) {
     if (!src->is_playing()) continue;
     auto key = std::make_pair(src->handle.index, src->handle.generation);
-    Link& link = voices_[key];
+    auto found = std::find_if(voices_.begin(), voices_.end(), [&](const Link& l) { return l.key == key; });
+    if (found == voices_.end()) {
+      voices_.push_back(Link{.key = key});
+      found = voices_.end() - 1;
+    }
+    Link& link = *found;
     link.seen = stamp_;
     if (link.voice.valid() && link.play_count != src->play_count()) {
       mixer_.stop(link.voice);  // played again while playing: start over
@@ -44,19 +51,20 @@ void AudioBridge::sync(Engine& engine) {
     mixer_.set_muted(link.voice, src->mute);
   }
   // Whatever was not seen belongs to sources that stopped or are gone.
-  for (auto it = voices_.begin(); it != voices_.end();) {
-    if (it->second.seen == stamp_) {
-      ++it;
+  for (std::size_t i = 0; i < voices_.size();) {
+    if (voices_[i].seen == stamp_) {
+      ++i;
       continue;
     }
-    mixer_.stop(it->second.voice);
-    it = voices_.erase(it);
+    mixer_.stop(voices_[i].voice);
+    voices_[i] = voices_.back();
+    voices_.pop_back();
   }
 }
 
 std::size_t AudioBridge::voice_count() const {
   std::size_t n = 0;
-  for (const auto& [key, link] : voices_) n += link.voice.valid() ? 1 : 0;
+  for (const auto& link : voices_) n += link.voice.valid() ? 1 : 0;
   return n;
 }
 

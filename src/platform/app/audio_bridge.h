@@ -2,7 +2,6 @@
 // Keeps one mixer voice per playing AudioSource: started on play (restarted on a new play),
 // stopped when the source stops or goes away; volume and mute follow the source.
 #include <cstdint>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -16,7 +15,7 @@ class SoundBank;
 
 class AudioBridge {
  public:
-  AudioBridge(Mixer& mixer, const SoundBank& sounds) : mixer_(mixer), sounds_(sounds) {}
+  AudioBridge(Mixer& mixer, const SoundBank& sounds) : mixer_(mixer), sounds_(sounds) { voices_.reserve(128); }
   ~AudioBridge();
   AudioBridge(const AudioBridge&) = delete;
   AudioBridge& operator=(const AudioBridge&) = delete;
@@ -28,13 +27,16 @@ class AudioBridge {
 
  private:
   struct Link {
+    std::pair<uint32_t, uint32_t> key;  // the source's component handle
     VoiceId voice;
     uint32_t play_count = 0;
     uint64_t seen = 0;  // the sync that last found its source playing
   };
   Mixer& mixer_;
   const SoundBank& sounds_;
-  std::map<std::pair<uint32_t, uint32_t>, Link> voices_;  // by component handle
+  // A flat list with room kept: a source that starts playing takes an entry without allocating,
+  // and the playing sources are few enough that a walk finds one.
+  std::vector<Link> voices_;
   uint64_t stamp_ = 0;
   std::vector<AudioSource*> sources_;  // this sync's, kept for its storage
   float menu_volume_ = 1.0f;  // what menu sounds play at while the game's master is muted
