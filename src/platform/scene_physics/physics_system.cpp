@@ -128,7 +128,7 @@ bool PhysicsSystem::load_settings(const std::filesystem::path& path) {
 Collider* PhysicsSystem::collider_from(uint64_t user) const {
   if (!components_ || user == 0) return nullptr;
   void* p = components_->get(Handle{uint32_t(user >> 32), uint32_t(user & 0xFFFFFFFFu)});
-  return p ? dynamic_cast<Collider*>(static_cast<Component*>(p)) : nullptr;
+  return p ? component_cast<Collider>(static_cast<Component*>(p)) : nullptr;
 }
 
 Ref<Collider> PhysicsSystem::collider_ref(uint64_t user) const { return Ref<Collider>(collider_from(user)); }
@@ -149,7 +149,7 @@ PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
       continue;
     }
     for (auto& c : o->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->system_ == this)
+      if (auto* rb = component_cast<Rigidbody>(c.get()); rb && rb->system_ == this)
         if (BodyRec* rec = find_rec(bodies_, *rb); rec && rec->id.valid()) return rec;
   }
   return nullptr;
@@ -265,7 +265,7 @@ void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
     const GameObject* o = walk_.back();
     walk_.pop_back();
     for (const auto& c : o->components())
-      if (auto* col = dynamic_cast<Collider*>(c.get()))
+      if (auto* col = component_cast<Collider>(c.get()))
         if (ColliderRec* rec = find_rec(colliders_, *col); rec && !rec->parked) refresh(*rec);
     walk_.insert(walk_.end(), o->children().begin(), o->children().end());
   }
@@ -612,7 +612,7 @@ void PhysicsSystem::hierarchy_changed(GameObject& obj) {
   for_subtree(obj, [&](GameObject& o) {
     if (!has_physics(o)) return;
     o.for_each_component<Collider>([&](Collider& c) {
-      if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
+      if (auto* cc = component_cast<CharacterController>(&c)) {
         if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
       } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
         refresh(*rec);
@@ -687,7 +687,7 @@ void PhysicsSystem::sync_moved(bool before_step) {
     o->for_each_component<Collider>([&](Collider& c) {
       if (ColliderRec* rec = find_rec(colliders_, c)) {
         if (!rec->parked) place_moved(*rec);
-      } else if (auto* cc = dynamic_cast<CharacterController*>(&c)) {
+      } else if (auto* cc = component_cast<CharacterController>(&c)) {
         if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
       }
     });
