@@ -151,6 +151,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void relink(const CharacterRec&, int32_t, int32_t) {}
   void relink(const JointRec&, int32_t, int32_t) {}
   static BodyFields fields_of(const Rigidbody& rb);
+  static void watch(GameObject& obj, const ObjectEntry& e);
   ObjectEntry& entry(const GameObject& obj);
   const ObjectEntry* find_entry(const GameObject& obj) const;
   bool has_physics(const GameObject& obj) const;
