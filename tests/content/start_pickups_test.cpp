@@ -89,8 +89,8 @@ TEST_P(StartPickups, NoneLieUnderAControl) {
   if (!items.empty()) EXPECT_GT(seen, 0) << "no item by the start is in sight";
 }
 
-// The tutorial and every story level: the levels a player throws in.
-INSTANTIATE_TEST_SUITE_P(Levels, StartPickups, ::testing::Range(1, 20));
+// The tutorial, every story level and the arcade: the scenes a player throws in.
+INSTANTIATE_TEST_SUITE_P(Levels, StartPickups, ::testing::Range(1, 21));
 
 }  // namespace
 }  // namespace ef
