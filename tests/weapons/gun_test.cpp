@@ -180,6 +180,17 @@ TEST_F(Gun, TheLastCartridgeReloadsByItselfAfterTheCycle) {
   EXPECT_EQ(mag(), 12);
 }
 
+TEST_F(Gun, AnEmptyReserveWithCartridgesLeftKeepsTheCounterAndFires) {
+  mag() = 5;
+  reserve() = 0;
+  hands_->start_reload();
+  EXPECT_FALSE(hands_->reloading);
+  EXPECT_TRUE(shown(hands_->bullet_counter));
+  EXPECT_FALSE(shown(hands_->no_ammo_txt));
+  hands_->firlat();
+  EXPECT_EQ(counter(), "4/0");
+}
+
 TEST_F(Gun, DryGunHidesTheCounterAndSaysSo) {
   mag() = 1;
   reserve() = 0;
