@@ -15,6 +15,9 @@
 #include "platform/core/physics_types.h"
 #include "platform/scene_nav/nav_mesh_agent.h"
 #include "platform/scene_physics/rigidbody.h"
+#include "platform/ui/button.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/ui_layout.h"
 #include "player/karakter_kontrol.h"
 #include "weapons/aksiyon_kontrol.h"
 #include "weapons/envanter_slot.h"
@@ -137,6 +140,14 @@ bool PlayerBot::project(glm::vec3 world, glm::vec2& px) const {
   if (std::abs(ndc.x) > 0.95f || std::abs(ndc.y) > 0.95f) return false;
   px = (ndc + 1.0f) * 0.5f * kScreen;
   return true;
+}
+
+bool PlayerBot::under_control(glm::vec2 px) const {
+  for (const UiNode& n : UiLayout::collect(engine_, kScreen))
+    if ((n.object->get_component<Button>() || n.object->get_component<Joystick>()) && px.x >= n.rect.x &&
+        px.x <= n.rect.x + n.rect.z && px.y >= n.rect.y && px.y <= n.rect.y + n.rect.w)
+      return true;
+  return false;
 }
 
 void PlayerBot::tap(glm::vec2 px) {
@@ -316,10 +327,11 @@ bool PlayerBot::pick_up_near() {
     const glm::vec3 at = r->position();
     if (glm::distance(at, camera_->position()) > 7.0f) continue;
     if (auto* b = r->get_component<Rigidbody>(); b && b->speed() > 1.0f) continue;
+    // A tap where a control lies presses the control: turn to the item first, as a player would.
     glm::vec2 px;
-    if (!project(at, px)) {
+    if (!project(at, px) || under_control(px)) {
       look_at_direction(at - camera_->position());
-      if (!project(at, px)) continue;
+      if (!project(at, px) || under_control(px)) continue;
     }
     auto hit = q->raycast(camera_->position(), glm::normalize(at - camera_->position()), 9.0f);
     if (!hit || hit->object != r) continue;

@@ -53,6 +53,7 @@ class PlayerBot {
   void turn_by(float dyaw, float dpitch);
   void look_at_direction(glm::vec3 dir);
   void tap(glm::vec2 px);
+  bool under_control(glm::vec2 px) const;  // a tap there would press a HUD control
   bool project(glm::vec3 world, glm::vec2& px) const;
   void select_slot(int i);
   void stick_towards(glm::vec3 world_dir);
