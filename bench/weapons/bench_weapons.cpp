@@ -123,6 +123,8 @@ void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
   // (a level's teardown costs more than the frame itself).
   std::optional<Game> g;
   double faults = 0, switches = 0, allocs = 0, in_flight = 0;
+  const char* traces = std::getenv("EF_ALLOC_TRACES");
+  int traces_left = traces ? std::atoi(traces) : 0;  // from the first measured frames only
   for (auto _ : state) {
     state.PauseTiming();
     g.reset();
@@ -147,7 +149,8 @@ void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
     // What the clock cannot tell apart: memory first touched, the thread switched out, the heap.
     rusage before{};
     getrusage(RUSAGE_THREAD, &before);
-    alloc_counter::start();
+    alloc_counter::start(traces_left);
+    traces_left = 0;
     state.ResumeTiming();
     blast_frame(g->engine);
     state.PauseTiming();

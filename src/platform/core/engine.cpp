@@ -409,6 +409,10 @@ void Engine::on_hierarchy_changed(GameObject& obj) {
   for (auto* s : systems_) s->hierarchy_changed(obj);
 }
 
+void Engine::on_layer_changed(GameObject& obj) {
+  for (auto* s : systems_) s->layer_changed(obj);
+}
+
 void Engine::on_parent_changed(GameObject& obj, bool was_root) {
   if (!obj.attached_) return;
   bool is_root = obj.parent_ == nullptr;

@@ -599,6 +599,17 @@ void PhysicsSystem::trim() {
   events_ = {};
 }
 
+void PhysicsSystem::refresh_colliders_on(GameObject& o) {
+  if (!has_physics(o)) return;
+  o.for_each_component<Collider>([&](Collider& c) {
+    if (auto* cc = component_cast<CharacterController>(&c)) {
+      if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
+    } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
+      refresh(*rec);
+    }
+  });
+}
+
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
   // Only what lies under the changed object, so a ragdoll letting go of its limbs one by one
   // costs its own few records, not a walk over every body of the level. Bodies first: their
@@ -609,16 +620,13 @@ void PhysicsSystem::hierarchy_changed(GameObject& obj) {
       if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) refresh(*rec);
     });
   });
-  for_subtree(obj, [&](GameObject& o) {
-    if (!has_physics(o)) return;
-    o.for_each_component<Collider>([&](Collider& c) {
-      if (auto* cc = component_cast<CharacterController>(&c)) {
-        if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
-      } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
-        refresh(*rec);
-      }
-    });
-  });
+  for_subtree(obj, [&](GameObject& o) { refresh_colliders_on(o); });
+}
+
+void PhysicsSystem::layer_changed(GameObject& obj) {
+  // A layer belongs to the colliders on the object itself; a body takes none of its own. A dying
+  // enemy's root changing layer used to refresh every limb below it.
+  refresh_colliders_on(obj);
 }
 
 void PhysicsSystem::sync_fields() {

@@ -54,6 +54,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // EngineSystem
   void fixed_step(float dt) override;
   void hierarchy_changed(GameObject& obj) override;
+  void layer_changed(GameObject& obj) override;
   void trim() override;
 
   // PhysicsQueries. The struck object is the body's object, else the collider's.
@@ -159,6 +160,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   BodyRec* owner_for(const GameObject& obj);
   BodyRec* known_owner(const ColliderRec& rec);
   void refresh(ColliderRec& rec, bool find_owner = true);
+  // The colliders and character on `o` itself, against their current owners.
+  void refresh_colliders_on(GameObject& o);
   // before_step: a fixed step follows at once (it refits the broadphase boxes).
   void refresh(BodyRec& rec, bool before_step = false);
   void refresh(CharacterRec& rec);

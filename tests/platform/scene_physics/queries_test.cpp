@@ -57,6 +57,24 @@ TEST_F(ScenePhysics, LayerChangeTakesEffectForQueries) {
   EXPECT_FALSE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
   target->set_layer(0);
   EXPECT_TRUE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
+
+  // On a moving body of two colliders: a layer is the object's own, its children keep theirs.
+  GameObject* ship = object("Ship", {10, 0, 0});
+  add<Rigidbody>(ship, "Rigidbody")->set_use_gravity(false);
+  box(ship);
+  GameObject* wing = object("Wing", {13, 0, 0}, ship);
+  box(wing);
+  const auto seen = [&](float x) {
+    auto hit = physics_->raycast({x, 10, 0}, {0, -1, 0}, 20);
+    return hit ? hit->object : nullptr;
+  };
+  ship->set_layer(kIgnoreRaycastLayer);
+  EXPECT_EQ(seen(10), nullptr);
+  EXPECT_EQ(seen(13), ship);
+  wing->set_layer(kIgnoreRaycastLayer);
+  ship->set_layer(0);
+  EXPECT_EQ(seen(10), ship);
+  EXPECT_EQ(seen(13), nullptr);
 }
 
 TEST_F(ScenePhysics, OverlapSphereReturnsExactlyTheTouchingColliders) {
