@@ -285,6 +285,7 @@ class Engine {
   std::vector<GameObject*> pending_destroy_;
   std::vector<GameObject*> destroy_scratch_;
   int destroy_depth_ = 0;
+  bool batching_destroys_ = false;  // inside flush_destroys: objects freed when it ends
   std::vector<EngineSystem*> systems_;
   template <class S>
   struct ServiceKey {
