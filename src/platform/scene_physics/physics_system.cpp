@@ -595,6 +595,7 @@ void PhysicsSystem::trim() {
     objects_.shrink_to_fit();
   }
   walk_ = {};
+  overlap_keys_ = {};
   moved_scratch_ = {};
   events_ = {};
 }
@@ -845,12 +846,13 @@ std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
   return out;
 }
 
-std::vector<Collider*> PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {
+void PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out) {
   sync_if_moved();
-  std::vector<Collider*> out;
-  for (uint64_t user : world_->overlap_sphere(center, radius, layer_mask))
-    if (Collider* c = collider_from(user); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-  return out;
+  out.clear();
+  // One record, one id, one key per collider: the world's list is already free of repeats.
+  world_->overlap_sphere(center, radius, layer_mask, overlap_keys_);
+  for (uint64_t user : overlap_keys_)
+    if (Collider* c = collider_from(user)) out.push_back(c);
 }
 
 bool PhysicsSystem::check_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {

@@ -60,7 +60,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // PhysicsQueries. The struck object is the body's object, else the collider's.
   std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                     uint32_t layer_mask = kDefaultQueryMask) override;
-  std::vector<Collider*> overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
+  using PhysicsQueries::overlap_sphere;
+  void overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out) override;
   bool check_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
 
   // Called by the components.
@@ -206,6 +207,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   std::vector<GameObject*> moved_colliders_;    // sync_moved's: moved objects with colliders
+  std::vector<uint64_t> overlap_keys_;          // overlap_sphere's, before they name colliders
   struct EventPair {
     Ref<Collider> a, b;
   };

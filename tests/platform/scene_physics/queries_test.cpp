@@ -97,6 +97,9 @@ TEST_F(ScenePhysics, OverlapSphereReturnsExactlyTheTouchingColliders) {
   EXPECT_EQ(sorted, want);
   EXPECT_EQ(physics_->overlap_sphere({0, 0, 0}, 1.2f), got);  // stable order
   EXPECT_EQ(std::count(got.begin(), got.end(), back), 0);
+  std::vector<Collider*> kept{back, back};  // a caller's list: what it held goes
+  physics_->overlap_sphere({0, 0, 0}, 1.2f, kAllLayers, kept);
+  EXPECT_EQ(kept, got);
 
   side->object().set_layer(7);
   EXPECT_EQ(physics_->overlap_sphere({0, 0, 0}, 1.2f, 1u << 7), std::vector<Collider*>{side});
