@@ -3,6 +3,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/ui/text.h"
+#include "weapons/bullet.h"
 
 namespace ef {
 namespace {
@@ -57,6 +58,28 @@ TEST_F(Gun, TheEleventhShotTakesBackTheFirstBulletAndCasing) {
   seconds(hands_->eject_times[g()] + 1.0f / 60.0f);
   EXPECT_NE(hands_->casings[0]->position(), first_casing);
   EXPECT_LT(glm::length(hands_->casings[0]->position() - hands_->casing_points[g()]->position()), 0.2f);
+}
+
+// Reuse while the old shot is still in the air: it must start again from the muzzle at its own
+// launch speed, not keep what it had.
+TEST_F(Gun, ABulletStillInFlightIsTakenBackAndLaunchedAfresh) {
+  capacity() = 20;
+  mag() = 20;
+  hero_->apply_recoil(hero_->max);  // up into open sky: nothing stops a bullet
+  for (int i = 0; i < 10; ++i) shot();
+  GameObject* first = hands_->bullets[0].get();
+  ASSERT_TRUE(first->active_self());
+  hero_->apply_recoil(-hero_->max);  // the next one goes level, another way from the first
+  GameObject* muzzle = hands_->gun_muzzles[g()].get();
+  const glm::vec3 from = muzzle->position();
+  const glm::vec3 along = muzzle->up();
+  hands_->firlat();
+  frames(1);
+  const glm::vec3 v = first->get_component<Rigidbody>()->velocity();
+  const float launch = static_cast<float>(first->get_component<bullet>()->velocity);
+  EXPECT_NEAR(glm::length(v), launch, 0.01f * launch);
+  EXPECT_GT(glm::dot(glm::normalize(v), along), 0.999f);
+  EXPECT_LT(glm::length(first->position() - from), launch * 2.0f / 60.0f);
 }
 
 TEST_F(Gun, AShotCountsDownKicksAndCycles) {
@@ -155,6 +178,17 @@ TEST_F(Gun, TheLastCartridgeReloadsByItselfAfterTheCycle) {
   seconds(reload_time() + 0.05f);
   EXPECT_FALSE(anim().get_bool("empty"));
   EXPECT_EQ(mag(), 12);
+}
+
+TEST_F(Gun, AnEmptyReserveWithCartridgesLeftKeepsTheCounterAndFires) {
+  mag() = 5;
+  reserve() = 0;
+  hands_->start_reload();
+  EXPECT_FALSE(hands_->reloading);
+  EXPECT_TRUE(shown(hands_->bullet_counter));
+  EXPECT_FALSE(shown(hands_->no_ammo_txt));
+  hands_->firlat();
+  EXPECT_EQ(counter(), "4/0");
 }
 
 TEST_F(Gun, DryGunHidesTheCounterAndSaysSo) {
