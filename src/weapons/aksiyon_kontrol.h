@@ -148,6 +148,7 @@ class aksiyon_kontrol : public Component {
   void place_or_stack();
   void move_marker(int32_t slot_no);
   void shoot();
+  glm::vec3 shot_start(glm::vec3 muzzle);
   void throw_held();
   void write_counter();
   Sequence item_uzak_kapat();
