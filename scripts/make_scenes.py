@@ -180,7 +180,9 @@ def player_rig_template():
          "slope_limit": 45},
         {"type": "AudioSource", "clip": "footsteps", "loop": True, "volume": 0.35},
         {"type": "FootstepSurface"},
-        {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70, "m_layer": 1, "kamera": "Camera",
+        # The ground under the feet: the default layer and a broken door's pieces.
+        {"type": "karakter_kontrol", "hiz": 6, "min": -70, "max": 70,
+         "m_layer": 1 | (1 << weapon_content.DEBRIS_LAYER), "kamera": "Camera",
          "hasar_menu": "HUD/DamageOverlay", "geberme_menu": "HUD/DeathMenu", "reklam_arayuz": "HUD/DeathMenu/Revive",
          "reklam_info": "HUD/ReviveInfo", "can_bari": "HUD/HealthBar/Fill",
          "protection_timer": "HUD/HealthBar/Protection/Timer", "hasar_sesi": "Voice"},
@@ -473,7 +475,7 @@ def door_template():
                 {"type": "MeshRenderer", "mesh": "box", "color": WOOD if (row + col) % 2 else RUST},
                 {"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 2}],
                 position=[-w / 2 + w / 10 + col * w / 5, h / 10 + row * h / 5 + row * 0.04, 0],
-                scale=[w / 5 - 0.1, h / 5 - 0.1, t], rotation=tilt))
+                scale=[w / 5 - 0.1, h / 5 - 0.1, t], rotation=tilt, layer=weapon_content.DEBRIS_LAYER))
     return node("Door", [{"type": "kapi_kontrol"}], [
         node("Panel", [{"type": "MeshRenderer", "mesh": "box", "color": WOOD}, {"type": "BoxCollider"},
                        {"type": "NavMeshObstacle"}], [

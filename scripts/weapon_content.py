@@ -25,11 +25,14 @@ BULLET_LAYER = 12
 PELLET_LAYER = 8
 CASING_LAYER = 13
 PLAYER_LAYER = 10
+# The pieces of a broken door: a shot that breaks a door flies on through them to what is behind.
+DEBRIS_LAYER = 14
 IGNORED_LAYER_PAIRS = [[BULLET_LAYER, PLAYER_LAYER], [BULLET_LAYER, BULLET_LAYER], [BULLET_LAYER, CASING_LAYER],
                        [PELLET_LAYER, PLAYER_LAYER], [PELLET_LAYER, PELLET_LAYER], [PELLET_LAYER, BULLET_LAYER],
-                       [PELLET_LAYER, CASING_LAYER], [CASING_LAYER, PLAYER_LAYER], [CASING_LAYER, CASING_LAYER]]
+                       [PELLET_LAYER, CASING_LAYER], [CASING_LAYER, PLAYER_LAYER], [CASING_LAYER, CASING_LAYER],
+                       [BULLET_LAYER, DEBRIS_LAYER], [PELLET_LAYER, DEBRIS_LAYER]]
 # What a blast searches: everything but the ignore-raycast layer and the small projectiles.
-BLAST_MASK = sum(1 << l for l in (0, 1, 8, 9, 10, 11))
+BLAST_MASK = sum(1 << l for l in (0, 1, 8, 9, 10, 11, DEBRIS_LAYER))
 
 SLOTS = 5
 

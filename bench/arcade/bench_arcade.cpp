@@ -1,11 +1,13 @@
 // Frame cost of the arcade as waves grow: every enemy of the wave awake and chasing the player.
-// Reported per frame and per live enemy (us_per_enemy), so growth worse than linear shows.
+// Reported per frame and per live enemy (us_per_enemy), so growth worse than linear shows. Also
+// the one-frame hitches of starting a large wave and clearing its bodies.
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "arcade/CastleDefense.h"
 #include "arcade_world.h"
+#include "enemies/rakip_kodu.h"
 
 namespace {
 
@@ -47,5 +49,57 @@ void BM_ArcadeCrowd(benchmark::State& state) {
   run_wave(state, world);
 }
 BENCHMARK(BM_ArcadeCrowd)->Arg(50)->Arg(100)->Arg(200)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// A crowd of n bought as above, for the hitches of a wave's start and clear.
+void set_crowd(ef::CastleDefense& cd, int32_t n) {
+  cd.zorluklar.assign(cd.rakipler.size(), 1);
+  cd.gereken_zorluk = n - 1;
+}
+
+// The start of a wave of n on an empty field: building every enemy (spawn_kontrol) and the frame
+// that follows, where they start. The last wave's bodies are cleared beforehand, untimed.
+void BM_ArcadeWaveStart(benchmark::State& state) {
+  ef::ArcadeWorld world;
+  std::string err;
+  if (!world.load(err)) return state.SkipWithError(err.c_str());
+  ef::CastleDefense& cd = world.arcade();
+  const auto n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    cd.clear_enemies();
+    world.frames(1);
+    set_crowd(cd, n);
+    state.ResumeTiming();
+    cd.spawn_kontrol();
+    world.frames(1);
+  }
+  state.counters["us_per_enemy"] =
+      benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ArcadeWaveStart)->Arg(50)->Arg(200)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// The clear of a fallen wave of n (every enemy killed through its death routine, the bodies
+// lying still): the call the next start makes and the frame that removes the bodies.
+void BM_ArcadeWaveClear(benchmark::State& state) {
+  ef::ArcadeWorld world;
+  std::string err;
+  if (!world.load(err)) return state.SkipWithError(err.c_str());
+  ef::CastleDefense& cd = world.arcade();
+  const auto n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    set_crowd(cd, n);
+    cd.spawn_kontrol();
+    world.frames(30);
+    for (ef::rakip_kodu* e : world.living()) e->yan();
+    world.frames(90);
+    state.ResumeTiming();
+    cd.clear_enemies();
+    world.frames(1);
+  }
+  state.counters["us_per_enemy"] =
+      benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ArcadeWaveClear)->Arg(50)->Arg(200)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

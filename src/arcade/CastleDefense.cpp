@@ -119,6 +119,7 @@ void CastleDefense::spawn_kontrol() {
   }
 
   wave_no += 1;
+  wave_to_undo_ = true;
   onceki_zorluk = gereken_zorluk;
   onceki_kill = oldurme;
   gereken_zorluk = next_budget(gereken_zorluk);
@@ -238,10 +239,17 @@ void CastleDefense::respawn(int32_t sfr) {
   if (sfr != revive_codes::arcade) return;
   clear_enemies();
   show(mola_butonlari.get(), true);
-  oldurme = onceki_kill;
-  wave_no -= 1;
-  refresh_labels();
-  gereken_zorluk = onceki_zorluk;
+  // Back in a break, and a break has no attack controls (as after a cleared wave).
+  show_children(attack_butonlari.get(), false);
+  // Only a started wave is undone, and once: a death before the first wave, or a second one in
+  // the same break, would otherwise take the wave number below the budget it goes with.
+  if (wave_to_undo_) {
+    wave_to_undo_ = false;
+    oldurme = onceki_kill;
+    wave_no -= 1;
+    refresh_labels();
+    gereken_zorluk = onceki_zorluk;
+  }
   if (reklam_arayuz) show(reklam_arayuz->child(1), false);
   show(reklam_info.get(), true);
   izlenme += 1;

@@ -91,6 +91,7 @@ class CastleDefense : public Component {
 
   std::vector<int> placed_at_point_;  // enemies of the wave being built, per spawn point
   bool paused_ = false;               // by oyun_durdur, until oyun_devam_ettir
+  bool wave_to_undo_ = false;         // a wave was started and no revive has undone it yet
 };
 
 }  // namespace ef

@@ -333,6 +333,7 @@ TEST_F(Arcade, ReviveInWaveFiveReplaysIt) {
   EXPECT_EQ(cd.wave_txt->text, "WAVE: 4");
   EXPECT_EQ(cd.coins, coins);
   EXPECT_TRUE(cd.mola_butonlari->active_self());
+  for (GameObject* c : cd.attack_butonlari->children()) EXPECT_FALSE(c->active_self()) << "attack controls in a break";
   EXPECT_TRUE(cd.reklam_info->active_self());
   EXPECT_TRUE(cd.reklam_arayuz->active_self()) << "a second revive is still offered";
   EXPECT_FALSE(cd.reklam_arayuz->child(1)->active_self());
@@ -342,6 +343,29 @@ TEST_F(Arcade, ReviveInWaveFiveReplaysIt) {
   EXPECT_EQ(cd.onceki_zorluk, 8);
   cd.respawn(revive_codes::arcade);
   EXPECT_FALSE(cd.reklam_arayuz->active_self()) << "two revives per play";
+}
+
+TEST_F(Arcade, AReviveUndoesOnlyAStartedWaveAndOnlyOnce) {
+  CastleDefense& cd = arcade();
+  // Killed before the first wave (a bomb of one's own): there is no wave to take back.
+  cd.respawn(revive_codes::arcade);
+  EXPECT_EQ(cd.wave_txt->text, "WAVE: 0");
+  EXPECT_EQ(cd.gereken_zorluk, 1);
+  cd.spawn_kontrol();
+  clear_wave();
+  cd.spawn_kontrol();  // wave 2, budget 2
+  cd.kill_arttir();
+  const int32_t kills_at_start = cd.onceki_kill;
+  cd.respawn(revive_codes::arcade);
+  // Killed again in the break that followed: wave 2 is still the one to replay.
+  cd.respawn(revive_codes::arcade);
+  EXPECT_EQ(cd.wave_txt->text, "WAVE: 1");
+  EXPECT_EQ(cd.oldurme, kills_at_start);
+  EXPECT_EQ(cd.gereken_zorluk, 2);
+  EXPECT_EQ(cd.izlenme, 3);
+  cd.spawn_kontrol();
+  EXPECT_EQ(cd.wave_txt->text, "WAVE: 2");
+  EXPECT_EQ(cd.onceki_zorluk, 2);
 }
 
 TEST_F(Arcade, FailedAdvertsAndTheLimitTellTheReviveOffer) {

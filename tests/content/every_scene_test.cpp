@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "arcade/CastleDefense.h"
 #include "level/oyun_ici_kontrol.h"
 #include "support/level_world.h"
 
@@ -58,6 +59,11 @@ TEST_P(EveryScene, LoadsWithEveryRequiredReferenceAndCountsItsEnemies) {
     return;
   }
   ASSERT_NE(level, nullptr);
+  if (level->arcade_kontrol) {
+    // Waves come and go: no death count, not even 0 before the first kill, may end the arcade.
+    EXPECT_LT(level->enemy_count, 0);
+    return;
+  }
   EXPECT_EQ(level->enemy_count, enemies);
 }
 

@@ -64,5 +64,26 @@ TEST(PanelLayout, NoTextOfAHudPanelCoversAControlOrLeavesTheScreen) {
   }
 }
 
+// The explanation a later stage opens behind pauses the game: while it is up, no HUD control
+// shows or takes a touch through it (on a phone the hotbar would sit under its lower edge).
+TEST(PanelLayout, TheStageOverlayHoldsTheScreenWhileShown) {
+  test::LevelWorld world;
+  ASSERT_TRUE(world.table_ok());
+  std::string err;
+  ASSERT_TRUE(world.load(10, err)) << err;
+  Engine& engine = world.engine();
+  GameObject* overlay = engine.find("Stage3Overlay");
+  ASSERT_NE(overlay, nullptr);
+  for (glm::vec2 screen : {glm::vec2(2400, 1080), glm::vec2(1280, 720), glm::vec2(2048, 1536)}) {
+    int controls = 0;
+    for (const UiNode& n : UiLayout::collect(engine, screen)) {
+      if (!n.object->get_component<Button>()) continue;
+      ++controls;
+      EXPECT_TRUE(n.object->is_descendant_of(*overlay)) << n.object->name() << " shows through the overlay";
+    }
+    EXPECT_EQ(controls, 1) << "the overlay's close control";
+  }
+}
+
 }  // namespace
 }  // namespace ef

@@ -82,6 +82,7 @@ TEST_F(Bullets, LayerNineIsPassedWithoutAnEffect) {
 TEST_F(Bullets, ADoorBreaksAndTheBulletFliesOn) {
   GameObject* door = engine().instantiate("door", {0, 0, -10}, glm::quat(1, 0, 0, 0));
   ASSERT_NE(door, nullptr);
+  wall({0, 3, -20}, {4, 4, 0.3f});
   GameObject* b = fire("bullet_pistol", start);
   for (int i = 0; i < 30 && door->child(0)->active_self(); ++i) frames(1);
   EXPECT_FALSE(door->child(0)->active_self());
@@ -97,6 +98,10 @@ TEST_F(Bullets, ADoorBreaksAndTheBulletFliesOn) {
   for (GameObject* piece : door->child(1)->children())
     if (piece->position().z < -10.3f) ++pushed;
   EXPECT_GT(pushed, 12);
+  // Through the pieces of the door it broke, on to the wall behind.
+  EXPECT_FALSE(b->active_self());
+  EXPECT_LT(b->position().z, -19.0f);
+  EXPECT_EQ(count_roots_named("fx_dust"), 1);
 }
 
 struct Zone {

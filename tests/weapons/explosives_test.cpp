@@ -3,8 +3,11 @@
 #include "weapons_fixture.h"
 
 #include "explosives/firlatilan_silah_kodu.h"
+#include "explosives/grenade2_kod.h"
 #include "explosives/mesale_kodu.h"
 #include "explosives/yapiskan_bomba.h"
+#include "platform/core/physics_types.h"
+#include "platform/scene_physics/collider.h"
 
 namespace ef {
 namespace {
@@ -50,6 +53,31 @@ TEST_F(Landing, OneBlastKillsAPinkEnemyThroughItsSeveralColliders) {
   for (int i = 0; i < 30 && !exploded(g); ++i) frames(1);
   ASSERT_TRUE(exploded(g));
   EXPECT_TRUE(pink->geberdi);
+}
+
+TEST_F(Landing, ABlastHitsEachColliderOfAnEnemyOnceAndThrowsOnlyItsCriticalZone) {
+  rakip_kodu* e = enemy("normal", {0, 0, -10});
+  frames(1);
+  GameObject* g = spawn("bomb_grenade", {1.5f, 1.0f, -10});
+  auto* bomb = g->get_component<grenade2_kod>();
+  int inside = 0;
+  for (Collider* c : engine().find_service<PhysicsQueries>()->overlap_sphere(g->position(), bomb->menzil,
+                                                                            static_cast<uint32_t>(bomb->layer)))
+    if (&c->object().root() == &e->object()) ++inside;
+  ASSERT_GE(inside, 3);
+  bomb->Patla();
+  // The first hit kills; the corpse takes the rest, 100 for every collider in the sphere.
+  EXPECT_EQ(e->can, 100 - 100 * inside);
+  EXPECT_TRUE(e->geberdi);
+  // The death lets the ragdoll fall from rest; only the critical zone is thrown, away from the bomb.
+  for (auto& part : e->rb) {
+    const glm::vec3 v = part->velocity();
+    if (part->object().tag() == "kritik_bolge") {
+      EXPECT_LT(v.x, -0.5f) << "the critical zone is thrown away from the bomb";
+    } else {
+      EXPECT_LT(glm::length(v), 0.01f) << part->object().name();
+    }
+  }
 }
 
 TEST_F(Landing, AGrenadeGoesOffOnEnteringTheLava) {

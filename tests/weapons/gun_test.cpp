@@ -3,6 +3,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/ui/text.h"
+#include "weapons/bullet.h"
 
 namespace ef {
 namespace {
@@ -58,6 +59,66 @@ TEST_F(Gun, TheEleventhShotTakesBackTheFirstBulletAndCasing) {
   EXPECT_NE(hands_->casings[0]->position(), first_casing);
   EXPECT_LT(glm::length(hands_->casings[0]->position() - hands_->casing_points[g()]->position()), 0.2f);
 }
+
+// Reuse while the old shot is still in the air: it must start again from the muzzle at its own
+// launch speed, not keep what it had.
+TEST_F(Gun, ABulletStillInFlightIsTakenBackAndLaunchedAfresh) {
+  capacity() = 20;
+  mag() = 20;
+  hero_->apply_recoil(hero_->max);  // up into open sky: nothing stops a bullet
+  for (int i = 0; i < 10; ++i) shot();
+  GameObject* first = hands_->bullets[0].get();
+  ASSERT_TRUE(first->active_self());
+  hero_->apply_recoil(-hero_->max);  // the next one goes level, another way from the first
+  GameObject* muzzle = hands_->gun_muzzles[g()].get();
+  const glm::vec3 from = muzzle->position();
+  const glm::vec3 along = muzzle->up();
+  hands_->firlat();
+  frames(1);
+  const glm::vec3 v = first->get_component<Rigidbody>()->velocity();
+  const float launch = static_cast<float>(first->get_component<bullet>()->velocity);
+  EXPECT_NEAR(glm::length(v), launch, 0.01f * launch);
+  EXPECT_GT(glm::dot(glm::normalize(v), along), 0.999f);
+  EXPECT_LT(glm::length(first->position() - from), launch * 2.0f / 60.0f);
+}
+
+// The muzzle is held well ahead of the eye: standing right up against a thin wall, or with the
+// longer guns a closed door, it lies beyond them, yet the shot must strike what the player faces.
+struct Flush {
+  int level;
+  bool door;
+};
+
+class FlushAgainst : public Gun, public ::testing::WithParamInterface<Flush> {};
+
+TEST_P(FlushAgainst, AShotStrikesTheSurfaceInFront) {
+  const Flush f = GetParam();
+  if (f.level != 21) load(f.level);
+  glm::vec3 ahead = camera()->forward();
+  ahead.y = 0.0f;
+  ahead = glm::normalize(ahead);
+  const glm::vec3 feet = player_->position();
+  const float face = 0.55f;  // just clear of the player's capsule
+  GameObject* door = nullptr;
+  if (f.door)
+    door = engine().instantiate("door", feet + ahead * (face + 0.15f), glm::quatLookAt(-ahead, glm::vec3(0, 1, 0)));
+  else
+    wall(feet + ahead * (face + 0.025f) + glm::vec3(0, 2, 0), {6, 4, 0.05f});
+  frames(2);
+  hands_->firlat();
+  GameObject* shot = hands_->bullets[0].get();
+  for (int i = 0; i < 10 && shot->active_self() && (!door || door->child(0)->active_self()); ++i) frames(1);
+  if (f.door) {
+    EXPECT_FALSE(door->child(0)->active_self()) << "the door in front was not broken";
+  } else {
+    EXPECT_FALSE(shot->active_self());
+    EXPECT_LT(glm::dot(shot->position() - feet, ahead), face + 0.05f) << "the shot went through the wall";
+    EXPECT_EQ(count_roots_named("fx_dust"), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, FlushAgainst, ::testing::Values(Flush{21, false}, Flush{25, true}),
+                         [](const auto& info) { return info.param.door ? "DoorWithTheHeavyGun" : "ThinWallWithThePistol"; });
 
 TEST_F(Gun, AShotCountsDownKicksAndCycles) {
   const float pitch = hero_->dikey_kayma;
@@ -155,6 +216,17 @@ TEST_F(Gun, TheLastCartridgeReloadsByItselfAfterTheCycle) {
   seconds(reload_time() + 0.05f);
   EXPECT_FALSE(anim().get_bool("empty"));
   EXPECT_EQ(mag(), 12);
+}
+
+TEST_F(Gun, AnEmptyReserveWithCartridgesLeftKeepsTheCounterAndFires) {
+  mag() = 5;
+  reserve() = 0;
+  hands_->start_reload();
+  EXPECT_FALSE(hands_->reloading);
+  EXPECT_TRUE(shown(hands_->bullet_counter));
+  EXPECT_FALSE(shown(hands_->no_ammo_txt));
+  hands_->firlat();
+  EXPECT_EQ(counter(), "4/0");
 }
 
 TEST_F(Gun, DryGunHidesTheCounterAndSaysSo) {

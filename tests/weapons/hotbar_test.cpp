@@ -60,6 +60,18 @@ TEST_F(Hotbar, OnlyTheNewestFingerIsLookedAt) {
   EXPECT_FALSE(slot(0).slot_dolu);
 }
 
+// Only a finger's first frame picks: a look drag that comes to rest on an item takes nothing.
+TEST_F(Hotbar, AFingerThatLandedElsewhereTakesNothing) {
+  grenade_at(4.0f);
+  engine().input().touch_down(1, {640, 700});
+  frames(1);
+  engine().input().touch_move(1, {640, 360});
+  frames(3);
+  engine().input().touch_up(1);
+  frames(1);
+  EXPECT_FALSE(slot(0).slot_dolu);
+}
+
 TEST_F(Hotbar, APauseTakesNothing) {
   grenade_at(4.0f);
   level_->oyun_durdur();

@@ -16,6 +16,12 @@ FrameDrawer::~FrameDrawer() = default;
 
 void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
                        const UiOverlay* overlay) {
+  build(engine, drawable, particles, overlay);
+  submit(engine, drawable);
+}
+
+void FrameDrawer::build(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
+                        const UiOverlay* overlay) {
   SceneViewBuilder::build(engine, snapshot_, view_);
   view_.particles = particles;
   UiSprites sprites{renderer_.builtin_sprite(BuiltinSprite::Circle), renderer_.builtin_sprite(BuiltinSprite::Ring),
@@ -24,6 +30,9 @@ void FrameDrawer::draw(Engine& engine, glm::ivec2 drawable, const std::vector<Pa
   UiDrawBuilder::build(engine, glm::vec2(drawable), sprites, nodes_, ui_);
   if (overlay && *overlay) (*overlay)(ui_, glm::vec2(drawable));
   renderer_.prepare_ui(ui_);
+}
+
+void FrameDrawer::submit(Engine& engine, glm::ivec2 drawable) {
   renderer_.begin_frame(drawable.x, drawable.y, SceneViewBuilder::settings(engine));
   renderer_.draw_scene(view_);
   renderer_.draw_ui(ui_);

@@ -31,6 +31,11 @@ class FrameDrawer {
   // `overlay` is drawn over the game's own UI.
   void draw(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
             const UiOverlay* overlay = nullptr);
+  // draw in two halves: `build` reads the engine into this frame's scene and UI lists (no drawing,
+  // so it may run while the GPU still draws the frame before), `submit` draws them.
+  void build(Engine& engine, glm::ivec2 drawable, const std::vector<ParticleSprite>& particles,
+             const UiOverlay* overlay = nullptr);
+  void submit(Engine& engine, glm::ivec2 drawable);
 
  private:
   TextureId icon(const std::string& name);

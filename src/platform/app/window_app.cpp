@@ -165,10 +165,20 @@ FrameFigures WindowApp::frame_figures() const {
   return stats_overlay_.figures(ctx_.runtime.physics(), ctx_.runtime.navigation(), &renderer_->frame_stats());
 }
 
-void WindowApp::present() {
+void WindowApp::present(bool may_hold) {
   stats_overlay_.tick();
-  drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &overlay_);
-  window_->swap();
+  const glm::ivec2 drawable = window_->drawable_size();
+  drawer_->build(ctx_.engine, drawable, sprites_, &overlay_);
+  // The previous picture, if held, was drawn while this frame was stepped and built.
+  show_held();
+  drawer_->submit(ctx_.engine, drawable);
+  const bool marked = !first_presented_ || (switch_.scene >= 0 && timing_);
+  if (may_hold && !marked) {
+    renderer_->flush();
+    held_ = true;
+  } else {
+    window_->swap();
+  }
   if (!first_presented_) {
     first_presented_ = true;
     if (timing_) renderer_->finish();  // measured: the picture is really drawn by this mark
@@ -198,6 +208,12 @@ void WindowApp::present() {
   if (!audio_) open_audio();
 }
 
+void WindowApp::show_held() {
+  if (!held_) return;
+  held_ = false;
+  window_->swap();
+}
+
 void WindowApp::open_audio() {
   // After the first picture: probing the system's sound drivers can take a tenth of a second,
   // and voices started before then wait in the mixer: they play from their start, a little late.
@@ -207,9 +223,11 @@ void WindowApp::open_audio() {
 }
 
 bool WindowApp::write_screenshot(const std::filesystem::path& file, std::string& error) {
-  // The picture is read back before the swap, so this frame is drawn again for it.
+  // The picture is read back before the swap, so this frame is drawn again for it (over a held
+  // one, which it replaces).
   drawer_->draw(ctx_.engine, window_->drawable_size(), sprites_, &overlay_);
   bool ok = renderer_->screenshot(file);
+  held_ = false;
   window_->swap();
   if (!ok) error = "could not write " + file.string();
   return ok;
@@ -239,9 +257,15 @@ int WindowApp::run_interactive() {
     poll_events(true);
     step(pacer_.measure());
     bool minimised = (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_->native_handle())) & SDL_WINDOW_MINIMIZED) != 0;
-    if (!minimised) present();
-    pacer_.wait(frame_rate_now(minimised), window_->vsync() && !minimised);
+    const int rate = frame_rate_now(minimised);
+    const bool vsync = window_->vsync() && !minimised;
+    // Holding a picture helps where the swap waits for this machine's own rasteriser; a paced
+    // frame or a display's swap would show it late instead.
+    if (!minimised) present(renderer_->software() && FramePacer::period(rate, vsync) == FramePacer::Clock::duration::zero());
+    else show_held();
+    pacer_.wait(rate, vsync);
   }
+  show_held();
   return 0;
 }
 
@@ -293,24 +317,27 @@ int WindowApp::run() {
   if (setup_failed_) return 1;
   if (!opt.script.empty()) {
     int code = ctx_.console.run_script(opt.script, std::cout);
+    show_held();
     report_measure();
     return finish_with_screenshot(code);
   }
   if (opt.frames >= 0) {
-    for (int i = 0; i < opt.frames && !quit_; ++i) timed_frame();
+    for (int i = 0; i < opt.frames && !quit_; ++i) timed_frame(i + 1 == opt.frames);
+    show_held();
     report_measure();
     return finish_with_screenshot(0);
   }
   return run_interactive();
 }
 
-void WindowApp::timed_frame() {
+void WindowApp::timed_frame(bool last) {
   if (timing_) timing_->begin_frame();
   poll_events(false);
   step(kScriptFrame);
-  present();
+  present(!last);
   if (timing_) {
-    renderer_->finish();  // the picture's cost lands in its own frame
+    // A held picture's cost lands in the next frame, whose swap waits for it; any other in its own.
+    if (!held_) renderer_->finish();
     timing_->end_frame();
   }
 }

@@ -38,13 +38,19 @@ class WindowApp {
   bool open(bool interactive, std::string& error);
   void poll_events(bool apply);
   void step(float dt);
-  void present();
+  // Draws this frame. With `may_hold` the picture is handed to the GPU but not swapped: the next
+  // frame is stepped and built while a CPU rasteriser finishes it, and that frame's present
+  // swaps it. Pictures a start-up or scene-load mark waits for are always swapped at once.
+  void present(bool may_hold);
+  // Swaps the picture present held back, if any.
+  void show_held();
   void open_audio();
   bool write_screenshot(const std::filesystem::path& file, std::string& error);
   int finish_with_screenshot(int code);
   int run_interactive();
-  // A scripted or fixed-length frame: events, step, picture, timed with --measure.
-  void timed_frame();
+  // A scripted or fixed-length frame: events, step, picture, timed with --measure. Its picture
+  // is held for the next frame's swap unless `last`.
+  void timed_frame(bool last = false);
   void report_measure() const;
   // F12: a PNG into the pictures (or data) folder, with a notice on screen.
   void save_screenshot();
@@ -74,6 +80,7 @@ class WindowApp {
   double notice_until_ = 0.0;  // unscaled engine time
   bool quit_ = false;
   bool first_presented_ = false;
+  bool held_ = false;  // a picture is drawn and flushed but not yet swapped
   bool setup_failed_ = false;  // a shader failed after the first picture: the run ends with 1
   // Scene loads of a measured run, for the time from the loading frame to the first picture.
   struct PendingSwitch {

@@ -83,10 +83,10 @@ class Engine {
   uint64_t transform_changes() const { return transform_changes_; }
   // Returns the new count, which stamps the changed object.
   uint64_t note_transform_change() { return ++transform_changes_; }
-  // Objects whose transform changed (each listed once) since the physics layer last took them;
-  // kept only while a system asks for them, so nothing piles up without one.
+  // Watched objects whose transform changed (each listed once) since the physics layer last took
+  // them; kept only while a system asks for them, so nothing piles up without one.
   void note_moved(GameObject& obj) {
-    if (!track_moves_ || obj.listed_epoch_ == moved_epoch_) return;
+    if (!track_moves_ || !obj.moves_watched_ || obj.listed_epoch_ == moved_epoch_) return;
     obj.listed_epoch_ = moved_epoch_;
     moved_.push_back(&obj);
   }

@@ -120,6 +120,10 @@ class GameObject : public HandleOwner {
   bool destroy_pending() const { return destroy_pending_; }
   bool persistent() const { return persistent_; }
   uint32_t scene_id() const { return scene_id_; }
+  // Only watched objects enter the engine's moved list (the physics watches those carrying its
+  // components): a moved figure's meshes and bones are marked stale but not listed.
+  bool moves_watched() const { return moves_watched_; }
+  void watch_moves(bool on) { moves_watched_ = on; }
 
  private:
   friend class Engine;
@@ -148,6 +152,7 @@ class GameObject : public HandleOwner {
   uint32_t subtree_listed_epoch_ = 0;  // ... and so is every descendant
   // Invariant: a stale object's descendants are stale too, so a change stops at one already stale.
   mutable bool world_dirty_ = true;
+  bool moves_watched_ = false;
   bool attached_ = false;  // part of the live world (a staged load is not yet)
   bool active_ = true;
   bool active_in_hierarchy_ = true;  // kept as this object and its ancestors are shown and hidden

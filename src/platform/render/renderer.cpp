@@ -124,6 +124,8 @@ bool Renderer::is_software_renderer(std::string_view gl_renderer) {
     return false;
 }
 
+bool Renderer::software() const { return impl_->software; }
+
 int Renderer::preferred_samples() const {
     if (impl_->software) return 0;
     return normalise_samples(std::min(4, impl_->max_samples));
@@ -202,6 +204,8 @@ bool Renderer::finish_setup(std::string& error) {
 }
 
 void Renderer::finish() { glFinish(); }
+
+void Renderer::flush() { glFlush(); }
 
 TextureId Renderer::create_texture(const std::uint8_t* rgba, int w, int h, bool nearest) {
     return impl_->textures.create(rgba, w, h, nearest);

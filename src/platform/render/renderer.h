@@ -51,6 +51,9 @@ public:
     bool finish_setup(std::string& error);
     // Waits until the GPU has drawn everything issued (for measuring, never in play).
     void finish();
+    // Hands everything issued to the GPU without waiting: it draws while the caller readies the
+    // next frame, and the swap that follows waits for less.
+    void flush();
 
     TextureId create_texture(const std::uint8_t* rgba, int w, int h, bool nearest);
     void destroy_texture(TextureId id);
@@ -76,6 +79,8 @@ public:
     int preferred_samples() const;
     // True when GL_RENDERER names a CPU rasteriser.
     static bool is_software_renderer(std::string_view gl_renderer);
+    // True when this context's GL_RENDERER does.
+    bool software() const;
 
     static float clamp_render_scale(float scale);
     static int normalise_samples(int samples);  // 0, 2 or 4

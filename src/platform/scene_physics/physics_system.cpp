@@ -70,6 +70,11 @@ const PhysicsSystem::ObjectEntry* PhysicsSystem::find_entry(const GameObject& ob
 
 bool PhysicsSystem::has_physics(const GameObject& obj) const { return find_entry(obj) != nullptr; }
 
+// The engine lists moved objects only if watched: the rest of a moving hierarchy has nothing here.
+void PhysicsSystem::watch(GameObject& obj, const ObjectEntry& e) {
+  obj.watch_moves(e.bodies + e.colliders + e.characters > 0);
+}
+
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {
   engine_.add_system(this);
   engine_.provide<PhysicsQueries>(this);
@@ -94,11 +99,11 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
 PhysicsSystem::~PhysicsSystem() {
   // Components outlive us: they must not call back into a dead system.
   for (auto& r : colliders_)
-    if (Collider* c = r.component.get()) c->system_ = nullptr, c->body_ = nullptr, c->physics_slot_ = -1;
+    if (Collider* c = r.component.get()) c->system_ = nullptr, c->body_ = nullptr, c->physics_slot_ = -1, c->object().watch_moves(false);
   for (auto& r : characters_)
-    if (CharacterController* c = r.component.get()) c->system_ = nullptr, c->physics_slot_ = -1;
+    if (CharacterController* c = r.component.get()) c->system_ = nullptr, c->physics_slot_ = -1, c->object().watch_moves(false);
   for (auto& r : bodies_)
-    if (Rigidbody* b = r.component.get()) b->system_ = nullptr, b->physics_slot_ = -1;
+    if (Rigidbody* b = r.component.get()) b->system_ = nullptr, b->physics_slot_ = -1, b->object().watch_moves(false);
   for (auto& r : joints_)
     if (FixedJoint* j = r.component.get()) j->system_ = nullptr, j->physics_slot_ = -1;
   if (engine_.find_service<PhysicsSystem>() == this) {
@@ -172,6 +177,7 @@ void PhysicsSystem::add_collider(Collider& c) {
   c.system_ = this;
   ObjectEntry& e = entry(c.object());
   e.collider = ++e.colliders == 1 ? c.physics_slot_ : -1;
+  watch(c.object(), e);
   refresh(rec);
 }
 
@@ -182,6 +188,7 @@ void PhysicsSystem::remove_collider(Collider& c) {
   ObjectEntry& e = entry(c.object());
   --e.colliders;
   e.collider = -1;
+  watch(c.object(), e);
   erase_rec(colliders_, *rec);
   c.system_ = nullptr;
   c.body_ = nullptr;
@@ -306,6 +313,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rb.system_ = this;
   ObjectEntry& e = entry(rb.object());
   e.body = ++e.bodies == 1 ? rb.physics_slot_ : -1;
+  watch(rb.object(), e);
   rec.fields = fields_of(rb);
   rec.applied = body_def(rb);
   rec.id = world_->create_body(rec.applied);
@@ -363,6 +371,7 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
   ObjectEntry& e = entry(rb.object());
   --e.bodies;
   e.body = -1;
+  watch(rb.object(), e);
   erase_rec(bodies_, *rec);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
@@ -445,7 +454,9 @@ void PhysicsSystem::add_character(CharacterController& cc) {
   rec.raw = &cc;
   rec.component = &cc;
   cc.system_ = this;
-  ++entry(cc.object()).characters;
+  ObjectEntry& e = entry(cc.object());
+  ++e.characters;
+  watch(cc.object(), e);
   refresh(rec);
 }
 
@@ -453,7 +464,9 @@ void PhysicsSystem::remove_character(CharacterController& cc) {
   CharacterRec* rec = find_rec(characters_, cc);
   if (!rec) return;
   world_->destroy_character(rec->id);
-  --entry(cc.object()).characters;
+  ObjectEntry& e = entry(cc.object());
+  --e.characters;
+  watch(cc.object(), e);
   erase_rec(characters_, *rec);
   cc.system_ = nullptr;
   cc.grounded_ = false;
