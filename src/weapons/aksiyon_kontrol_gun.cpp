@@ -1,5 +1,4 @@
 // The firearm half of aksiyon_kontrol: pools, the shot, the shot cycle and reloads.
-#include <algorithm>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -13,8 +12,6 @@ template <class T>
 bool has(const std::vector<T>& table, size_t g) {
   return g < table.size();
 }
-// How far in front of a surface between the eye and the muzzle a shot starts.
-constexpr float kShotStandOff = 0.05f;
 }  // namespace
 
 bool aksiyon_kontrol::gun_tables_ok() const {
@@ -71,7 +68,7 @@ void aksiyon_kontrol::shoot() {
     GameObject* muzzle = gun_muzzles[g].get();
     shot->set_active(false);
     if (muzzle) {
-      shot->set_position(shot_start(muzzle->position()));
+      shot->set_position(before_cover(muzzle->position()));
       shot->set_rotation(muzzle->rotation());
     }
     shot->set_active(true);
@@ -85,20 +82,6 @@ void aksiyon_kontrol::shoot() {
   mag_ammos[g] -= 1;
   write_counter();
   start_sequence(set_gun_ready());
-}
-
-// The muzzle is held well ahead of the eye, so right up against a thin wall or a closed door it
-// lies beyond them. The shot then starts just in front of the surface and strikes it there.
-glm::vec3 aksiyon_kontrol::shot_start(glm::vec3 muzzle) {
-  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
-  if (!kamera || !physics) return muzzle;
-  const glm::vec3 eye = kamera->position();
-  const float reach = glm::length(muzzle - eye);
-  if (reach < 1e-4f) return muzzle;
-  const glm::vec3 dir = (muzzle - eye) / reach;
-  const auto hit = physics->raycast(eye, dir, reach, kAllLayers);
-  if (!hit) return muzzle;
-  return eye + dir * std::max(0.0f, hit->distance - kShotStandOff);
 }
 
 Sequence aksiyon_kontrol::set_gun_ready() {
