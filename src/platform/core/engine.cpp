@@ -25,7 +25,7 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
       scenes_(std::make_unique<SceneManager>(*this)) {
   destroy_scratch_.reserve(kDoomedRoom);
-  doomed_.reserve(kDoomedRoom);
+  to_free_.reserve(kDoomedRoom);
   pending_destroy_.reserve(kPendingRoom);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
 }
 
@@ -291,19 +291,23 @@ void Engine::destroy_tree(GameObject* obj) {
     o->attached_ = false;  // out of the world until freed: no tag search finds it
     if (o->destroy_pending_) std::erase(pending_destroy_, o);
   }
-  doomed_.insert(doomed_.end(), all.begin(), all.end());
+  to_free_.insert(to_free_.end(), all.begin(), all.end());
   all.clear();
   --destroy_depth_;
 }
 
 void Engine::finish_destroys() {
-  if (doomed_.empty()) return;
+  if (to_free_.empty()) return;
   drop_untracked();
-  free_objects(doomed_);
-  doomed_.clear();
+  free_objects(to_free_);
+  to_free_.clear();
 }
 
 void Engine::flush_destroys() {
+  if (pending_destroy_.empty()) return;
+  // Several destroys in one frame (a blast killing a group, a cleared wave) share one sweep of
+  // the engine's lists.
+  const bool outer = !batching_destroys_;
   batching_destroys_ = true;
   while (!pending_destroy_.empty()) {
     GameObject* o = pending_destroy_.front();
@@ -319,6 +323,7 @@ void Engine::flush_destroys() {
     }
     destroy_now(o);
   }
+  if (!outer) return;
   batching_destroys_ = false;
   finish_destroys();
 }
@@ -427,6 +432,10 @@ void Engine::on_hierarchy_changed(GameObject& obj) {
   for (auto* s : systems_) s->hierarchy_changed(obj);
 }
 
+void Engine::on_layer_changed(GameObject& obj) {
+  for (auto* s : systems_) s->layer_changed(obj);
+}
+
 void Engine::on_parent_changed(GameObject& obj, bool was_root) {
   if (!obj.attached_) return;
   bool is_root = obj.parent_ == nullptr;
@@ -467,9 +476,9 @@ void Engine::trim() {
   late_updaters_.shrink_to_fit();
   pending_starts_.shrink_to_fit();
   for (auto& list : type_lists_) list->items.shrink_to_fit();
-  if (doomed_.capacity() > kDoomedRoom) {
-    doomed_ = {};
-    doomed_.reserve(kDoomedRoom);
+  if (to_free_.capacity() > kDoomedRoom) {
+    to_free_ = {};
+    to_free_.reserve(kDoomedRoom);
   }
   if (pending_destroy_.empty() && pending_destroy_.capacity() > kPendingRoom) {
     pending_destroy_ = {};
