@@ -282,13 +282,22 @@ void Engine::destroy_now(GameObject* obj) {
     object_handles_.remove(o->handle);
     std::erase(pending_destroy_, o);
   }
-  drop_untracked();
-  free_objects(all);
+  if (batching_destroys_) {
+    // The sweeps over every object and component run once, when the batch ends.
+    for (auto* o : all) o->doomed_ = true;
+  } else {
+    drop_untracked();
+    free_objects(all);
+  }
   all.clear();
   --destroy_depth_;
 }
 
 void Engine::flush_destroys() {
+  if (pending_destroy_.empty()) return;
+  // Several destroys in one frame (a blast killing a group) share one sweep of the engine's lists.
+  const bool outer = !batching_destroys_;
+  batching_destroys_ = true;
   while (!pending_destroy_.empty()) {
     GameObject* o = pending_destroy_.front();
     // A destroyed parent takes its children with it.
@@ -303,6 +312,10 @@ void Engine::flush_destroys() {
     }
     destroy_now(o);
   }
+  if (!outer) return;
+  batching_destroys_ = false;
+  drop_untracked();
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
 }
 
 void Engine::unload_scene_objects() {
@@ -407,6 +420,10 @@ void Engine::on_component_enabled_changed(Component& c) {
 
 void Engine::on_hierarchy_changed(GameObject& obj) {
   for (auto* s : systems_) s->hierarchy_changed(obj);
+}
+
+void Engine::on_layer_changed(GameObject& obj) {
+  for (auto* s : systems_) s->layer_changed(obj);
 }
 
 void Engine::on_parent_changed(GameObject& obj, bool was_root) {

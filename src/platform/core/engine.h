@@ -191,6 +191,7 @@ class Engine {
   void on_active_changed(GameObject& obj, bool was_active_in_hierarchy);
   void on_component_enabled_changed(Component& c);
   void on_hierarchy_changed(GameObject& obj);
+  void on_layer_changed(GameObject& obj);
   void on_parent_changed(GameObject& obj, bool was_root);
   void start_sequence(Component& owner, Sequence seq);
   void stop_sequences(Component& owner);
@@ -284,6 +285,7 @@ class Engine {
   std::vector<GameObject*> pending_destroy_;
   std::vector<GameObject*> destroy_scratch_;
   int destroy_depth_ = 0;
+  bool batching_destroys_ = false;  // inside flush_destroys: objects freed when it ends
   std::vector<EngineSystem*> systems_;
   template <class S>
   struct ServiceKey {

@@ -608,8 +608,20 @@ void PhysicsSystem::trim() {
     objects_.shrink_to_fit();
   }
   walk_ = {};
+  overlap_keys_ = {};
   moved_scratch_ = {};
   events_ = {};
+}
+
+void PhysicsSystem::refresh_colliders_on(GameObject& o) {
+  if (!has_physics(o)) return;
+  o.for_each_component<Collider>([&](Collider& c) {
+    if (auto* cc = component_cast<CharacterController>(&c)) {
+      if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
+    } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
+      refresh(*rec);
+    }
+  });
 }
 
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
@@ -622,16 +634,13 @@ void PhysicsSystem::hierarchy_changed(GameObject& obj) {
       if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) refresh(*rec);
     });
   });
-  for_subtree(obj, [&](GameObject& o) {
-    if (!has_physics(o)) return;
-    o.for_each_component<Collider>([&](Collider& c) {
-      if (auto* cc = component_cast<CharacterController>(&c)) {
-        if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
-      } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
-        refresh(*rec);
-      }
-    });
-  });
+  for_subtree(obj, [&](GameObject& o) { refresh_colliders_on(o); });
+}
+
+void PhysicsSystem::layer_changed(GameObject& obj) {
+  // A layer belongs to the colliders on the object itself; a body takes none of its own. A dying
+  // enemy's root changing layer used to refresh every limb below it.
+  refresh_colliders_on(obj);
 }
 
 void PhysicsSystem::sync_fields() {
@@ -850,12 +859,13 @@ std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
   return out;
 }
 
-std::vector<Collider*> PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {
+void PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out) {
   sync_if_moved();
-  std::vector<Collider*> out;
-  for (uint64_t user : world_->overlap_sphere(center, radius, layer_mask))
-    if (Collider* c = collider_from(user); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-  return out;
+  out.clear();
+  // One record, one id, one key per collider: the world's list is already free of repeats.
+  world_->overlap_sphere(center, radius, layer_mask, overlap_keys_);
+  for (uint64_t user : overlap_keys_)
+    if (Collider* c = collider_from(user)) out.push_back(c);
 }
 
 bool PhysicsSystem::check_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {

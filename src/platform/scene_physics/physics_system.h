@@ -54,12 +54,14 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // EngineSystem
   void fixed_step(float dt) override;
   void hierarchy_changed(GameObject& obj) override;
+  void layer_changed(GameObject& obj) override;
   void trim() override;
 
   // PhysicsQueries. The struck object is the body's object, else the collider's.
   std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                     uint32_t layer_mask = kDefaultQueryMask) override;
-  std::vector<Collider*> overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
+  using PhysicsQueries::overlap_sphere;
+  void overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out) override;
   bool check_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
 
   // Called by the components.
@@ -162,6 +164,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   BodyRec* owner_for(const GameObject& obj);
   BodyRec* known_owner(const ColliderRec& rec);
   void refresh(ColliderRec& rec, bool find_owner = true);
+  // The colliders and character on `o` itself, against their current owners.
+  void refresh_colliders_on(GameObject& o);
   // before_step: a fixed step follows at once (it refits the broadphase boxes).
   void refresh(BodyRec& rec, bool before_step = false);
   void refresh(CharacterRec& rec);
@@ -206,6 +210,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   std::vector<GameObject*> moved_colliders_;    // sync_moved's: moved objects with colliders
+  std::vector<uint64_t> overlap_keys_;          // overlap_sphere's, before they name colliders
   struct EventPair {
     Ref<Collider> a, b;
   };
