@@ -132,8 +132,9 @@ def hud_template():
         node("Fill", [rect([0, 0.5], [4, 0], [312, 20]),
                       {"type": "Image", "sprite": "rounded", "color": [0.80, 0.16, 0.12, 1],
                        "fill_method": "horizontal"}]),
-        # Wide enough for "You have damage protection for N seconds" at this size.
-        node("Protection", [rect([0, 0.5], [0, -40], [440, 34]),
+        # Wide enough for "You have damage protection for N seconds" at this size, and low enough
+        # to clear the counter, the instruction and the boss bar at the top centre on any screen.
+        node("Protection", [rect([0, 0.5], [0, -185], [440, 34]),
                             {"type": "Image", "sprite": "rounded", "color": [0.25, 0.55, 0.85, 0.6]}], [
             text("Timer", "", [0.5, 0.5], [0, 0], [420, 34], font=18),
         ], active=False),
@@ -155,7 +156,9 @@ def hud_template():
         ]),
         button("PauseButton", "II", [1, 1], [-30, -30], [84, 84], "#Player", "oyun_ici_kontrol", "oyun_durdur", font=34),
         text("EnemiesLeft", "", [0.5, 1], [0, -30], [520, 50], font=34, bold=True),
-        text("HitText", "", [0.5, 0.5], [0, 120], [520, 60], font=40, bold=True, color=ACCENT),
+        # Between the boss bar and the hit marker on a wide phone; narrow enough to pass the
+        # protection notice on the left.
+        text("HitText", "", [0.5, 0.5], [0, 85], [340, 60], font=40, bold=True, color=ACCENT),
         text("Instruction", "Defeat every enemy", [0.5, 1], [0, -84], [700, 40], font=24),
         health,
     ] + weapon_content.hud_nodes() + [

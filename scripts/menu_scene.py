@@ -7,6 +7,10 @@ LEVEL = [0.30, 0.25, 0.24, 1]
 BTN = [0.22, 0.19, 0.20, 1]
 CARD = [0.12, 0.10, 0.12, 0.94]
 LOCKED_TINT = [0.38, 0.36, 0.38, 1]
+# The gun entry's label is dark, for the white it turns when unlocked: a light grey keeps it readable while locked.
+GUN_LOCKED_TINT = [0.62, 0.60, 0.62, 1]
+# A locked entry that says how to unlock it dims less than the default, so the hint stays readable.
+HINT_DIM = [0.8, 0.8, 0.8, 0.9]
 STAGE_ART = [[0.36, 0.45, 0.24, 1], [0.62, 0.26, 0.14, 1], [0.46, 0.44, 0.41, 1], [0.22, 0.24, 0.42, 1]]
 STAGE_NAMES = ["THE YARD", "EMBER KEEP", "ASH FIELDS", "NIGHT WALLS"]
 # Scenes of each stage: button i plays scene i + 1.
@@ -28,11 +32,13 @@ def build(levels, h):
         return {"target": path, "component": "GameObject", "op": "set_active", "arg": on}
 
     def btn(name, label, anchor, pos, size, clicks, color=BTN, font=28, interactable=True, raw=False,
-            children=None, label_color=TEXT, active=None, label_y=0):
+            children=None, label_color=TEXT, active=None, label_y=0, dim=None):
         bg = {"type": "RawImage", "color": color} if raw else {"type": "Image", "sprite": "rounded", "color": color}
         comps = [rect(anchor, pos, size), bg, {"type": "Button", "on_click": clicks}]
         if not interactable:
             comps[2]["interactable"] = False
+        if dim:
+            comps[2]["disabled_tint"] = dim
         kids = [text("Label", label, [0.5, 0.5], [0, label_y], size, font=font, bold=True, color=label_color)]
         return node(name, comps, kids + (children or []), active=active)
 
@@ -62,13 +68,14 @@ def build(levels, h):
             color=[0.85, 0.42, 0.13, 0.95]),
         btn("Levels", "LEVELS", [0.5, 0.5], [0, y0 - step], [380, bh], [bind("stage_menu_ac")]),
         btn("Arcade", "ARCADE", [0.5, 0.5], [0, y0 - 2 * step], [380, bh],
-            [bind("arcade_menu_fix"), bind("secili_level_oyna", 20)], interactable=False, label_y=7,
-            children=[text("ArcadeLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 2], [360, 18], font=13,
-                           color=[0.9, 0.8, 0.7, 1])]),
+            [bind("arcade_menu_fix"), bind("secili_level_oyna", 20)], interactable=False, label_y=8, dim=HINT_DIM,
+            children=[text("ArcadeLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 1], [360, 22], font=16,
+                           color=[0.95, 0.85, 0.72, 1])]),
         btn("GunLevels", "GUN LEVELS", [0.5, 0.5], [0, y0 - 3 * step], [380, bh], [bind("level_menu_ac", 5)],
-            interactable=False, raw=True, color=LOCKED_TINT, label_color=[0.12, 0.09, 0.08, 1], label_y=7,
-            children=[text("GunLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 2], [360, 18], font=13,
-                           color=[0.15, 0.1, 0.08, 1])]),
+            interactable=False, raw=True, color=GUN_LOCKED_TINT, label_color=[0.12, 0.09, 0.08, 1], label_y=8,
+            dim=HINT_DIM,
+            children=[text("GunLocked", "Finish stage 2 to unlock", [0.5, 0], [0, 1], [360, 22], font=16,
+                           color=[0.12, 0.08, 0.06, 1])]),
         btn("Settings", "SETTINGS", [0.5, 0.5], [0, y0 - 4 * step], [380, bh], [bind("Ayarlar_menu_ac")]),
         btn("Quit", "QUIT", [0.5, 0.5], [0, y0 - 5 * step], [380, bh], [bind("oyunu_kapat")],
             color=[0.25, 0.10, 0.09, 0.9]),
@@ -105,7 +112,8 @@ def build(levels, h):
         card = node("Stage%d" % (k + 1), [
             rect([0.5, 0.5], [-390 + 260 * k, -30], [236, 330]),
             {"type": "RawImage", "color": [1, 1, 1, 1] if unlocked else LOCKED_TINT},
-            {"type": "Button", "on_click": [bind("level_menu_ac", k + 1)], "interactable": unlocked},
+            {"type": "Button", "on_click": [bind("level_menu_ac", k + 1)], "interactable": unlocked,
+             "disabled_tint": HINT_DIM},
         ], [
             node("Art", [rect([0, 0], [0, 0], [-12, -12], anchor_max=[1, 1], pivot=[0.5, 0.5]),
                          {"type": "Image", "color": STAGE_ART[k], "raycast_target": False}]),

@@ -1,6 +1,6 @@
 // What transform changes and world-pose reads cost per object, without physics or game code: N
 // trees shaped like an enemy (36 objects, 11 animated bones), each frame the roots moved, the
-// moved list taken (as the physics step does), the bones turned, the list taken again and, in the
+// moved list of the watched root and bones taken (as the physics step does), the bones turned, the list taken again and, in the
 // drawn variant, every world matrix read (as the picture does).
 #include <unistd.h>
 
@@ -40,6 +40,9 @@ struct World {
         o->set_local_position({0.1f * float(i % 5), 0.3f, 0.0f});
         objs.push_back(o);
       }
+      // The root and the bones carry bodies in an enemy: the physics watches those.
+      objs[0]->watch_moves(true);
+      for (int b : kBones) objs[size_t(b)]->watch_moves(true);
       objs[0]->set_position({float(t % 20) * 2.0f, 0.0f, float(t / 20) * 2.0f});
       trees.push_back(std::move(objs));
     }

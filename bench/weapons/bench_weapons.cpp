@@ -3,11 +3,13 @@
 // with ten bullets in flight and twenty bombs going off at once among enemies.
 //
 // EF_ALLOC_TRACES=n prints where the first n allocations of the measured frames come from.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -117,33 +119,57 @@ constexpr int kFuseFrames = 90;  // 1.5 s: the bombs go off on the 90th frame af
 // One frame with ten bullets in flight and twenty bombs bursting among the level's enemies.
 void BM_TenBulletsTwentyBombsFrame(benchmark::State& state) {
   const bool enemies = state.range(0) != 0;
+  // The level outlives its iteration: torn down inside the clock it would be timed with the frame
+  // (a level's teardown costs more than the frame itself).
+  std::optional<Game> g;
+  double faults = 0, switches = 0, allocs = 0, in_flight = 0;
+  const char* traces = std::getenv("EF_ALLOC_TRACES");
+  int traces_left = traces ? std::atoi(traces) : 0;  // from the first measured frames only
   for (auto _ : state) {
     state.PauseTiming();
-    Game g(enemies, View::Wall);
+    g.reset();
+    g.emplace(enemies, View::Wall);
     std::vector<ef::GameObject*> bombs;
     for (int i = 0; i < 20; ++i)
-      bombs.push_back(g.engine.instantiate("bomb_timed", glm::vec3(-8 + (i % 5) * 4, 0.3f, -4 - (i / 5) * 4),
-                                           glm::quat(1, 0, 0, 0)));
+      bombs.push_back(g->engine.instantiate("bomb_timed", glm::vec3(-8 + (i % 5) * 4, 0.3f, -4 - (i / 5) * 4),
+                                            glm::quat(1, 0, 0, 0)));
     const auto gone_off = [&] {
       int n = 0;
       for (ef::GameObject* b : bombs) n += b->child(1)->active_self() ? 1 : 0;
       return n;
     };
     // Up to the frame before the fuses end.
-    for (int f = 0; f < kFuseFrames - 1; ++f) g.engine.frame(kDt);
+    for (int f = 0; f < kFuseFrames - 1; ++f) g->engine.frame(kDt);
     for (int i = 0; i < 10; ++i) {
-      g.hands->firlat();
-      g.hands->ready_to_shoot = true;
+      g->hands->firlat();
+      g->hands->ready_to_shoot = true;
     }
+    for (const auto& b : g->hands->bullets) in_flight += b && b->active_self() ? 1 : 0;
     const int early = gone_off();
+    // What the clock cannot tell apart: memory first touched, the thread switched out, the heap.
+    rusage before{};
+    getrusage(RUSAGE_THREAD, &before);
+    alloc_counter::start(traces_left);
+    traces_left = 0;
     state.ResumeTiming();
-    blast_frame(g.engine);
+    blast_frame(g->engine);
     state.PauseTiming();
+    allocs += static_cast<double>(alloc_counter::stop());
+    rusage after{};
+    getrusage(RUSAGE_THREAD, &after);
+    faults += static_cast<double>(after.ru_minflt - before.ru_minflt + after.ru_majflt - before.ru_majflt);
+    switches += static_cast<double>(after.ru_nvcsw - before.ru_nvcsw + after.ru_nivcsw - before.ru_nivcsw);
     // The measured frame must be the one the bombs go off in, all of them.
     state.counters["bombs_before"] = early;
     state.counters["bombs_gone_off"] = gone_off() - early;
     state.ResumeTiming();
   }
+  g.reset();  // the clock stopped with the loop
+  const auto per_frame = [](double v) { return benchmark::Counter(v, benchmark::Counter::kAvgIterations); };
+  state.counters["bullets_in_flight"] = per_frame(in_flight);
+  state.counters["page_faults"] = per_frame(faults);
+  state.counters["switches"] = per_frame(switches);
+  state.counters["allocs"] = per_frame(allocs);
 }
 // 1: among the level's enemies (the case the budget is for); 0: the same without enemies.
 BENCHMARK(BM_TenBulletsTwentyBombsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -14,9 +14,10 @@ namespace ef {
 
 namespace {
 constexpr int32_t kBlastDamage = 150;
+constexpr size_t kUsualHits = 64;  // a blast among a few enemies and the level's blocks
 }
 
-void run_blast(Component& bomb, const BlastSpec& spec, AudioSource* ses) {
+void run_blast(Component& bomb, const BlastSpec& spec, AudioSource* ses, std::vector<Collider*>& hits) {
   GameObject& self = bomb.object();
   if (ses) ses->play();
   if (GameObject* boom = self.child(1)) {
@@ -29,7 +30,9 @@ void run_blast(Component& bomb, const BlastSpec& spec, AudioSource* ses) {
     // An enemy's colliders come one after another: its component is looked up once for them.
     const GameObject* last_root = nullptr;
     rakip_kodu* enemy = nullptr;
-    for (Collider* c : physics->overlap_sphere(centre, spec.menzil, spec.layer)) {
+    if (hits.capacity() == 0) hits.reserve(kUsualHits);  // one allocation, not one per doubling
+    physics->overlap_sphere(centre, spec.menzil, spec.layer, hits);
+    for (Collider* c : hits) {
       GameObject& hit = c->object();
       if (contact::is_enemy(hit)) {
         if (&hit.root() != last_root) {

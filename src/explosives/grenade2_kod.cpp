@@ -17,7 +17,7 @@ void grenade2_kod::on_trigger_enter(const TriggerInfo& t) {
   if (t.other && t.other->object().name() == "lav") Patla();
 }
 
-void grenade2_kod::Patla() { run_blast(*this, {menzil, etki_kuvveti, static_cast<uint32_t>(layer)}, ses.get()); }
+void grenade2_kod::Patla() { run_blast(*this, {menzil, etki_kuvveti, static_cast<uint32_t>(layer)}, ses.get(), hits_); }
 
 void grenade2_kod::bind(TypeBuilder<grenade2_kod>& b) {
   using G = grenade2_kod;

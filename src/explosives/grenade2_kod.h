@@ -1,12 +1,15 @@
 #pragma once
 // The grenade: blows up on any contact with something other than the player, and in the lava.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 
 namespace ef {
+
+class Collider;
 
 class grenade2_kod : public Component {
  public:
@@ -21,6 +24,9 @@ class grenade2_kod : public Component {
   void Patla();
 
   static void bind(TypeBuilder<grenade2_kod>& b);
+
+ private:
+  std::vector<Collider*> hits_;  // what the blast reached
 };
 
 }  // namespace ef

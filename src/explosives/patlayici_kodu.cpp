@@ -14,7 +14,7 @@ void patlayici_kodu::on_create() {
 
 Sequence patlayici_kodu::Patla() {
   co_await wait(kFuse);
-  run_blast(*this, {menzil, etki_kuvveti, static_cast<uint32_t>(layer)}, ses.get());
+  run_blast(*this, {menzil, etki_kuvveti, static_cast<uint32_t>(layer)}, ses.get(), hits_);
 }
 
 void patlayici_kodu::on_collision_enter(const CollisionInfo& c) {

@@ -1,12 +1,15 @@
 #pragma once
 // The timed bomb: one blast 1.5 s after it is created; on the way it breaks doors it strikes.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/type_registry.h"
 
 namespace ef {
+
+class Collider;
 
 class patlayici_kodu : public Component {
  public:
@@ -23,6 +26,7 @@ class patlayici_kodu : public Component {
   static void bind(TypeBuilder<patlayici_kodu>& b);
 
  private:
+  std::vector<Collider*> hits_;  // what the blast reached
   Sequence Patla();
 };
 

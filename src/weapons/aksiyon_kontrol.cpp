@@ -1,5 +1,6 @@
 #include "weapons/aksiyon_kontrol.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "arcade/CastleDefense.h"
@@ -17,6 +18,7 @@ constexpr float kPickupReach = 8.0f;
 constexpr float kFarNotice = 24.0f;
 constexpr float kMovingItem = 3.0f;
 constexpr float kRayLength = 1.0e5f;  // "unlimited" for a tap ray
+constexpr float kCoverStandOff = 0.05f;  // how far in front of a wall a blocked shot or throw starts
 
 void show(const Ref<GameObject>& o, bool on) {
   if (o) o->set_active(on);
@@ -202,6 +204,20 @@ void aksiyon_kontrol::otomatik_degis() {
 }
 
 void aksiyon_kontrol::isaret_kapa() { show(isaret, false); }
+
+// The muzzle and the throw points are held well ahead of the eye, so right up against a thin wall
+// or a closed door they lie beyond it; a shot or a throw from there would pass through.
+glm::vec3 aksiyon_kontrol::before_cover(glm::vec3 held) {
+  PhysicsQueries* physics = engine().find_service<PhysicsQueries>();
+  if (!kamera || !physics) return held;
+  const glm::vec3 eye = kamera->position();
+  const float reach = glm::length(held - eye);
+  if (reach < 1e-4f) return held;
+  const glm::vec3 dir = (held - eye) / reach;
+  const auto hit = physics->raycast(eye, dir, reach, kAllLayers);
+  if (!hit) return held;
+  return eye + dir * std::max(0.0f, hit->distance - kCoverStandOff);
+}
 
 Sequence aksiyon_kontrol::item_uzak_kapat() {
   co_await wait(1.0f);

@@ -149,6 +149,9 @@ class aksiyon_kontrol : public Component {
   void move_marker(int32_t slot_no);
   void shoot();
   void throw_held();
+  // `held`, a point carried ahead of the eye (muzzle, throw point), or, when a wall or a door
+  // stands between the eye and it, a point just in front of that surface.
+  glm::vec3 before_cover(glm::vec3 held);
   void write_counter();
   Sequence item_uzak_kapat();
   Sequence yer_uyarisi_kapat();

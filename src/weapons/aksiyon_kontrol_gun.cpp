@@ -68,7 +68,7 @@ void aksiyon_kontrol::shoot() {
     GameObject* muzzle = gun_muzzles[g].get();
     shot->set_active(false);
     if (muzzle) {
-      shot->set_position(muzzle->position());
+      shot->set_position(before_cover(muzzle->position()));
       shot->set_rotation(muzzle->rotation());
     }
     shot->set_active(true);

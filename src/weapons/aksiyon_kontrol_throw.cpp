@@ -33,7 +33,7 @@ void aksiyon_kontrol::throw_held() {
     engine().log().write("aksiyon_kontrol: no throw template or throw point for item " + std::to_string(s->item_id));
     return;
   }
-  GameObject* copy = engine().instantiate(*tmpl, point->position(), point->rotation());
+  GameObject* copy = engine().instantiate(*tmpl, before_cover(point->position()), point->rotation());
   firlatilan = copy;
   if (copy) {
     if (s->item_tipi == item_types::melee)

@@ -1,6 +1,7 @@
 // Story levels played through the controls alone (stick, look drags, taps on the items, the
 // hotbar and the attack button): walking into each wake-up volume and then backing off while
-// throwing, or else first picking off the sleepers in sight, every level must be won.
+// throwing, or else first picking off the sleepers in sight, every level must be won; and every
+// gun level with its gun.
 #include <cstdlib>
 #include <fstream>
 
@@ -31,11 +32,13 @@ test::BotResult play(int level, bool bold, float first_turn = 0.0f) {
   std::printf("level %d, %s: %s in %.1f s, %d/%d kills, %d throws, lowest health %.0f, %.0f 3 s after the first wake\n",
               level, bold ? "bold" : "patient", r.won ? "won" : r.died ? "died" : "stuck", r.seconds, r.kills,
               r.enemies, r.throws, r.lowest_health, r.health_3s_after_wake);
-  // EF_BOT_SCRIPTS=<folder> keeps each run as a console script, to watch it again in a window.
+  // EF_BOT_SCRIPTS=<folder> keeps each run as a console script, to watch it again in a window, and its log.
   if (const char* dir = std::getenv("EF_BOT_SCRIPTS")) {
     std::ofstream out(std::string(dir) + "/level_" + std::to_string(level) + (bold ? "_bold" : "") + ".con");
     out << "scene " << level << "\n";
     for (const auto& line : r.script) out << line << "\n";
+    std::ofstream log(std::string(dir) + "/level_" + std::to_string(level) + (bold ? "_bold" : "") + ".log");
+    for (const auto& line : r.log) log << line << "\n";
   }
   return r;
 }
@@ -64,6 +67,29 @@ TEST_P(StoryLevelPlay, WonThroughTheControls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StoryLevelPlay, ::testing::Range(2, 20));
+
+// Each gun level won with its gun alone: turning to whoever is in sight and firing.
+class GunLevelPlay : public ::testing::TestWithParam<int> {};
+
+TEST_P(GunLevelPlay, WonWithItsGun) {
+  const int level = GetParam();
+  test::LevelWorld world;
+  ASSERT_TRUE(world.table_ok());
+  world.engine().prefs().set(keys::last_gun_level, level - 21);
+  std::string err;
+  ASSERT_TRUE(world.load(level, err)) << err;
+  test::PlayerBot bot(world);
+  const test::BotResult r = bot.play_gun(120.0f);
+  std::printf("gun level %d: %s in %.1f s, %d/%d kills, %d shots, lowest health %.0f\n", level - 20,
+              r.won ? "won" : r.died ? "died" : "stuck", r.seconds, r.kills, r.enemies, r.shots, r.lowest_health);
+  EXPECT_TRUE(r.won) << joined(r);
+  if (const char* dir = std::getenv("EF_BOT_SCRIPTS")) {
+    std::ofstream log(std::string(dir) + "/gun_level_" + std::to_string(level - 20) + ".log");
+    for (const auto& line : r.log) log << line << "\n";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, GunLevelPlay, ::testing::Range(21, 26));
 
 }  // namespace
 }  // namespace ef

@@ -64,5 +64,64 @@ TEST(PanelLayout, NoTextOfAHudPanelCoversAControlOrLeavesTheScreen) {
   }
 }
 
+// The explanation a later stage opens behind pauses the game: while it is up, no HUD control
+// shows or takes a touch through it (on a phone the hotbar would sit under its lower edge).
+TEST(PanelLayout, TheStageOverlayHoldsTheScreenWhileShown) {
+  test::LevelWorld world;
+  ASSERT_TRUE(world.table_ok());
+  std::string err;
+  ASSERT_TRUE(world.load(10, err)) << err;
+  Engine& engine = world.engine();
+  GameObject* overlay = engine.find("Stage3Overlay");
+  ASSERT_NE(overlay, nullptr);
+  for (glm::vec2 screen : {glm::vec2(2400, 1080), glm::vec2(1280, 720), glm::vec2(2048, 1536)}) {
+    int controls = 0;
+    for (const UiNode& n : UiLayout::collect(engine, screen)) {
+      if (!n.object->get_component<Button>()) continue;
+      ++controls;
+      EXPECT_TRUE(n.object->is_descendant_of(*overlay)) << n.object->name() << " shows through the overlay";
+    }
+    EXPECT_EQ(controls, 1) << "the overlay's close control";
+  }
+}
+
+
+// Right after a revive the protection notice shows for three seconds; in a fight, hit messages
+// come and go; in the boss hall the boss bar is up; in the arcade the break controls come back
+// with the revive. No text of the HUD may then run over another or over a control.
+TEST(PanelLayout, HudTextsShownTogetherKeepApart) {
+  for (int level : {19, 20}) {
+    test::LevelWorld world;
+    ASSERT_TRUE(world.table_ok());
+    std::string err;
+    ASSERT_TRUE(world.load(level, err)) << err;
+    Engine& engine = world.engine();
+    for (const char* path : {"#Player/HUD/HealthBar/Protection", "#Player/HUD/BossBar"})
+      if (GameObject* o = engine.find(path); o && (level == 19 || std::string(path).find("Boss") == std::string::npos))
+        o->set_active(true);
+    engine.find("#Player/HUD/HealthBar/Protection/Timer")->get_component<Text>()->text =
+        "You have damage protection for 3 seconds";
+    engine.find("#Player/HUD/HitText")->get_component<Text>()->text = "CRITICAL";
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(2400, 1080), glm::vec2(2048, 1536)}) {
+      SCOPED_TRACE("scene " + std::to_string(level) + " at " + std::to_string(int(screen.x)) + "x" +
+                   std::to_string(int(screen.y)));
+      std::vector<UiNode> texts, controls;
+      for (const UiNode& n : UiLayout::collect(engine, screen)) {
+        if (n.object->get_component<Button>()) controls.push_back(n);
+        auto* t = n.object->get_component<Text>();
+        if (t && !t->text.empty() && !inside_button(*n.object)) texts.push_back(n);
+      }
+      for (size_t i = 0; i < texts.size(); ++i) {
+        for (const UiNode& c : controls)
+          EXPECT_FALSE(overlap(texts[i].rect, c.rect)) << texts[i].object->name() << " overlaps " << c.object->name();
+        for (size_t j = i + 1; j < texts.size(); ++j)
+          EXPECT_FALSE(overlap(texts[i].rect, texts[j].rect))
+              << texts[i].object->parent()->name() << "/" << texts[i].object->name() << " overlaps "
+              << texts[j].object->parent()->name() << "/" << texts[j].object->name();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ef

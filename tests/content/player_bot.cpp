@@ -16,6 +16,7 @@
 #include "platform/scene_nav/nav_mesh_agent.h"
 #include "platform/scene_physics/rigidbody.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/ui_layout.h"
 #include "player/karakter_kontrol.h"
@@ -549,9 +550,15 @@ BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless, float fir
       }
     }
   }
+  return finish();
+}
+
+BotResult PlayerBot::finish() {
   run("stick 0 0");
   result_.seconds = time_;
   result_.log.push_back(fmt("end at %.1f, %.1f", player_->position().x, player_->position().z));
+  if (GameObject* c = engine_.find("#Player/HUD/BulletCounter/Count"); c && c->active_in_hierarchy())
+    if (auto* t = c->get_component<Text>()) result_.log.push_back("  ammunition " + t->text);
   for (auto& slot : player_->get_component<aksiyon_kontrol>()->hotbar_slotlar)
     if (slot && slot->slot_dolu) result_.log.push_back(fmt("  holds %.0f of kind %.0f", slot->item_sayisi, slot->item_id));
   for (GameObject* r : items())
@@ -566,6 +573,87 @@ BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless, float fir
     if (r->tag() == "rakip")
       if (auto* e = r->get_component<rakip_kodu>(); e && e->geberdi) ++result_.kills;
   return result_;
+}
+
+// Turns to the nearest enemy in sight, head first, and taps the fire button as the gun cycles
+// (it reloads itself when the magazine runs dry); with none in sight, or one its shots do not
+// reach, it walks towards it.
+BotResult PlayerBot::play_gun(float max_seconds) {
+  player_ = engine_.find_with_tag("Player");
+  auto* hero = player_->get_component<karakter_kontrol>();
+  auto* ctl = player_->get_component<oyun_ici_kontrol>();
+  camera_ = &main_camera(engine_)->object();
+  for (GameObject* r : engine_.roots()) result_.enemies += r->tag() == "rakip";
+  calibrate();
+  GameObject* last_target = nullptr;
+  int last_health = 0, idle_taps = 0;
+  while (time_ < max_seconds) {
+    if (hero->can < result_.lowest_health)
+      result_.log.push_back(fmt("%.1fs: hurt to %.0f at %.1f,", time_, hero->can, player_->position().x) +
+                            fmt(" %.1f", player_->position().z));
+    result_.lowest_health = std::min(result_.lowest_health, hero->can);
+    if (hero->can < 1.0f) {
+      result_.died = true;
+      break;
+    }
+    if (ctl->bolum_bitti || (ctl->oyun_bitti_menu && ctl->oyun_bitti_menu->active_in_hierarchy())) {
+      result_.won = true;
+      break;
+    }
+    const glm::vec3 eye = camera_->position();
+    GameObject *target = nullptr, *nearest = nullptr;
+    float best = 1e9f, nearest_d = 1e9f;
+    glm::vec3 aim(0.0f);
+    for (GameObject* r : engine_.roots()) {
+      if (r->tag() != "rakip") continue;
+      auto* e = r->get_component<rakip_kodu>();
+      if (!e || e->geberdi) continue;
+      const float d = glm::distance(eye, r->position());
+      if (d < nearest_d) {
+        nearest = r;
+        nearest_d = d;
+      }
+      const glm::vec3 head = aim_point(*e, Axe);
+      if (d < best && sees(eye, *r, head)) {
+        target = r;
+        best = d;
+        aim = head;
+      }
+    }
+    if (!target) {
+      if (!nearest) {
+        frames(4);
+        continue;
+      }
+      const glm::vec3 d = nearest->position() - player_->position();
+      look_at_direction(glm::vec3(d.x, 0.0f, d.z));
+      stick_towards(d);
+      frames(10);
+      run("stick 0 0");
+      continue;
+    }
+    // Shots that leave the target unhurt mean it stands beyond the gun's reach: step closer.
+    auto* e = target->get_component<rakip_kodu>();
+    if (target != last_target || e->can != last_health) {
+      last_target = target;
+      last_health = e->can;
+      idle_taps = 0;
+    }
+    if (++idle_taps > 20) {
+      const glm::vec3 d = target->position() - player_->position();
+      look_at_direction(glm::vec3(d.x, 0.0f, d.z));
+      stick_towards(d);
+      frames(30);
+      run("stick 0 0");
+      idle_taps = 0;
+      continue;
+    }
+    look_at_direction(aim - eye);
+    tap(kAttack);
+    ++result_.shots;
+    frames(4);
+  }
+  return finish();
 }
 
 }  // namespace ef::test

@@ -29,6 +29,7 @@ struct BotResult {
   int kills = 0;
   int enemies = 0;
   int throws = 0;
+  int shots = 0;
   float health_3s_after_wake = 100.0f;
   std::vector<std::string> log;     // one line per decision worth knowing about
   std::vector<std::string> script;  // the console commands it played, to replay in a window
@@ -43,6 +44,8 @@ class PlayerBot {
   // that never strikes).
   // `first_turn` (degrees) looks that way first, so another run of the same level goes otherwise.
   BotResult play(float max_seconds, bool bold = false, bool fearless = false, float first_turn = 0.0f);
+  // Plays a gun level: aims at the nearest enemy in sight and fires.
+  BotResult play_gun(float max_seconds);
 
  private:
   void run(const std::string& line);
@@ -68,6 +71,7 @@ class PlayerBot {
   bool throw_at(rakip_kodu& e, int slot, int kind);
   bool throw_item(GameObject& at, glm::vec3 aim, glm::vec3 vel, int slot, int kind);
   bool break_door();
+  BotResult finish();  // the run's end: what is held, left lying and left alive
 
   LevelWorld& world_;
   Engine& engine_;

@@ -82,6 +82,44 @@ TEST_F(Gun, ABulletStillInFlightIsTakenBackAndLaunchedAfresh) {
   EXPECT_LT(glm::length(first->position() - from), launch * 2.0f / 60.0f);
 }
 
+// The muzzle is held well ahead of the eye: standing right up against a thin wall, or with the
+// longer guns a closed door, it lies beyond them, yet the shot must strike what the player faces.
+struct Flush {
+  int level;
+  bool door;
+};
+
+class FlushAgainst : public Gun, public ::testing::WithParamInterface<Flush> {};
+
+TEST_P(FlushAgainst, AShotStrikesTheSurfaceInFront) {
+  const Flush f = GetParam();
+  if (f.level != 21) load(f.level);
+  glm::vec3 ahead = camera()->forward();
+  ahead.y = 0.0f;
+  ahead = glm::normalize(ahead);
+  const glm::vec3 feet = player_->position();
+  const float face = 0.55f;  // just clear of the player's capsule
+  GameObject* door = nullptr;
+  if (f.door)
+    door = engine().instantiate("door", feet + ahead * (face + 0.15f), glm::quatLookAt(-ahead, glm::vec3(0, 1, 0)));
+  else
+    wall(feet + ahead * (face + 0.025f) + glm::vec3(0, 2, 0), {6, 4, 0.05f});
+  frames(2);
+  hands_->firlat();
+  GameObject* shot = hands_->bullets[0].get();
+  for (int i = 0; i < 10 && shot->active_self() && (!door || door->child(0)->active_self()); ++i) frames(1);
+  if (f.door) {
+    EXPECT_FALSE(door->child(0)->active_self()) << "the door in front was not broken";
+  } else {
+    EXPECT_FALSE(shot->active_self());
+    EXPECT_LT(glm::dot(shot->position() - feet, ahead), face + 0.05f) << "the shot went through the wall";
+    EXPECT_EQ(count_roots_named("fx_dust"), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, FlushAgainst, ::testing::Values(Flush{21, false}, Flush{25, true}),
+                         [](const auto& info) { return info.param.door ? "DoorWithTheHeavyGun" : "ThinWallWithThePistol"; });
+
 TEST_F(Gun, AShotCountsDownKicksAndCycles) {
   const float pitch = hero_->dikey_kayma;
   hands_->firlat();

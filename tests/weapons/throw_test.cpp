@@ -113,6 +113,31 @@ TEST_F(Throw, ATorchIsLitAndNoLongerPickable) {
   EXPECT_EQ(thrown()->tag(), "Untagged");
 }
 
+// The throw point is held well ahead of the eye: right up against a closed door it lies beyond
+// it, yet nothing thrown may pass through the door it was thrown at.
+class ThrowFlushAgainstADoor : public Throw, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThrowFlushAgainstADoor, StaysOnThisSideUnlessTheDoorBreaks) {
+  const int kind = GetParam();
+  glm::vec3 ahead = camera()->forward();
+  ahead.y = 0.0f;
+  ahead = glm::normalize(ahead);
+  const glm::vec3 feet = player_->position();
+  const float face = 0.5f;
+  GameObject* door = engine().instantiate("door", feet + ahead * (face + 0.15f), glm::quatLookAt(-ahead, glm::vec3(0, 1, 0)));
+  frames(2);
+  fill(0, kind, 2, kind == kTorch ? "flare" : "yakin_dovus");
+  hold(0);
+  hands_->firlat();
+  ASSERT_NE(thrown(), nullptr);
+  EXPECT_LT(glm::dot(thrown()->position() - feet, ahead), face);
+  frames(60);
+  if (door->child(0)->active_self()) EXPECT_LT(glm::dot(thrown()->position() - feet, ahead), face) << "through the door";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ThrowFlushAgainstADoor, ::testing::Values(kAxe, kTorch),
+                         [](const auto& info) { return info.param == kAxe ? "Axe" : "Torch"; });
+
 TEST_F(Throw, TheMenuControlReadiesTheHandAtOnce) {
   fill(0, kAxe, 3);
   hold(0);

@@ -83,10 +83,10 @@ class Engine {
   uint64_t transform_changes() const { return transform_changes_; }
   // Returns the new count, which stamps the changed object.
   uint64_t note_transform_change() { return ++transform_changes_; }
-  // Objects whose transform changed (each listed once) since the physics layer last took them;
-  // kept only while a system asks for them, so nothing piles up without one.
+  // Watched objects whose transform changed (each listed once) since the physics layer last took
+  // them; kept only while a system asks for them, so nothing piles up without one.
   void note_moved(GameObject& obj) {
-    if (!track_moves_ || obj.listed_epoch_ == moved_epoch_) return;
+    if (!track_moves_ || !obj.moves_watched_ || obj.listed_epoch_ == moved_epoch_) return;
     obj.listed_epoch_ = moved_epoch_;
     moved_.push_back(&obj);
   }
@@ -191,6 +191,7 @@ class Engine {
   void on_active_changed(GameObject& obj, bool was_active_in_hierarchy);
   void on_component_enabled_changed(Component& c);
   void on_hierarchy_changed(GameObject& obj);
+  void on_layer_changed(GameObject& obj);
   void on_parent_changed(GameObject& obj, bool was_root);
   void start_sequence(Component& owner, Sequence seq);
   void stop_sequences(Component& owner);
@@ -277,13 +278,19 @@ class Engine {
   void track(Component* c);
   void untrack(Component* c);
   void drop_untracked();
+  void destroy_tree(GameObject* obj);
+  void finish_destroys();
   std::vector<std::unique_ptr<TypeList>> type_lists_;
   std::unordered_map<std::type_index, TypeList*> list_of_type_;
   mutable std::unordered_map<const void*, TypeQuery> queries_;
   uint64_t next_serial_ = 1;
   std::vector<GameObject*> pending_destroy_;
   std::vector<GameObject*> destroy_scratch_;
+  // Destroyed, out of every list and handle table, freed together: a wave of corpses cleared
+  // at once sweeps the engine's lists once, not once per body.
+  std::vector<GameObject*> to_free_;
   int destroy_depth_ = 0;
+  bool batching_destroys_ = false;  // inside flush_destroys: objects freed when it ends
   std::vector<EngineSystem*> systems_;
   template <class S>
   struct ServiceKey {

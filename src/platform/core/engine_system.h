@@ -15,6 +15,8 @@ class EngineSystem {
   virtual void late_frame() {}
   // A shown flag, a layer or a parent changed somewhere in this object's hierarchy.
   virtual void hierarchy_changed(GameObject& obj) {}
+  // This object's own layer changed (layers are not inherited, so its children are as they were).
+  virtual void layer_changed(GameObject& obj) { hierarchy_changed(obj); }
   // Every object of the unloaded scene is about to go.
   virtual void scene_unloading() {}
   // A crowd is gone (Engine::request_trim): hand back storage sized for it.

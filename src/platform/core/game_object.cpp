@@ -34,8 +34,10 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 GameObject::~GameObject() = default;
 
 void GameObject::set_layer(int layer) {
-  layer_ = std::clamp(layer, 0, 31);
-  if (attached_) engine_->on_hierarchy_changed(*this);
+  layer = std::clamp(layer, 0, 31);
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (attached_) engine_->on_layer_changed(*this);
 }
 
 void GameObject::set_active(bool on) {

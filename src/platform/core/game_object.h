@@ -118,8 +118,15 @@ class GameObject : public HandleOwner {
 
   Engine& engine() const { return *engine_; }
   bool destroy_pending() const { return destroy_pending_; }
+  // Its destroy (its own or an ancestor's) is under way: the disable and destroy handlers of
+  // what goes with it run now.
+  bool being_destroyed() const { return dying_; }
   bool persistent() const { return persistent_; }
   uint32_t scene_id() const { return scene_id_; }
+  // Only watched objects enter the engine's moved list (the physics watches those carrying its
+  // components): a moved figure's meshes and bones are marked stale but not listed.
+  bool moves_watched() const { return moves_watched_; }
+  void watch_moves(bool on) { moves_watched_ = on; }
 
  private:
   friend class Engine;
@@ -148,6 +155,7 @@ class GameObject : public HandleOwner {
   uint32_t subtree_listed_epoch_ = 0;  // ... and so is every descendant
   // Invariant: a stale object's descendants are stale too, so a change stops at one already stale.
   mutable bool world_dirty_ = true;
+  bool moves_watched_ = false;
   bool attached_ = false;  // part of the live world (a staged load is not yet)
   bool active_ = true;
   bool active_in_hierarchy_ = true;  // kept as this object and its ancestors are shown and hidden
@@ -164,6 +172,7 @@ class GameObject : public HandleOwner {
   std::vector<std::unique_ptr<Component>> components_;
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
+  bool dying_ = false;
   bool persistent_ = false;
   mutable uint32_t pose_slot_ = 0;  // 1 + its entry in the engine's pose history; 0: none yet
   uint32_t scene_id_ = 0;

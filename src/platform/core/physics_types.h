@@ -73,8 +73,14 @@ class PhysicsQueries {
   virtual ~PhysicsQueries() = default;
   virtual std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                             uint32_t layer_mask = kDefaultQueryMask) = 0;
-  // All colliders touching the sphere, in a stable order.
-  virtual std::vector<Collider*> overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) = 0;
+  // All colliders touching the sphere, each once, in a stable order.
+  std::vector<Collider*> overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) {
+    std::vector<Collider*> out;
+    overlap_sphere(center, radius, layer_mask, out);
+    return out;
+  }
+  // The same into `out` (cleared first): a caller that keeps `out` allocates nothing.
+  virtual void overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out) = 0;
   virtual bool check_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) = 0;
 };
 

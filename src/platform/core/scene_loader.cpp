@@ -1,6 +1,7 @@
 #include "platform/core/scene_loader.h"
 
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -19,24 +20,27 @@ namespace {
 
 // Where a node came from: references inside a template resolve against its instance root,
 // references in a scene file against the scene's roots.
+// The file name lives in the build (or the caller) for as long as the build's records do: a
+// template copied hundreds of times in a wave copies no strings per field.
 struct Context {
-  std::string file;
+  const std::string& file;
   GameObject* doc_root = nullptr;
 };
 
+// A field to assign once every object exists; the value stays in its (cached) document.
 struct Pending {
   Component* component;
   const FieldInfo* field;
-  json value;
+  const json* value;
   Context ctx;
-  std::string object_path;
+  const std::string* object_path;
 };
 
 // A component made by this build, with where it was declared, for the reference check.
 struct Made {
   Component* component;
-  std::string file;
-  std::string object_path;
+  const std::string* file;
+  const std::string* object_path;
 };
 
 struct BadRef {
@@ -63,6 +67,7 @@ struct Build {
   int depth = 0;
   int nesting = 0;
   size_t objects = 0;
+  std::deque<std::string> files, paths;  // named by the records above; a deque keeps them in place
 
   bool fail(const std::string& file, const std::string& path, const std::string& field, const std::string& msg) {
     error = file + ": " + (path.empty() ? "<root>" : path) + (field.empty() ? "" : ": " + field) + ": " + msg;
@@ -232,15 +237,17 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
                 GameObject*& out, bool starts_document = false);
 
 // Scene files set tuned and wired fields; run-time state and read-only properties are not theirs.
-bool settable(Build& b, const FieldInfo* f, const std::string& file, const std::string& path, const std::string& label) {
-  if (!f) return b.fail(file, path, label, "unknown field");
-  if (f->read_only) return b.fail(file, path, label, "field is read-only");
-  if (f->role == FieldRole::State) return b.fail(file, path, label, "run-time state; scene files can't set it");
-  return true;
+bool settable(Build& b, const FieldInfo* f, const std::string& file, const std::string& path, const std::string& type,
+              const std::string& key) {
+  const char* why = !f ? "unknown field" : f->read_only ? "field is read-only"
+                  : f->role == FieldRole::State ? "run-time state; scene files can't set it" : nullptr;
+  return !why || b.fail(file, path, type + "." + key, why);
 }
 
 bool apply_components(Build& b, const json& comps, GameObject* obj, const Context& ctx, const std::string& path) {
   if (!comps.is_array()) return b.fail(ctx.file, path, "components", "expected an array");
+  const std::string* where = nullptr;  // kept once the first record names it
+  auto kept_path = [&] { return where ? where : (where = &b.paths.emplace_back(path)); };
   for (auto& cj : comps) {
     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
       return b.fail(ctx.file, path, "components", "each component needs a \"type\"");
@@ -254,13 +261,13 @@ bool apply_components(Build& b, const json& comps, GameObject* obj, const Contex
       std::string err;
       c = b.engine.add_component_detached(*obj, type, &err);
       if (!c) return b.fail(ctx.file, path, type, err);
-      b.made.push_back({c, ctx.file, path});
+      b.made.push_back({c, &ctx.file, kept_path()});
     }
     for (auto& [key, val] : cj.items()) {
       if (key == "type" || key == "merge") continue;
       const FieldInfo* f = ct->field(key);
-      if (!settable(b, f, ctx.file, path, type + "." + key)) return false;
-      b.pending.push_back({c, f, val, ctx, path});
+      if (!settable(b, f, ctx.file, path, type, key)) return false;
+      b.pending.push_back({c, f, &val, ctx, kept_path()});
     }
   }
   return true;
@@ -270,6 +277,8 @@ bool apply_components(Build& b, const json& comps, GameObject* obj, const Contex
 // transform, and component fields by type name.
 bool apply_patch(Build& b, const json& patch, GameObject* obj, const Context& outer, const std::string& path) {
   if (!patch.is_object()) return b.fail(outer.file, path, "overrides", "expected an object");
+  const std::string* where = nullptr;
+  auto kept_path = [&] { return where ? where : (where = &b.paths.emplace_back(path)); };
   for (auto& [key, val] : patch.items()) {
     glm::vec3 v;
     if (key == "active") {
@@ -297,12 +306,12 @@ bool apply_patch(Build& b, const json& patch, GameObject* obj, const Context& ou
         std::string err;
         c = b.engine.add_component_detached(*obj, key, &err);
         if (!c) return b.fail(outer.file, path, key, err);
-        b.made.push_back({c, outer.file, path});
+        b.made.push_back({c, &outer.file, kept_path()});
       }
       for (auto& [fk, fv] : val.items()) {
         const FieldInfo* f = ct->field(fk);
-        if (!settable(b, f, outer.file, path, key + "." + fk)) return false;
-        b.pending.push_back({c, f, fv, outer, path});
+        if (!settable(b, f, outer.file, path, key, fk)) return false;
+        b.pending.push_back({c, f, &fv, outer, kept_path()});
       }
     }
   }
@@ -315,7 +324,7 @@ bool build_template_node(Build& b, const std::string& name, const Context& outer
   std::string err;
   const json* doc = b.engine.templates().get(name, err);
   if (!doc) return b.fail(outer.file, join(parent_path, instance_name), "template", err);
-  Context inner{b.engine.templates().file_of(name).string(), nullptr};
+  Context inner{b.files.emplace_back(b.engine.templates().file_of(name).string()), nullptr};
   // The template's own references resolve against its root, set once the root exists.
   bool ok = build_node(b, *doc, inner, parent, parent_path, out, true);
   --b.depth;
@@ -406,14 +415,14 @@ bool assign_pending(Build& b) {
   for (auto& p : b.pending) {
     Value v;
     std::string err;
-    if (!json_to_value(b, p.ctx, p.field->kind, p.field->element, p.value, v, err) ||
+    if (!json_to_value(b, p.ctx, p.field->kind, p.field->element, *p.value, v, err) ||
         !p.field->set(*p.component, v, err)) {
       // A bad wired reference costs its component, not the scene: the check below reports it.
       if (p.field->role == FieldRole::Wired && (p.field->kind == FieldKind::Object || p.field->kind == FieldKind::ComponentRef)) {
-        b.bad_refs.push_back({p.component, p.field, p.ctx.file, p.object_path, err});
+        b.bad_refs.push_back({p.component, p.field, p.ctx.file, *p.object_path, err});
         continue;
       }
-      return b.fail(p.ctx.file, p.object_path, p.component->type_name() + "." + p.field->name, err);
+      return b.fail(p.ctx.file, *p.object_path, p.component->type_name() + "." + p.field->name, err);
     }
   }
   return true;
@@ -441,10 +450,10 @@ void check_references(Build& b) {
         broken = broken || required;
       } else if (required && !f.get(*m.component).object) {
         // Name the file that emptied it (a scene override), else the one declaring the component.
-        std::string file = m.file, path = m.object_path;
+        const std::string *file = m.file, *path = m.object_path;
         for (const auto& p : b.pending)
-          if (p.component == m.component && p.field == &f) file = p.ctx.file, path = p.object_path;
-        b.wiring.push_back(line(file, path, ct->name, f, "required reference is not set; " + ct->name + " stays disabled"));
+          if (p.component == m.component && p.field == &f) file = &p.ctx.file, path = p.object_path;
+        b.wiring.push_back(line(*file, *path, ct->name, f, "required reference is not set; " + ct->name + " stays disabled"));
         broken = true;
       }
     }
@@ -473,7 +482,7 @@ bool SceneLoader::load_scene(const std::filesystem::path& file, SceneResult& out
 }
 
 bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label, SceneResult& out, std::string& error) {
-  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0};
+  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}};
   std::vector<GameObject*> roots;
   b.scene_roots = &roots;
   bool ok = doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
@@ -504,9 +513,10 @@ bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label
 }
 
 GameObject* SceneLoader::build_template(const std::string& name, std::string& error) {
-  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0};
+  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}};
   GameObject* root = nullptr;
-  Context outer{"<spawn>", nullptr};
+  static const std::string kSpawned = "<spawn>";
+  Context outer{kSpawned, nullptr};
   bool ok = build_template_node(b, name, outer, nullptr, "", name, root);
   if (ok) ok = assign_pending(b);
   if (ok) check_references(b);

@@ -450,9 +450,16 @@ std::optional<RayHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::
 std::vector<ColliderId> PhysicsWorld::overlap_sphere(const glm::vec3& center, float radius, LayerMask mask,
                                                      QueryTriggers triggers) const
 {
+    std::vector<ColliderId> out;
+    overlap_sphere(center, radius, out, mask, triggers);
+    return out;
+}
+
+void PhysicsWorld::overlap_sphere(const glm::vec3& center, float radius, std::vector<ColliderId>& out,
+                                  LayerMask mask, QueryTriggers triggers) const
+{
     impl_->state.flush_groups();
-    return impl_->queries.overlap_sphere(to_bt(center), radius, mask, impl_->queries.resolve_triggers(triggers),
-                                         false);
+    impl_->queries.overlap_sphere(to_bt(center), radius, mask, impl_->queries.resolve_triggers(triggers), false, out);
 }
 
 bool PhysicsWorld::check_sphere(const glm::vec3& center, float radius, LayerMask mask, QueryTriggers triggers) const

@@ -188,6 +188,9 @@ public:
     std::vector<ColliderId> overlap_sphere(const glm::vec3& center, float radius,
                                            LayerMask mask = kDefaultQueryMask,
                                            QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+    // The same into `out`, whose storage is reused.
+    void overlap_sphere(const glm::vec3& center, float radius, std::vector<ColliderId>& out,
+                        LayerMask mask = kDefaultQueryMask, QueryTriggers triggers = QueryTriggers::UseGlobal) const;
     bool check_sphere(const glm::vec3& center, float radius, LayerMask mask = kDefaultQueryMask,
                       QueryTriggers triggers = QueryTriggers::UseGlobal) const;
 

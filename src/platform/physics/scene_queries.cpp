@@ -52,8 +52,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 };
 
 struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const WorldState& s, const btCollisionObject& q, LayerMask m, bool t)
-        : state(s), query(q), mask(m), triggers(t) {}
+    OverlapCallback(const WorldState& s, const btCollisionObject& q, LayerMask m, bool t, std::vector<ColliderId>* out)
+        : state(s), query(q), mask(m), triggers(t), found(out) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
@@ -70,7 +70,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
         const ColliderId id = state.collider_of(other);
         if (id.valid() && (state.layer_bit(id) & mask) != 0) {
             any = true;
-            if (collect) found.push_back(id);  // a yes/no question keeps no list
+            if (found) found->push_back(id);  // a yes/no question keeps no list
         }
         return 0;
     }
@@ -80,9 +80,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
     LayerMask mask;
     bool triggers;
     bool first_only = false;
-    bool collect = true;
     bool any = false;
-    std::vector<ColliderId> found;
+    std::vector<ColliderId>* found;
 };
 
 // Everything touching a sphere, by broadphase box and then an exact test per shape: boxes,
@@ -143,7 +142,7 @@ struct SphereOverlap final : btBroadphaseAabbCallback {
         const ColliderId id = state.collider_of(&object, child);
         if (id.valid() && (state.layer_bit(id) & mask) != 0) {
             contact.any = true;
-            if (contact.collect) contact.found.push_back(id);
+            if (contact.found) contact.found->push_back(id);
         }
     }
 
@@ -212,27 +211,26 @@ bool SceneQueries::any_overlap_sphere(const btVector3& center, float radius, Lay
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
-    OverlapCallback cb(state_, query, mask, hit_triggers);
+    OverlapCallback cb(state_, query, mask, hit_triggers, nullptr);
     cb.first_only = true;
-    cb.collect = false;
     sphere_overlap(state_, center, radius, mask, hit_triggers, cb, query);
     return cb.any;
 }
 
-std::vector<ColliderId> SceneQueries::overlap_sphere(const btVector3& center, float radius, LayerMask mask,
-                                                     bool hit_triggers, bool first_only) const
+void SceneQueries::overlap_sphere(const btVector3& center, float radius, LayerMask mask, bool hit_triggers,
+                                  bool first_only, std::vector<ColliderId>& out) const
 {
-    if (!(radius > 0.0f)) return {};
+    out.clear();
+    if (!(radius > 0.0f)) return;
     btSphereShape sphere(radius);
     btCollisionObject query;
     query.setCollisionShape(&sphere);
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
-    OverlapCallback cb(state_, query, mask, hit_triggers);
+    OverlapCallback cb(state_, query, mask, hit_triggers, &out);
     cb.first_only = first_only;
     sphere_overlap(state_, center, radius, mask, hit_triggers, cb, query);
-    std::sort(cb.found.begin(), cb.found.end());
-    cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());
-    return std::move(cb.found);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 }  // namespace ef::phys

@@ -29,8 +29,9 @@ public:
     // Sorted by id, unique. With `first_only` stops caring after one hit.
     // Whether anything overlaps, without listing what.
     bool any_overlap_sphere(const btVector3& center, float radius, LayerMask mask, bool hit_triggers) const;
-    std::vector<ColliderId> overlap_sphere(const btVector3& center, float radius, LayerMask mask,
-                                           bool hit_triggers, bool first_only) const;
+    // Into `out` (cleared first), whose storage is reused.
+    void overlap_sphere(const btVector3& center, float radius, LayerMask mask, bool hit_triggers, bool first_only,
+                        std::vector<ColliderId>& out) const;
 
 private:
     WorldState& state_;

@@ -70,6 +70,11 @@ const PhysicsSystem::ObjectEntry* PhysicsSystem::find_entry(const GameObject& ob
 
 bool PhysicsSystem::has_physics(const GameObject& obj) const { return find_entry(obj) != nullptr; }
 
+// The engine lists moved objects only if watched: the rest of a moving hierarchy has nothing here.
+void PhysicsSystem::watch(GameObject& obj, const ObjectEntry& e) {
+  obj.watch_moves(e.bodies + e.colliders + e.characters > 0);
+}
+
 PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make_unique<WorldLink>(LinkSettings{})) {
   engine_.add_system(this);
   engine_.provide<PhysicsQueries>(this);
@@ -94,11 +99,11 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
 PhysicsSystem::~PhysicsSystem() {
   // Components outlive us: they must not call back into a dead system.
   for (auto& r : colliders_)
-    if (Collider* c = r.component.get()) c->system_ = nullptr, c->body_ = nullptr, c->physics_slot_ = -1;
+    if (Collider* c = r.component.get()) c->system_ = nullptr, c->body_ = nullptr, c->physics_slot_ = -1, c->object().watch_moves(false);
   for (auto& r : characters_)
-    if (CharacterController* c = r.component.get()) c->system_ = nullptr, c->physics_slot_ = -1;
+    if (CharacterController* c = r.component.get()) c->system_ = nullptr, c->physics_slot_ = -1, c->object().watch_moves(false);
   for (auto& r : bodies_)
-    if (Rigidbody* b = r.component.get()) b->system_ = nullptr, b->physics_slot_ = -1;
+    if (Rigidbody* b = r.component.get()) b->system_ = nullptr, b->physics_slot_ = -1, b->object().watch_moves(false);
   for (auto& r : joints_)
     if (FixedJoint* j = r.component.get()) j->system_ = nullptr, j->physics_slot_ = -1;
   if (engine_.find_service<PhysicsSystem>() == this) {
@@ -172,6 +177,7 @@ void PhysicsSystem::add_collider(Collider& c) {
   c.system_ = this;
   ObjectEntry& e = entry(c.object());
   e.collider = ++e.colliders == 1 ? c.physics_slot_ : -1;
+  watch(c.object(), e);
   refresh(rec);
 }
 
@@ -182,6 +188,7 @@ void PhysicsSystem::remove_collider(Collider& c) {
   ObjectEntry& e = entry(c.object());
   --e.colliders;
   e.collider = -1;
+  watch(c.object(), e);
   erase_rec(colliders_, *rec);
   c.system_ = nullptr;
   c.body_ = nullptr;
@@ -264,9 +271,11 @@ void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
   while (!walk_.empty()) {
     const GameObject* o = walk_.back();
     walk_.pop_back();
-    for (const auto& c : o->components())
-      if (auto* col = component_cast<Collider>(c.get()))
-        if (ColliderRec* rec = find_rec(colliders_, *col); rec && !rec->parked) refresh(*rec);
+    // What is being destroyed with the body leaves next: no new home for its colliders.
+    if (!o->being_destroyed())
+      for (const auto& c : o->components())
+        if (auto* col = component_cast<Collider>(c.get()))
+          if (ColliderRec* rec = find_rec(colliders_, *col); rec && !rec->parked) refresh(*rec);
     walk_.insert(walk_.end(), o->children().begin(), o->children().end());
   }
 }
@@ -306,6 +315,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rb.system_ = this;
   ObjectEntry& e = entry(rb.object());
   e.body = ++e.bodies == 1 ? rb.physics_slot_ : -1;
+  watch(rb.object(), e);
   rec.fields = fields_of(rb);
   rec.applied = body_def(rb);
   rec.id = world_->create_body(rec.applied);
@@ -317,12 +327,22 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
 }
 
 void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
-  // The world drops a body's colliders with it; forget ours first so they get rebuilt.
-  for (auto& c : colliders_)
-    if (c.owner_id == rec.id && c.id.valid()) {
-      world_->remove_collider(c.id);
-      c.id = {};
-    }
+  // The world drops a body's colliders with it; forget ours first so they get rebuilt. A
+  // body's colliders lie on its object or below it (their owner is their nearest body above).
+  walk_.clear();
+  walk_.push_back(&rec.raw->object());
+  while (!walk_.empty()) {
+    const GameObject* o = walk_.back();
+    walk_.pop_back();
+    if (const ObjectEntry* e = find_entry(*o); e && e->colliders > 0)
+      for (const auto& comp : o->components())
+        if (auto* col = component_cast<Collider>(comp.get()))
+          if (ColliderRec* c = find_rec(colliders_, *col); c && c->owner_id == rec.id && c->id.valid()) {
+            world_->remove_collider(c->id);
+            c->id = {};
+          }
+    walk_.insert(walk_.end(), o->children().begin(), o->children().end());
+  }
 }
 
 void PhysicsSystem::disable_body(Rigidbody& rb) {
@@ -363,6 +383,7 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
   ObjectEntry& e = entry(rb.object());
   --e.bodies;
   e.body = -1;
+  watch(rb.object(), e);
   erase_rec(bodies_, *rec);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
@@ -445,7 +466,9 @@ void PhysicsSystem::add_character(CharacterController& cc) {
   rec.raw = &cc;
   rec.component = &cc;
   cc.system_ = this;
-  ++entry(cc.object()).characters;
+  ObjectEntry& e = entry(cc.object());
+  ++e.characters;
+  watch(cc.object(), e);
   refresh(rec);
 }
 
@@ -453,7 +476,9 @@ void PhysicsSystem::remove_character(CharacterController& cc) {
   CharacterRec* rec = find_rec(characters_, cc);
   if (!rec) return;
   world_->destroy_character(rec->id);
-  --entry(cc.object()).characters;
+  ObjectEntry& e = entry(cc.object());
+  --e.characters;
+  watch(cc.object(), e);
   erase_rec(characters_, *rec);
   cc.system_ = nullptr;
   cc.grounded_ = false;
@@ -595,8 +620,20 @@ void PhysicsSystem::trim() {
     objects_.shrink_to_fit();
   }
   walk_ = {};
+  overlap_keys_ = {};
   moved_scratch_ = {};
   events_ = {};
+}
+
+void PhysicsSystem::refresh_colliders_on(GameObject& o) {
+  if (!has_physics(o)) return;
+  o.for_each_component<Collider>([&](Collider& c) {
+    if (auto* cc = component_cast<CharacterController>(&c)) {
+      if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
+    } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
+      refresh(*rec);
+    }
+  });
 }
 
 void PhysicsSystem::hierarchy_changed(GameObject& obj) {
@@ -609,16 +646,13 @@ void PhysicsSystem::hierarchy_changed(GameObject& obj) {
       if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) refresh(*rec);
     });
   });
-  for_subtree(obj, [&](GameObject& o) {
-    if (!has_physics(o)) return;
-    o.for_each_component<Collider>([&](Collider& c) {
-      if (auto* cc = component_cast<CharacterController>(&c)) {
-        if (CharacterRec* ch = find_rec(characters_, *cc)) refresh(*ch);
-      } else if (ColliderRec* rec = find_rec(colliders_, c); rec && !rec->parked) {
-        refresh(*rec);
-      }
-    });
-  });
+  for_subtree(obj, [&](GameObject& o) { refresh_colliders_on(o); });
+}
+
+void PhysicsSystem::layer_changed(GameObject& obj) {
+  // A layer belongs to the colliders on the object itself; a body takes none of its own. A dying
+  // enemy's root changing layer used to refresh every limb below it.
+  refresh_colliders_on(obj);
 }
 
 void PhysicsSystem::sync_fields() {
@@ -837,12 +871,13 @@ std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 origin, glm::vec3 dir
   return out;
 }
 
-std::vector<Collider*> PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {
+void PhysicsSystem::overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out) {
   sync_if_moved();
-  std::vector<Collider*> out;
-  for (uint64_t user : world_->overlap_sphere(center, radius, layer_mask))
-    if (Collider* c = collider_from(user); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-  return out;
+  out.clear();
+  // One record, one id, one key per collider: the world's list is already free of repeats.
+  world_->overlap_sphere(center, radius, layer_mask, overlap_keys_);
+  for (uint64_t user : overlap_keys_)
+    if (Collider* c = collider_from(user)) out.push_back(c);
 }
 
 bool PhysicsSystem::check_sphere(glm::vec3 center, float radius, uint32_t layer_mask) {

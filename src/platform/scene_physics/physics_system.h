@@ -54,12 +54,14 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // EngineSystem
   void fixed_step(float dt) override;
   void hierarchy_changed(GameObject& obj) override;
+  void layer_changed(GameObject& obj) override;
   void trim() override;
 
   // PhysicsQueries. The struck object is the body's object, else the collider's.
   std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float max_distance,
                                     uint32_t layer_mask = kDefaultQueryMask) override;
-  std::vector<Collider*> overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
+  using PhysicsQueries::overlap_sphere;
+  void overlap_sphere(glm::vec3 center, float radius, uint32_t layer_mask, std::vector<Collider*>& out) override;
   bool check_sphere(glm::vec3 center, float radius, uint32_t layer_mask = kAllLayers) override;
 
   // Called by the components.
@@ -83,21 +85,23 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
  private:
   // Records live in dense lists; each component keeps the index of its own (physics_slot_), and
   // a removal moves the last record into the gap.
+  // What every step reads of a record comes first, so a step over thousands of them (a crowd's
+  // limbs) reads one cache line of each.
   struct ColliderRec {
     Collider* raw = nullptr;  // the registered component; it leaves before it dies
-    Ref<Collider> component;
-    ColliderId id;
-    Ref<Rigidbody> owner;
-    BodyId owner_id;
-    ColliderPlacement applied;
     ColliderFields fields;     // as last applied
-    std::string mesh;          // MeshCollider's, as last applied
-    glm::vec3 scale{1.0f};     // the object's lossy scale, as last applied
-    uint64_t seen_version = ~0ull;
     ColliderKind kind = ColliderKind::Other;
     bool same_object = false;  // on its body's own object: it moves with the body, nothing to place
     bool warned = false;
     bool parked = false;  // part of a parked body's shape
+    uint64_t seen_version = ~0ull;
+    ColliderId id;
+    glm::vec3 scale{1.0f};     // the object's lossy scale, as last applied
+    Ref<Collider> component;
+    Ref<Rigidbody> owner;
+    BodyId owner_id;
+    ColliderPlacement applied;
+    std::string mesh;          // MeshCollider's, as last applied
   };
   // Rigidbody fields as last applied, to tell cheaply whether any was written since.
   struct BodyFields {
@@ -108,12 +112,12 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   };
   struct BodyRec {
     Rigidbody* raw = nullptr;
-    Ref<Rigidbody> component;
+    BodyFields fields;
+    bool parked = false;  // its object is hidden; the world keeps it out of everything
+    uint64_t seen_version = ~0ull;
     BodyId id;
     LinkBodyDef applied;
-    BodyFields fields;
-    uint64_t seen_version = ~0ull;
-    bool parked = false;  // its object is hidden; the world keeps it out of everything
+    Ref<Rigidbody> component;
   };
   struct CharacterRec {
     CharacterController* raw = nullptr;
@@ -151,6 +155,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void relink(const CharacterRec&, int32_t, int32_t) {}
   void relink(const JointRec&, int32_t, int32_t) {}
   static BodyFields fields_of(const Rigidbody& rb);
+  static void watch(GameObject& obj, const ObjectEntry& e);
   ObjectEntry& entry(const GameObject& obj);
   const ObjectEntry* find_entry(const GameObject& obj) const;
   bool has_physics(const GameObject& obj) const;
@@ -159,6 +164,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   BodyRec* owner_for(const GameObject& obj);
   BodyRec* known_owner(const ColliderRec& rec);
   void refresh(ColliderRec& rec, bool find_owner = true);
+  // The colliders and character on `o` itself, against their current owners.
+  void refresh_colliders_on(GameObject& o);
   // before_step: a fixed step follows at once (it refits the broadphase boxes).
   void refresh(BodyRec& rec, bool before_step = false);
   void refresh(CharacterRec& rec);
@@ -203,6 +210,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   std::vector<GameObject*> moved_colliders_;    // sync_moved's: moved objects with colliders
+  std::vector<uint64_t> overlap_keys_;          // overlap_sphere's, before they name colliders
   struct EventPair {
     Ref<Collider> a, b;
   };

@@ -158,8 +158,14 @@ std::optional<LinkRayHit> WorldLink::raycast(glm::vec3 o, glm::vec3 d, float max
 
 std::vector<uint64_t> WorldLink::overlap_sphere(glm::vec3 c, float r, uint32_t mask) const {
   std::vector<uint64_t> out;
-  for (ColliderId id : world_->overlap_sphere(c, r, mask)) out.push_back(world_->collider_user_data(id));
+  overlap_sphere(c, r, mask, out);
   return out;
+}
+
+void WorldLink::overlap_sphere(glm::vec3 c, float r, uint32_t mask, std::vector<uint64_t>& out) const {
+  out.clear();
+  world_->overlap_sphere(c, r, overlap_ids_, mask);
+  for (ColliderId id : overlap_ids_) out.push_back(world_->collider_user_data(id));
 }
 
 bool WorldLink::check_sphere(glm::vec3 c, float r, uint32_t mask) const { return world_->check_sphere(c, r, mask); }

@@ -73,6 +73,8 @@ class WorldLink {
 
   std::optional<LinkRayHit> raycast(glm::vec3 origin, glm::vec3 dir, float max_distance, uint32_t mask) const;
   std::vector<uint64_t> overlap_sphere(glm::vec3 c, float r, uint32_t mask) const;
+  // The same into `out`, whose storage is reused.
+  void overlap_sphere(glm::vec3 c, float r, uint32_t mask, std::vector<uint64_t>& out) const;
   bool check_sphere(glm::vec3 c, float r, uint32_t mask) const;
 
   // The last step's events into `out`, whose storage is reused.
@@ -82,6 +84,7 @@ class WorldLink {
 
  private:
   std::unique_ptr<phys::PhysicsWorld> world_;
+  mutable std::vector<phys::ColliderId> overlap_ids_;  // kept between queries
 };
 
 }  // namespace ef

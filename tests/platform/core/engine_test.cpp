@@ -55,6 +55,32 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
   EXPECT_EQ(engine().object_count(), 0u);
 }
 
+TEST_F(Lifecycle, DestroysOfOneFrameGoTogetherWithThoseTheirHandlersAskFor) {
+  GameObject* keep = engine().create_object("Keep");
+  auto* survivor = engine().add_component<Probe>(*keep, "Probe");
+  std::vector<Ref<GameObject>> doomed;
+  for (int i = 0; i < 3; ++i) doomed.emplace_back(engine().create_object("Doomed"));
+  GameObject* late = engine().create_object("Late");
+  Ref<GameObject> late_ref(late);
+  int destroyed = 0;
+  auto* first = engine().add_component<Probe>(*doomed[0].get(), "Probe");
+  first->destroyed_sink = &destroyed;
+  first->when_destroyed = [&] {
+    engine().destroy(late);                         // asked for from inside the flush
+    EXPECT_EQ(engine().find_with_tag("Untagged"), keep);  // what is going is not found
+  };
+  engine().add_component<Probe>(*late, "Probe")->destroyed_sink = &destroyed;
+  for (auto& r : doomed) engine().destroy(r.get());
+  frames(1);
+  for (auto& r : doomed) EXPECT_FALSE(r);
+  EXPECT_FALSE(late_ref);
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(engine().object_count(), 1u);
+  const int32_t before = survivor->updates;
+  frames(2);
+  EXPECT_EQ(survivor->updates, before + 2);
+}
+
 TEST_F(Lifecycle, RefStaysEmptyWhenItsSlotIsReused) {
   GameObject* a = engine().create_object("A");
   Ref<GameObject> old(a);

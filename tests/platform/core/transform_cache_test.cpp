@@ -134,9 +134,12 @@ TEST_F(TransformCache, VersionsMoveOnEveryChangeAboveAndNeverOtherwise) {
   EXPECT_EQ(t.q->transform_version(), other) << "an unrelated root keeps its version";
 }
 
-TEST_F(TransformCache, MovedListHoldsEachMovedObjectAndItsDescendantsOnce) {
+// C is not watched (as an object without physics): it is never listed, yet the change still
+// reaches its watched leaf, and its own pose is still refreshed.
+TEST_F(TransformCache, MovedListHoldsEachMovedWatchedObjectAndItsWatchedDescendantsOnce) {
   engine().set_track_moves(true);
   Tree t(engine());
+  for (auto* o : {t.g, t.p, t.l, t.q}) o->watch_moves(true);
   std::vector<Ref<GameObject>> moved;
   auto names = [&] {
     engine().take_moved(moved);
@@ -149,19 +152,24 @@ TEST_F(TransformCache, MovedListHoldsEachMovedObjectAndItsDescendantsOnce) {
   t.p->set_local_position({0, 1, 0});
   t.p->set_local_euler_angles({0, 10, 0});
   t.c->set_local_position({0, 0, 1});
-  EXPECT_EQ(names(), "CLP");
+  EXPECT_EQ(names(), "LP");
+  expect_pose_fresh(*t.c, "unwatched, moved");
   t.g->set_position({0, 0, 1});
-  EXPECT_EQ(names(), "CGLP") << "taken objects are listed again on their next change";
+  EXPECT_EQ(names(), "GLP") << "taken objects are listed again on their next change";
+  expect_pose_fresh(*t.c, "unwatched, under a moved root");
   t.p->set_local_position({0, 3, 0});
   GameObject* late = engine().create_object("N", t.c);  // joins a subtree that is listed already
+  late->watch_moves(true);
   t.p->set_local_position({0, 4, 0});
-  EXPECT_EQ(names(), "CLNP");
+  EXPECT_EQ(names(), "LNP");
   t.c->set_parent(t.q, true);
   names();
   t.p->set_local_position({0, 5, 0});
   t.q->set_local_position({0, 5, 0});
-  EXPECT_EQ(names(), "CLNPQ");
-  (void)late;
+  EXPECT_EQ(names(), "LNPQ");
+  t.l->watch_moves(false);
+  t.q->set_local_position({0, 6, 0});
+  EXPECT_EQ(names(), "NQ") << "an object no longer watched is not listed";
   engine().set_track_moves(false);
 }
 

@@ -57,6 +57,24 @@ TEST_F(ScenePhysics, LayerChangeTakesEffectForQueries) {
   EXPECT_FALSE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
   target->set_layer(0);
   EXPECT_TRUE(physics_->raycast({0, 10, 0}, {0, -1, 0}, 20));
+
+  // On a moving body of two colliders: a layer is the object's own, its children keep theirs.
+  GameObject* ship = object("Ship", {10, 0, 0});
+  add<Rigidbody>(ship, "Rigidbody")->set_use_gravity(false);
+  box(ship);
+  GameObject* wing = object("Wing", {13, 0, 0}, ship);
+  box(wing);
+  const auto seen = [&](float x) {
+    auto hit = physics_->raycast({x, 10, 0}, {0, -1, 0}, 20);
+    return hit ? hit->object : nullptr;
+  };
+  ship->set_layer(kIgnoreRaycastLayer);
+  EXPECT_EQ(seen(10), nullptr);
+  EXPECT_EQ(seen(13), ship);
+  wing->set_layer(kIgnoreRaycastLayer);
+  ship->set_layer(0);
+  EXPECT_EQ(seen(10), ship);
+  EXPECT_EQ(seen(13), nullptr);
 }
 
 TEST_F(ScenePhysics, OverlapSphereReturnsExactlyTheTouchingColliders) {
@@ -79,6 +97,9 @@ TEST_F(ScenePhysics, OverlapSphereReturnsExactlyTheTouchingColliders) {
   EXPECT_EQ(sorted, want);
   EXPECT_EQ(physics_->overlap_sphere({0, 0, 0}, 1.2f), got);  // stable order
   EXPECT_EQ(std::count(got.begin(), got.end(), back), 0);
+  std::vector<Collider*> kept{back, back};  // a caller's list: what it held goes
+  physics_->overlap_sphere({0, 0, 0}, 1.2f, kAllLayers, kept);
+  EXPECT_EQ(kept, got);
 
   side->object().set_layer(7);
   EXPECT_EQ(physics_->overlap_sphere({0, 0, 0}, 1.2f, 1u << 7), std::vector<Collider*>{side});
