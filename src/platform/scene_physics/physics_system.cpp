@@ -82,6 +82,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.set_track_moves(true);
   objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
   moved_colliders_.reserve(4096);
+  waiting_joints_.reserve(64);
+  ready_joints_.reserve(64);
   handler_lists_.resize(2);
   for (auto& l : handler_lists_) l.reserve(64);
   // Parents first, so colliders find their bodies.
@@ -579,15 +581,30 @@ void PhysicsSystem::refresh(JointRec& rec) {
   rec.id = {};
   rec.a = a;
   rec.b = b;
-  if (!own_ok || !other_ok) return;
-  if (auto* limited = dynamic_cast<RagdollJoint*>(j)) rec.id = world_->create_limited_joint(a, b, limited->def());
-  else rec.id = world_->create_fixed_joint(a, b);
+  if (own_ok && other_ok) {
+    if (auto* limited = dynamic_cast<RagdollJoint*>(j)) rec.id = world_->create_limited_joint(a, b, limited->def());
+    else rec.id = world_->create_fixed_joint(a, b);
+  }
+  if (!rec.id.valid() && !rec.listed_waiting) {
+    rec.listed_waiting = true;
+    waiting_joints_.push_back(rec.component);
+  }
 }
 
-// A body joined: only a joint still waiting for one of its bodies can take it.
+// A body joined: only a joint still waiting for one of its bodies can take it. They are tried
+// in record order, as a walk over every joint would; those still waiting list themselves again.
 void PhysicsSystem::refresh_waiting_joints() {
-  for (auto& rec : joints_)
-    if (!rec.id.valid()) refresh(rec);
+  if (waiting_joints_.empty()) return;
+  ready_joints_.clear();
+  for (const Ref<FixedJoint>& r : waiting_joints_)
+    if (FixedJoint* j = r.get())
+      if (JointRec* rec = find_rec(joints_, *j); rec && rec->listed_waiting) {
+        rec->listed_waiting = false;
+        if (!rec->id.valid()) ready_joints_.push_back(j->physics_slot_);
+      }
+  waiting_joints_.clear();
+  std::sort(ready_joints_.begin(), ready_joints_.end());
+  for (int32_t slot : ready_joints_) refresh(joints_[size_t(slot)]);
 }
 
 // A body left or was rebuilt: the joints made with it.
@@ -612,6 +629,8 @@ void PhysicsSystem::trim() {
   bodies_.shrink_to_fit();
   characters_.shrink_to_fit();
   joints_.shrink_to_fit();
+  std::erase_if(waiting_joints_, [](const Ref<FixedJoint>& r) { return !r; });
+  waiting_joints_.shrink_to_fit();
   // Entries past the engine's trimmed handles name no live object (a slot made there again
   // starts a new generation, which resets its entry).
   const size_t room = std::max(kObjectRoom, engine_.object_handles().slot_count());

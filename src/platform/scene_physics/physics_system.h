@@ -135,6 +135,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     JointId id;
     BodyId a, b;
     const Rigidbody* other_seen = nullptr;  // connected_body as last applied
+    bool listed_waiting = false;  // in waiting_joints_
   };
   // The registered physics components an object carries, so a moved object finds its records
   // without a look at every component (the moved list is mostly meshes). With one body or one
@@ -205,6 +206,10 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<BodyRec> bodies_;
   std::vector<CharacterRec> characters_;
   std::vector<JointRec> joints_;
+  // Joints left without a world joint (a body missing), so a body joining looks at those only,
+  // not at every joint of a crowd; refs, as a listed joint may go before the next look.
+  std::vector<Ref<FixedJoint>> waiting_joints_;
+  std::vector<int32_t> ready_joints_;  // refresh_waiting_joints' scratch
   std::vector<ObjectEntry> objects_;  // by object handle index
   std::vector<std::pair<int, int>> ignored_pairs_;
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
