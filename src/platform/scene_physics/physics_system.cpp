@@ -386,11 +386,12 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
   --e.bodies;
   e.body = -1;
   watch(rb.object(), e);
+  std::vector<Ref<FixedJoint>> joints = std::move(rec->joints);
   erase_rec(bodies_, *rec);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
   refresh_colliders_under(rb.object());
-  refresh_joints_of(gone);
+  refresh_joints_of(gone, joints);
 }
 
 void PhysicsSystem::refresh_body(Rigidbody& rb) {
@@ -412,7 +413,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   world_->set_velocity(rec.id, v);
   world_->set_angular_velocity(rec.id, w);
   refresh_colliders_under(rb.object());
-  refresh_joints_of(gone);
+  refresh_joints_of(gone, rec.joints);
 }
 
 void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
@@ -581,6 +582,8 @@ void PhysicsSystem::refresh(JointRec& rec) {
   rec.id = {};
   rec.a = a;
   rec.b = b;
+  if (a.valid()) note_joint(own, rec);
+  if (b.valid()) note_joint(other, rec);
   if (own_ok && other_ok) {
     if (auto* limited = dynamic_cast<RagdollJoint*>(j)) rec.id = world_->create_limited_joint(a, b, limited->def());
     else rec.id = world_->create_fixed_joint(a, b);
@@ -607,10 +610,28 @@ void PhysicsSystem::refresh_waiting_joints() {
   for (int32_t slot : ready_joints_) refresh(joints_[size_t(slot)]);
 }
 
-// A body left or was rebuilt: the joints made with it.
-void PhysicsSystem::refresh_joints_of(BodyId body) {
-  for (auto& rec : joints_)
-    if (rec.a == body || rec.b == body) refresh(rec);
+// A body left or was rebuilt: the joints made with it, in record order as a walk over every
+// joint would take them. Entries that no longer name it are dropped (a refresh that joins the
+// two again lists the joint again).
+void PhysicsSystem::refresh_joints_of(BodyId body, std::vector<Ref<FixedJoint>>& joints) {
+  ready_joints_.clear();
+  std::erase_if(joints, [&](const Ref<FixedJoint>& r) {
+    FixedJoint* j = r.get();
+    const JointRec* rec = j ? find_rec(joints_, *j) : nullptr;
+    if (!rec || (rec->a != body && rec->b != body)) return true;
+    ready_joints_.push_back(j->physics_slot_);
+    return false;
+  });
+  std::sort(ready_joints_.begin(), ready_joints_.end());
+  for (int32_t slot : ready_joints_) refresh(joints_[size_t(slot)]);
+}
+
+void PhysicsSystem::note_joint(const Rigidbody* rb, const JointRec& j) {
+  BodyRec* body = rb ? find_rec(bodies_, *rb) : nullptr;
+  if (!body) return;
+  for (const Ref<FixedJoint>& r : body->joints)
+    if (r.get() == j.raw) return;
+  body->joints.push_back(j.component);
 }
 
 // --- stepping ------------------------------------------------------------

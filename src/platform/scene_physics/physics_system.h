@@ -118,6 +118,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     BodyId id;
     LinkBodyDef applied;
     Ref<Rigidbody> component;
+    // Joints made with it (some may have let go since): what its leaving or rebuild refreshes.
+    std::vector<Ref<FixedJoint>> joints;
   };
   struct CharacterRec {
     CharacterController* raw = nullptr;
@@ -177,7 +179,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void unpark(BodyRec& rec);
   bool parked(const Rigidbody* rb);
   void refresh_waiting_joints();
-  void refresh_joints_of(BodyId body);
+  void refresh_joints_of(BodyId body, std::vector<Ref<FixedJoint>>& joints);
+  void note_joint(const Rigidbody* rb, const JointRec& j);
   // Fields written directly since the last step: a comparison per record, no transforms.
   void sync_fields();
   // What moved since it was last taken (game code, animation): bodies posed, colliders placed.
