@@ -3,6 +3,8 @@
 // the one-frame hitches of starting a large wave and clearing its bodies.
 #include <string>
 
+#include <time.h>
+
 #include <benchmark/benchmark.h>
 
 #include "arcade/CastleDefense.h"
@@ -78,27 +80,40 @@ void BM_ArcadeWaveStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ArcadeWaveStart)->Arg(50)->Arg(200)->Iterations(8)->Unit(benchmark::kMillisecond);
 
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 // The clear of a fallen wave of n (every enemy killed through its death routine, the bodies
-// lying still): the call the next start makes and the frame that removes the bodies.
+// lying still): the call the next start makes and the frame that removes the bodies. That
+// frame still steps the bodies before it removes them: `bodies_frame_ms` is the CPU time of the
+// frame before it, the same bodies without the clear.
 void BM_ArcadeWaveClear(benchmark::State& state) {
   ef::ArcadeWorld world;
   std::string err;
   if (!world.load(err)) return state.SkipWithError(err.c_str());
   ef::CastleDefense& cd = world.arcade();
   const auto n = static_cast<int32_t>(state.range(0));
+  double bodies_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     set_crowd(cd, n);
     cd.spawn_kontrol();
     world.frames(30);
     for (ef::rakip_kodu* e : world.living()) e->yan();
-    world.frames(90);
+    world.frames(89);
+    const double before = cpu_ms();
+    world.frames(1);
+    bodies_ms += cpu_ms() - before;
     state.ResumeTiming();
     cd.clear_enemies();
     world.frames(1);
   }
   state.counters["us_per_enemy"] =
       benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["bodies_frame_ms"] = bodies_ms / double(state.iterations());
 }
 BENCHMARK(BM_ArcadeWaveClear)->Arg(50)->Arg(200)->Iterations(8)->Unit(benchmark::kMillisecond);
 

@@ -13,6 +13,7 @@ namespace ef {
 
 namespace {
 constexpr size_t kPendingRoom = 64;
+constexpr size_t kDoomedRoom = 256;
 // Objects and components share the scheduler; keep their owner keys apart.
 Handle object_owner_key(Handle h) { return {h.index | 0x80000000u, h.generation}; }
 }  // namespace
@@ -23,7 +24,8 @@ Engine::Engine(EngineConfig config, PrefsStore& prefs)
       rng_(static_cast<std::mt19937::result_type>(config_.seed)),
       templates_(std::make_unique<TemplateLibrary>(config_.assets_dir / "templates")),
       scenes_(std::make_unique<SceneManager>(*this)) {
-  destroy_scratch_.reserve(256);
+  destroy_scratch_.reserve(kDoomedRoom);
+  to_free_.reserve(kDoomedRoom);
   pending_destroy_.reserve(kPendingRoom);  // a first destroy in a steady frame (a one-shot trigger) allocates nothing
 }
 
@@ -147,9 +149,9 @@ void Engine::track(Component* c) {
 }
 
 void Engine::untrack(Component* c) {
-  // The frame's lists drop untracked ones in one sweep (drop_untracked), not one search each.
+  // Every list drops untracked ones in one sweep (drop_untracked), not one search each; until
+  // then they are skipped as destroyed.
   c->tracked_ = false;
-  if (auto it = list_of_type_.find(std::type_index(typeid(*c))); it != list_of_type_.end()) std::erase(it->second->items, c);
 }
 
 void Engine::register_tree(GameObject& obj, uint32_t scene_id) {
@@ -249,6 +251,11 @@ void Engine::destroy_component(Component* c) {
 }
 
 void Engine::destroy_now(GameObject* obj) {
+  destroy_tree(obj);
+  if (destroy_depth_ == 0 && !batching_destroys_) finish_destroys();
+}
+
+void Engine::destroy_tree(GameObject* obj) {
   // The kept list makes a steady frame's despawn allocation-free; a destroy reached from a
   // handler below (none do today) gets a list of its own.
   std::vector<GameObject*> nested;
@@ -256,6 +263,7 @@ void Engine::destroy_now(GameObject* obj) {
   ++destroy_depth_;
   all.clear();
   collect_subtree(obj, all);
+  for (auto* o : all) o->dying_ = true;
   for (auto* o : all)
     for (auto& c : o->components_) {
       if (c->destroyed_) continue;
@@ -280,22 +288,25 @@ void Engine::destroy_now(GameObject* obj) {
       untrack(c.get());
     }
     object_handles_.remove(o->handle);
-    std::erase(pending_destroy_, o);
+    o->attached_ = false;  // out of the world until freed: no tag search finds it
+    if (o->destroy_pending_) std::erase(pending_destroy_, o);
   }
-  if (batching_destroys_) {
-    // The sweeps over every object and component run once, when the batch ends.
-    for (auto* o : all) o->doomed_ = true;
-  } else {
-    drop_untracked();
-    free_objects(all);
-  }
+  to_free_.insert(to_free_.end(), all.begin(), all.end());
   all.clear();
   --destroy_depth_;
 }
 
+void Engine::finish_destroys() {
+  if (to_free_.empty()) return;
+  drop_untracked();
+  free_objects(to_free_);
+  to_free_.clear();
+}
+
 void Engine::flush_destroys() {
   if (pending_destroy_.empty()) return;
-  // Several destroys in one frame (a blast killing a group) share one sweep of the engine's lists.
+  // Several destroys in one frame (a blast killing a group, a cleared wave) share one sweep of
+  // the engine's lists.
   const bool outer = !batching_destroys_;
   batching_destroys_ = true;
   while (!pending_destroy_.empty()) {
@@ -314,8 +325,7 @@ void Engine::flush_destroys() {
   }
   if (!outer) return;
   batching_destroys_ = false;
-  drop_untracked();
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
+  finish_destroys();
 }
 
 void Engine::unload_scene_objects() {
@@ -466,6 +476,10 @@ void Engine::trim() {
   late_updaters_.shrink_to_fit();
   pending_starts_.shrink_to_fit();
   for (auto& list : type_lists_) list->items.shrink_to_fit();
+  if (to_free_.capacity() > kDoomedRoom) {
+    to_free_ = {};
+    to_free_.reserve(kDoomedRoom);
+  }
   if (pending_destroy_.empty() && pending_destroy_.capacity() > kPendingRoom) {
     pending_destroy_ = {};
     pending_destroy_.reserve(kPendingRoom);
@@ -481,6 +495,7 @@ void Engine::trim() {
 
 void Engine::drop_untracked() {
   auto gone = [](const Component* c) { return !c->tracked_; };
+  for (auto& list : type_lists_) std::erase_if(list->items, gone);
   std::erase_if(components_, gone);
   std::erase_if(updaters_, gone);
   std::erase_if(late_updaters_, gone);

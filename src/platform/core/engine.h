@@ -278,12 +278,17 @@ class Engine {
   void track(Component* c);
   void untrack(Component* c);
   void drop_untracked();
+  void destroy_tree(GameObject* obj);
+  void finish_destroys();
   std::vector<std::unique_ptr<TypeList>> type_lists_;
   std::unordered_map<std::type_index, TypeList*> list_of_type_;
   mutable std::unordered_map<const void*, TypeQuery> queries_;
   uint64_t next_serial_ = 1;
   std::vector<GameObject*> pending_destroy_;
   std::vector<GameObject*> destroy_scratch_;
+  // Destroyed, out of every list and handle table, freed together: a wave of corpses cleared
+  // at once sweeps the engine's lists once, not once per body.
+  std::vector<GameObject*> to_free_;
   int destroy_depth_ = 0;
   bool batching_destroys_ = false;  // inside flush_destroys: objects freed when it ends
   std::vector<EngineSystem*> systems_;

@@ -118,6 +118,9 @@ class GameObject : public HandleOwner {
 
   Engine& engine() const { return *engine_; }
   bool destroy_pending() const { return destroy_pending_; }
+  // Its destroy (its own or an ancestor's) is under way: the disable and destroy handlers of
+  // what goes with it run now.
+  bool being_destroyed() const { return dying_; }
   bool persistent() const { return persistent_; }
   uint32_t scene_id() const { return scene_id_; }
   // Only watched objects enter the engine's moved list (the physics watches those carrying its
@@ -169,6 +172,7 @@ class GameObject : public HandleOwner {
   std::vector<std::unique_ptr<Component>> components_;
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
+  bool dying_ = false;
   bool persistent_ = false;
   mutable uint32_t pose_slot_ = 0;  // 1 + its entry in the engine's pose history; 0: none yet
   uint32_t scene_id_ = 0;

@@ -13,8 +13,10 @@
 namespace ef {
 namespace {
 
-// A curved mesh whose radius covers fewer pixels than this is drawn coarse.
+// A curved mesh whose radius covers fewer pixels than these is drawn coarse, or tiny: either
+// outline strays from the full one's by under a pixel there (8 segments: 0.08 of the radius).
 constexpr float kCoarseBelowPixels = 12.0f;
+constexpr float kTinyBelowPixels = 6.0f;
 
 // Grows a streaming buffer geometrically and orphans it each frame.
 void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
@@ -62,8 +64,10 @@ bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
         }
         meshes_[k] = std::make_unique<GpuMesh>();
         meshes_[k]->upload(data, instance_buffer_);
-        shadow_meshes_[k] = std::make_unique<GpuMesh>();
-        shadow_meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k), MeshDetail::Coarse), instance_buffer_);
+        coarse_meshes_[k] = std::make_unique<GpuMesh>();
+        coarse_meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k), MeshDetail::Coarse), instance_buffer_);
+        tiny_meshes_[k] = std::make_unique<GpuMesh>();
+        tiny_meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k), MeshDetail::Tiny), instance_buffer_);
     }
     glGenVertexArrays(1, &empty_vao_);
 
@@ -110,7 +114,7 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         const DrawItem& d = items[i];
         if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
         if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
-            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0, 0});
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0, 0, 0});
         Group& g = groups_.back();
         ++g.count;
         if (caster_class_[i] == 0) ++g.still_casters;
@@ -134,25 +138,33 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         for (std::size_t i = g.first; i < g.first + static_cast<std::size_t>(g.count); ++i)
             if (frustum.box_visible(instances_[i].model, local.min, local.max)) instances_.push_back(instances_[i]);
         g.visible_count = static_cast<int>(instances_.size() - g.visible_first);
-        g.visible_coarse = 0;
+        g.visible_coarse = g.visible_tiny = 0;
         if (!depth_first(g.mesh)) {
-            // Nearest first; those that cover few pixels go last and take the coarse mesh, whose
-            // outline strays from the full one's by under a pixel there.
+            // Nearest first; those that cover few pixels go last and take a coarser mesh.
             const glm::vec3 eye = view.camera.position;
             auto dist2 = [&](const MeshInstance& m) {
                 const glm::vec3 d = glm::vec3(m.model[3]) - eye;
                 return glm::dot(d, d);
             };
-            auto coarse = [&](const MeshInstance& m) {
+            // 0 full, 1 coarse, 2 tiny.
+            auto detail = [&](const MeshInstance& m) {
                 const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
                                                  glm::length(glm::vec3(m.model[2]))});
-                return r * r * pixels_per_radian * pixels_per_radian < kCoarseBelowPixels * kCoarseBelowPixels * dist2(m);
+                const float pixels2 = r * r * pixels_per_radian * pixels_per_radian;
+                const float d2 = dist2(m);
+                return pixels2 < kTinyBelowPixels * kTinyBelowPixels * d2     ? 2
+                       : pixels2 < kCoarseBelowPixels * kCoarseBelowPixels * d2 ? 1
+                                                                                : 0;
             };
             const auto begin = instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first);
             std::sort(begin, instances_.end(), [&](const MeshInstance& a, const MeshInstance& b) {
-                return std::make_pair(coarse(a), dist2(a)) < std::make_pair(coarse(b), dist2(b));
+                return std::make_pair(detail(a), dist2(a)) < std::make_pair(detail(b), dist2(b));
             });
-            g.visible_coarse = static_cast<int>(std::count_if(begin, instances_.end(), coarse));
+            for (auto it = begin; it != instances_.end(); ++it) {
+                const int level = detail(*it);
+                g.visible_coarse += level >= 1;
+                g.visible_tiny += level == 2;
+            }
         }
     }
     stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
@@ -222,7 +234,7 @@ void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
     shadow_program_.set("u_light_view_proj", still_view_proj_);
     for (const Group& g : groups_) {
         if (g.still_casters == 0) continue;
-        const GpuMesh& mesh = *shadow_meshes_[static_cast<int>(g.mesh)];
+        const GpuMesh& mesh = *tiny_meshes_[static_cast<int>(g.mesh)];
         mesh.draw_instanced(g.first, g.still_casters);
         ++stats.draw_calls;
         stats.triangles += g.still_casters * mesh.index_count() / 3;
@@ -251,7 +263,7 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
     shadow_program_.set("u_light_view_proj", target.drawn.view_proj);
     for (const Group& g : groups_) {
         if (g.moving_casters == 0) continue;
-        const GpuMesh& mesh = *shadow_meshes_[static_cast<int>(g.mesh)];
+        const GpuMesh& mesh = *tiny_meshes_[static_cast<int>(g.mesh)];
         mesh.draw_instanced(g.first + g.still_casters, g.moving_casters);
         ++stats.draw_calls;
         stats.triangles += g.moving_casters * mesh.index_count() / 3;
@@ -320,13 +332,17 @@ void ScenePass::draw_group(const Group& g, FrameStats& stats) {
     const bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
     if (two_sided) glDisable(GL_CULL_FACE);
     const GpuMesh& full = *meshes_[static_cast<int>(g.mesh)];
-    const GpuMesh& coarse = *shadow_meshes_[static_cast<int>(g.mesh)];
+    const GpuMesh& coarse = *coarse_meshes_[static_cast<int>(g.mesh)];
+    const GpuMesh& tiny = *tiny_meshes_[static_cast<int>(g.mesh)];
     const int near = g.visible_count - g.visible_coarse;
+    const int mid = g.visible_coarse - g.visible_tiny;
     full.draw_instanced(g.visible_first, near);
-    coarse.draw_instanced(g.visible_first + static_cast<std::size_t>(near), g.visible_coarse);
+    coarse.draw_instanced(g.visible_first + static_cast<std::size_t>(near), mid);
+    tiny.draw_instanced(g.visible_first + static_cast<std::size_t>(near + mid), g.visible_tiny);
     if (two_sided) glEnable(GL_CULL_FACE);
-    stats.draw_calls += (near > 0) + (g.visible_coarse > 0);
-    stats.triangles += near * full.index_count() / 3 + g.visible_coarse * coarse.index_count() / 3;
+    stats.draw_calls += (near > 0) + (mid > 0) + (g.visible_tiny > 0);
+    stats.triangles += near * full.index_count() / 3 + mid * coarse.index_count() / 3 +
+                       g.visible_tiny * tiny.index_count() / 3;
 }
 
 bool ScenePass::depth_first(MeshKind kind) {

@@ -55,7 +55,8 @@ private:
         // draw only these, the shadow passes everything.
         std::size_t visible_first;
         int visible_count;
-        int visible_coarse;  // the last of those, small on screen, drawn with the coarse mesh
+        int visible_coarse;  // the last of those, small on screen, drawn with the coarse mesh,
+        int visible_tiny;    // and the last of these, a few pixels wide, with the tiny one
     };
     struct Bounds {
         glm::vec3 min{0.0f}, max{0.0f};
@@ -81,9 +82,9 @@ private:
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
-    // Coarse outlines for the shadow maps, where a texel is a few centimetres wide, and for curved
-    // meshes that are small on screen.
-    std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> shadow_meshes_;
+    // Coarser curved meshes for what is small on screen; the tiny ones also draw the shadow maps,
+    // where a texel is a few centimetres wide and only the outline counts.
+    std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> coarse_meshes_, tiny_meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
     // A shadow map with what the mesh shader needs to read it.
     struct ShadowSource {

@@ -271,9 +271,11 @@ void PhysicsSystem::refresh_colliders_under(const GameObject& root) {
   while (!walk_.empty()) {
     const GameObject* o = walk_.back();
     walk_.pop_back();
-    for (const auto& c : o->components())
-      if (auto* col = component_cast<Collider>(c.get()))
-        if (ColliderRec* rec = find_rec(colliders_, *col); rec && !rec->parked) refresh(*rec);
+    // What is being destroyed with the body leaves next: no new home for its colliders.
+    if (!o->being_destroyed())
+      for (const auto& c : o->components())
+        if (auto* col = component_cast<Collider>(c.get()))
+          if (ColliderRec* rec = find_rec(colliders_, *col); rec && !rec->parked) refresh(*rec);
     walk_.insert(walk_.end(), o->children().begin(), o->children().end());
   }
 }
@@ -325,12 +327,22 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
 }
 
 void PhysicsSystem::detach_colliders_of(BodyRec& rec) {
-  // The world drops a body's colliders with it; forget ours first so they get rebuilt.
-  for (auto& c : colliders_)
-    if (c.owner_id == rec.id && c.id.valid()) {
-      world_->remove_collider(c.id);
-      c.id = {};
-    }
+  // The world drops a body's colliders with it; forget ours first so they get rebuilt. A
+  // body's colliders lie on its object or below it (their owner is their nearest body above).
+  walk_.clear();
+  walk_.push_back(&rec.raw->object());
+  while (!walk_.empty()) {
+    const GameObject* o = walk_.back();
+    walk_.pop_back();
+    if (const ObjectEntry* e = find_entry(*o); e && e->colliders > 0)
+      for (const auto& comp : o->components())
+        if (auto* col = component_cast<Collider>(comp.get()))
+          if (ColliderRec* c = find_rec(colliders_, *col); c && c->owner_id == rec.id && c->id.valid()) {
+            world_->remove_collider(c->id);
+            c->id = {};
+          }
+    walk_.insert(walk_.end(), o->children().begin(), o->children().end());
+  }
 }
 
 void PhysicsSystem::disable_body(Rigidbody& rb) {

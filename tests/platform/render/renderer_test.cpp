@@ -228,7 +228,8 @@ TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
     }
 }
 
-// A curved mesh small on screen takes the coarse mesh; near or far, it is drawn where it stands.
+// A curved mesh small on screen takes the coarse mesh, and one a few pixels wide the tiny one;
+// near or far, it is drawn where it stands.
 TEST_F(SceneTest, SmallCurvedMeshesTakeTheCoarseMesh) {
     SceneView v;
     v.camera = ViewCamera::look_at({0, 0, 0}, {0, 0, -1});
@@ -237,16 +238,21 @@ TEST_F(SceneTest, SmallCurvedMeshesTakeTheCoarseMesh) {
     v.sky.gradient = false;
     const int full = static_cast<int>(build_mesh(MeshKind::Sphere).indices.size() / 3);
     const int coarse = static_cast<int>(build_mesh(MeshKind::Sphere, MeshDetail::Coarse).indices.size() / 3);
+    const int tiny = static_cast<int>(build_mesh(MeshKind::Sphere, MeshDetail::Tiny).indices.size() / 3);
     ASSERT_LT(coarse, full);
+    ASSERT_LT(tiny, coarse);
     struct Case {
         const char* what;
         std::vector<float> distances;
         int triangles;
     };
     const Case cases[] = {
+        // Its radius at 240 px and 70 degrees: 86 px over the distance.
         {"near", {3.0f}, full},
-        {"far", {60.0f}, coarse},
-        {"one near, one far", {3.0f, 60.0f}, full + coarse},
+        {"a few metres on", {10.0f}, coarse},
+        {"far", {60.0f}, tiny},
+        {"one near, one far", {3.0f, 60.0f}, full + tiny},
+        {"one between, one far", {10.0f, 60.0f}, coarse + tiny},
     };
     for (const Case& c : cases) {
         v.items.clear();
