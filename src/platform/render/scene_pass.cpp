@@ -17,6 +17,9 @@ namespace {
 // outline strays from the full one's by under a pixel there (8 segments: 0.08 of the radius).
 constexpr float kCoarseBelowPixels = 12.0f;
 constexpr float kTinyBelowPixels = 6.0f;
+// A box, plane or quad whose radius covers fewer pixels than this is left out of the depth
+// pre-pass: its vertex work would be paid twice to spare little shading.
+constexpr float kPrePassFromPixels = 24.0f;
 
 // Grows a streaming buffer geometrically and orphans it each frame.
 void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
@@ -114,7 +117,7 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         const DrawItem& d = items[i];
         if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
         if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
-            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0, 0, 0});
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0, 0, 0, 0});
         Group& g = groups_.back();
         ++g.count;
         if (caster_class_[i] == 0) ++g.still_casters;
@@ -138,25 +141,34 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         for (std::size_t i = g.first; i < g.first + static_cast<std::size_t>(g.count); ++i)
             if (frustum.box_visible(instances_[i].model, local.min, local.max)) instances_.push_back(instances_[i]);
         g.visible_count = static_cast<int>(instances_.size() - g.visible_first);
-        g.visible_coarse = g.visible_tiny = 0;
-        if (!depth_first(g.mesh)) {
+        g.visible_coarse = g.visible_tiny = g.visible_small = 0;
+        const glm::vec3 eye = view.camera.position;
+        auto dist2 = [&](const MeshInstance& m) {
+            const glm::vec3 d = glm::vec3(m.model[3]) - eye;
+            return glm::dot(d, d);
+        };
+        // The squared radius on screen in pixels, times the squared distance.
+        auto pixels2 = [&](const MeshInstance& m) {
+            const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                                             glm::length(glm::vec3(m.model[2]))});
+            return r * r * pixels_per_radian * pixels_per_radian;
+        };
+        const auto begin = instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first);
+        if (depth_first(g.mesh)) {
+            // Nearest first; the small ones go last, drawn nearest first in the lit pass.
+            auto small = [&](const MeshInstance& m) { return pixels2(m) < kPrePassFromPixels * kPrePassFromPixels * dist2(m); };
+            std::sort(begin, instances_.end(), [&](const MeshInstance& a, const MeshInstance& b) {
+                return std::make_pair(small(a), dist2(a)) < std::make_pair(small(b), dist2(b));
+            });
+            g.visible_small = static_cast<int>(std::count_if(begin, instances_.end(), small));
+        } else {
             // Nearest first; those that cover few pixels go last and take a coarser mesh.
-            const glm::vec3 eye = view.camera.position;
-            auto dist2 = [&](const MeshInstance& m) {
-                const glm::vec3 d = glm::vec3(m.model[3]) - eye;
-                return glm::dot(d, d);
-            };
             // 0 full, 1 coarse, 2 tiny.
             auto detail = [&](const MeshInstance& m) {
-                const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
-                                                 glm::length(glm::vec3(m.model[2]))});
-                const float pixels2 = r * r * pixels_per_radian * pixels_per_radian;
+                const float p2 = pixels2(m);
                 const float d2 = dist2(m);
-                return pixels2 < kTinyBelowPixels * kTinyBelowPixels * d2     ? 2
-                       : pixels2 < kCoarseBelowPixels * kCoarseBelowPixels * d2 ? 1
-                                                                                : 0;
+                return p2 < kTinyBelowPixels * kTinyBelowPixels * d2 ? 2 : p2 < kCoarseBelowPixels * kCoarseBelowPixels * d2 ? 1 : 0;
             };
-            const auto begin = instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first);
             std::sort(begin, instances_.end(), [&](const MeshInstance& a, const MeshInstance& b) {
                 return std::make_pair(detail(a), dist2(a)) < std::make_pair(detail(b), dist2(b));
             });
@@ -327,22 +339,24 @@ void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm
     p.set("u_shadow_map", 1);
 }
 
-void ScenePass::draw_group(const Group& g, FrameStats& stats) {
+void ScenePass::draw_instances(const Group& g, const GpuMesh& mesh, std::size_t first, int count, FrameStats& stats) {
+    if (count <= 0) return;
     // Planes and quads are one-sided surfaces that are often seen from behind.
     const bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
     if (two_sided) glDisable(GL_CULL_FACE);
-    const GpuMesh& full = *meshes_[static_cast<int>(g.mesh)];
-    const GpuMesh& coarse = *coarse_meshes_[static_cast<int>(g.mesh)];
-    const GpuMesh& tiny = *tiny_meshes_[static_cast<int>(g.mesh)];
+    mesh.draw_instanced(first, count);
+    if (two_sided) glEnable(GL_CULL_FACE);
+    ++stats.draw_calls;
+    stats.triangles += count * mesh.index_count() / 3;
+}
+
+void ScenePass::draw_group(const Group& g, FrameStats& stats) {
+    const int kind = static_cast<int>(g.mesh);
     const int near = g.visible_count - g.visible_coarse;
     const int mid = g.visible_coarse - g.visible_tiny;
-    full.draw_instanced(g.visible_first, near);
-    coarse.draw_instanced(g.visible_first + static_cast<std::size_t>(near), mid);
-    tiny.draw_instanced(g.visible_first + static_cast<std::size_t>(near + mid), g.visible_tiny);
-    if (two_sided) glEnable(GL_CULL_FACE);
-    stats.draw_calls += (near > 0) + (mid > 0) + (g.visible_tiny > 0);
-    stats.triangles += near * full.index_count() / 3 + mid * coarse.index_count() / 3 +
-                       g.visible_tiny * tiny.index_count() / 3;
+    draw_instances(g, *meshes_[kind], g.visible_first, near, stats);
+    draw_instances(g, *coarse_meshes_[kind], g.visible_first + static_cast<std::size_t>(near), mid, stats);
+    draw_instances(g, *tiny_meshes_[kind], g.visible_first + static_cast<std::size_t>(near + mid), g.visible_tiny, stats);
 }
 
 bool ScenePass::depth_first(MeshKind kind) {
@@ -350,10 +364,9 @@ bool ScenePass::depth_first(MeshKind kind) {
 }
 
 void ScenePass::draw_depth_first(FrameStats& stats) {
-    for (const Group& g : groups_) {
-        if (g.visible_count == 0 || !depth_first(g.mesh)) continue;
-        draw_group(g, stats);
-    }
+    for (const Group& g : groups_)
+        if (depth_first(g.mesh))
+            draw_instances(g, *meshes_[static_cast<int>(g.mesh)], g.visible_first, g.visible_count - g.visible_small, stats);
 }
 
 void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures,
@@ -405,11 +418,19 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
                 glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
                 bound = g.texture;
             }
-            // What the pre-pass left out writes its own depth (front to back, so little is shaded twice).
-            const bool writes_depth = !depth_first(g.mesh);
-            if (writes_depth) glDepthMask(GL_TRUE);
-            draw_group(g, stats);
-            if (writes_depth) glDepthMask(GL_FALSE);
+            // What the pre-pass left out writes its own depth, nearest first, so little is shaded
+            // twice; small flat ones go before the pre-passed ones, which then skip what they hide.
+            glDepthMask(GL_TRUE);
+            if (depth_first(g.mesh)) {
+                const int big = g.visible_count - g.visible_small;
+                draw_instances(g, *meshes_[static_cast<int>(g.mesh)], g.visible_first + static_cast<std::size_t>(big),
+                               g.visible_small, stats);
+                glDepthMask(GL_FALSE);
+                draw_instances(g, *meshes_[static_cast<int>(g.mesh)], g.visible_first, big, stats);
+            } else {
+                draw_group(g, stats);
+                glDepthMask(GL_FALSE);
+            }
             stats.instances += g.visible_count;
         }
     }

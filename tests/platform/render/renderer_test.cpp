@@ -212,6 +212,7 @@ TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
         const char* what;
         std::vector<DrawItem> items;
         char expect;
+        int triangles = -1;  // -1: not checked
     };
     const Case cases[] = {
         {"sphere in front of a box", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
@@ -219,12 +220,17 @@ TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
         {"near sphere listed after the far one", {{MeshKind::Sphere, at({0, 0, 0}, 2), green}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
         {"near sphere listed first", {{MeshKind::Sphere, at({0, 0, 2}, 1), blue}, {MeshKind::Sphere, at({0, 0, 0}, 2), green}}, 'b'},
         {"quad in front of a cylinder", {{MeshKind::Cylinder, at({0, 0, 0}, 2), green}, {MeshKind::Quad, at({0, 0, 2.5f}, 1), red}}, 'r'},
+        // Boxes small on screen stay out of the pre-pass (12 triangles, not 24) and write their own depth.
+        {"small box in front of a big one", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Box, at({0, 0, 3}, 0.5f), blue}}, 'b', 36},
+        {"small box listed first", {{MeshKind::Box, at({0, 0, 3}, 0.5f), blue}, {MeshKind::Box, at({0, 0, 0}, 2), red}}, 'b', 36},
+        {"small box behind a big one", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Box, at({0, 0, -3}, 0.5f), blue}}, 'r', 36},
     };
     const glm::ivec2 centre = project(v, {0, 0, 0});
     for (const Case& c : cases) {
         v.items = c.items;
         const Image img = frame(&v, nullptr);
         EXPECT_EQ(dominant(img.at(centre.x, centre.y)), c.expect) << c.what;
+        if (c.triangles >= 0) EXPECT_EQ(renderer_->frame_stats().triangles, c.triangles) << c.what;
     }
 }
 
