@@ -356,22 +356,26 @@ def _bullet(name, g, pellet=False, layer=BULLET_LAYER):
     return _node(name, comps, [tracer], layer=layer)
 
 
+# A shotgun shell's pellets, as (right, up) degrees off the barrel line. Pellets fly on layer 8, so
+# only the head and limbs take their hits: one pellet on the line and a tight ring for a shot at
+# the head, an outer ring reaching the head and arms past a shot at the chest.
+PELLET_PATTERN = [(0.0, 0.0), (0.0, 0.6), (-0.52, -0.3), (0.52, -0.3),
+                  (0.0, 1.9), (-1.7, 0.4), (1.7, 0.4), (0.0, 4.0)]
+
+
 def _shell(g):
     """A shotgun shell: its pellets fan out in a fixed pattern around the barrel line."""
+    assert len(PELLET_PATTERN) == g["pellets"]
     pellets = []
-    n = g["pellets"]
-    for k in range(n):
-        ring = k % 4
-        tilt = 2.5 if k < 4 else 5.0
-        rot = [[tilt, 0, 0], [-tilt, 0, 0], [0, 0, tilt], [0, 0, -tilt]][ring]
-        if k >= 4:
-            rot = [[tilt * 0.7, 0, tilt * 0.7], [-tilt * 0.7, 0, tilt * 0.7], [tilt * 0.7, 0, -tilt * 0.7],
-                   [-tilt * 0.7, 0, -tilt * 0.7]][ring]
+    for k, (right, up) in enumerate(PELLET_PATTERN):
         p = _bullet("Pellet%d" % k, g, pellet=True, layer=PELLET_LAYER)
-        p["position"] = [0.02 * (ring - 1.5), 0, 0.02 * (k // 4)]
-        p["rotation"] = rot
+        p["position"] = [0.02 * (k % 4 - 1.5), 0, 0.02 * (k // 4)]
+        # The shell's up axis is the barrel: a turn about its x axis lifts a pellet, about its z
+        # axis swings it left.
+        p["rotation"] = [up, 0, -right]
         pellets.append(p)
-    return _node("shell_shotgun", [{"type": "shotgun_ammo", "pellets": ["Pellet%d" % k for k in range(n)]}], pellets)
+    return _node("shell_shotgun", [{"type": "shotgun_ammo", "pellets": ["Pellet%d" % k for k in range(len(pellets))]}],
+                 pellets)
 
 
 def _casing(name, colour, scale):
