@@ -111,18 +111,23 @@ def hud_nodes():
                       [_node("Dot", [_rect([0.5, 0.5], [0, 0], [6, 6], pivot=[0.5, 0.5]),
                                      {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.9],
                                       "raycast_target": False}])], active=False)
-    counter = _node("BulletCounter", [_rect([1, 0], [-70, 330], [210, 64], pivot=[1, 0]),
+    # The gun's lines sit low on the right, up and left of the fire button where the thumb that
+    # presses it does not cover them, and under the view's middle where enemies stand: the counter
+    # over the reload button, the reload line beside it, the dry line left of the reload button.
+    counter = _node("BulletCounter", [_rect([1, 0], [-240, 190], [160, 42], pivot=[1, 0]),
                                       {"type": "Image", "sprite": "rounded", "color": PANEL, "raycast_target": False}],
-                    [_text("Count", "", [0.5, 0.5], [0, 0], [210, 64], font=36)], active=False)
+                    [_text("Count", "", [0.5, 0.5], [0, 0], [160, 42], font=26)], active=False)
     return [
         hotbar,
         crosshair,
         counter,
-        _text("Reloading", "RELOADING", [1, 0], [-70, 400], [260, 40], font=26, color=ACCENT, active=False, align="right"),
-        _text("NoAmmo", "OUT OF AMMO", [1, 0], [-70, 340], [300, 50], font=30, color=[0.9, 0.2, 0.15, 1], active=False,
+        _text("Reloading", "RELOADING", [1, 0], [-410, 196], [190, 30], font=20, color=ACCENT, active=False, align="right"),
+        _text("NoAmmo", "OUT OF AMMO", [1, 0], [-370, 104], [280, 40], font=26, color=[0.9, 0.2, 0.15, 1], active=False,
               align="right"),
-        _text("ItemFar", "Too far away to pick up", [0.5, 0.5], [0, -90], [600, 44], font=26, active=False),
-        _text("NoRoom", "No room in the hotbar", [0.5, 0.5], [0, -90], [600, 44], font=26, active=False),
+        # Pickup notices go under the crosshair, above the arcade's break buttons even on a wide
+        # phone; the two may show together, so each has its own line.
+        _text("ItemFar", "Too far away to pick up", [0.5, 0.5], [0, -36], [600, 30], font=22, active=False),
+        _text("NoRoom", "No room in the hotbar", [0.5, 0.5], [0, -69], [600, 30], font=22, active=False),
     ]
 
 
@@ -351,22 +356,26 @@ def _bullet(name, g, pellet=False, layer=BULLET_LAYER):
     return _node(name, comps, [tracer], layer=layer)
 
 
+# A shotgun shell's pellets, as (right, up) degrees off the barrel line. Pellets fly on layer 8, so
+# only the head and limbs take their hits: one pellet on the line and a tight ring for a shot at
+# the head, an outer ring reaching the head and arms past a shot at the chest.
+PELLET_PATTERN = [(0.0, 0.0), (0.0, 0.6), (-0.52, -0.3), (0.52, -0.3),
+                  (0.0, 1.9), (-1.7, 0.4), (1.7, 0.4), (0.0, 4.0)]
+
+
 def _shell(g):
     """A shotgun shell: its pellets fan out in a fixed pattern around the barrel line."""
+    assert len(PELLET_PATTERN) == g["pellets"]
     pellets = []
-    n = g["pellets"]
-    for k in range(n):
-        ring = k % 4
-        tilt = 2.5 if k < 4 else 5.0
-        rot = [[tilt, 0, 0], [-tilt, 0, 0], [0, 0, tilt], [0, 0, -tilt]][ring]
-        if k >= 4:
-            rot = [[tilt * 0.7, 0, tilt * 0.7], [-tilt * 0.7, 0, tilt * 0.7], [tilt * 0.7, 0, -tilt * 0.7],
-                   [-tilt * 0.7, 0, -tilt * 0.7]][ring]
+    for k, (right, up) in enumerate(PELLET_PATTERN):
         p = _bullet("Pellet%d" % k, g, pellet=True, layer=PELLET_LAYER)
-        p["position"] = [0.02 * (ring - 1.5), 0, 0.02 * (k // 4)]
-        p["rotation"] = rot
+        p["position"] = [0.02 * (k % 4 - 1.5), 0, 0.02 * (k // 4)]
+        # The shell's up axis is the barrel: a turn about its x axis lifts a pellet, about its z
+        # axis swings it left.
+        p["rotation"] = [up, 0, -right]
         pellets.append(p)
-    return _node("shell_shotgun", [{"type": "shotgun_ammo", "pellets": ["Pellet%d" % k for k in range(n)]}], pellets)
+    return _node("shell_shotgun", [{"type": "shotgun_ammo", "pellets": ["Pellet%d" % k for k in range(len(pellets))]}],
+                 pellets)
 
 
 def _casing(name, colour, scale):

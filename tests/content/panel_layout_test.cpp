@@ -2,6 +2,7 @@
 // every control and on screen, at the reference size and at phone sizes either way round.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,28 +89,44 @@ TEST(PanelLayout, TheStageOverlayHoldsTheScreenWhileShown) {
 
 // Right after a revive the protection notice shows for three seconds; in a fight, hit messages
 // come and go; in the boss hall the boss bar is up; in the arcade the break controls come back
-// with the revive. No text of the HUD may then run over another or over a control.
+// with the revive; a tap on an item out of reach and one with the hotbar full may show both pickup
+// notices at once; a gun level has its counter and the reloading and out-of-ammo lines. No text of
+// the HUD may then run over another or over a control, and the gun's lines keep out of the middle
+// of the view, where enemies stand.
 TEST(PanelLayout, HudTextsShownTogetherKeepApart) {
-  for (int level : {19, 20}) {
+  const std::vector<std::string> everywhere = {"#Player/HUD/HealthBar/Protection", "#Player/HUD/ItemFar",
+                                               "#Player/HUD/NoRoom", "#Player/HUD/Crosshair"};
+  const std::vector<std::string> gun_lines = {"#Player/HUD/BulletCounter", "#Player/HUD/Reloading", "#Player/HUD/NoAmmo"};
+  const struct {
+    int level;
+    std::vector<std::string> shown;
+  } cases[] = {{19, {"#Player/HUD/BossBar"}}, {20, {}}, {23, gun_lines}, {24, gun_lines}};
+  for (const auto& c : cases) {
     test::LevelWorld world;
     ASSERT_TRUE(world.table_ok());
     std::string err;
-    ASSERT_TRUE(world.load(level, err)) << err;
+    ASSERT_TRUE(world.load(c.level, err)) << err;
     Engine& engine = world.engine();
-    for (const char* path : {"#Player/HUD/HealthBar/Protection", "#Player/HUD/BossBar"})
-      if (GameObject* o = engine.find(path); o && (level == 19 || std::string(path).find("Boss") == std::string::npos))
+    for (const auto* list : {&everywhere, &c.shown})
+      for (const std::string& path : *list) {
+        GameObject* o = engine.find(path);
+        ASSERT_NE(o, nullptr) << path;
         o->set_active(true);
+      }
     engine.find("#Player/HUD/HealthBar/Protection/Timer")->get_component<Text>()->text =
         "You have damage protection for 3 seconds";
     engine.find("#Player/HUD/HitText")->get_component<Text>()->text = "CRITICAL";
-    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(2400, 1080), glm::vec2(2048, 1536)}) {
-      SCOPED_TRACE("scene " + std::to_string(level) + " at " + std::to_string(int(screen.x)) + "x" +
+    for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(2400, 1080), glm::vec2(2048, 1536), glm::vec2(1024, 768)}) {
+      SCOPED_TRACE("scene " + std::to_string(c.level) + " at " + std::to_string(int(screen.x)) + "x" +
                    std::to_string(int(screen.y)));
       std::vector<UiNode> texts, controls;
       for (const UiNode& n : UiLayout::collect(engine, screen)) {
         if (n.object->get_component<Button>()) controls.push_back(n);
         auto* t = n.object->get_component<Text>();
         if (t && !t->text.empty() && !inside_button(*n.object)) texts.push_back(n);
+        for (const std::string& path : gun_lines)
+          if (n.object == engine.find(path))
+            EXPECT_LE(n.rect.y + n.rect.w, 0.4f * screen.y) << path << " reaches into the middle of the view";
       }
       for (size_t i = 0; i < texts.size(); ++i) {
         for (const UiNode& c : controls)

@@ -82,7 +82,14 @@ std::vector<glm::vec2> arc(glm::vec2 centre, float r, float from, float to, int 
 struct LatheSteps {
     int segments, rings;
 };
-LatheSteps lathe_steps(MeshDetail detail) { return detail == MeshDetail::Coarse ? LatheSteps{8, 6} : LatheSteps{12, 8}; }
+LatheSteps lathe_steps(MeshDetail detail) {
+    switch (detail) {
+        case MeshDetail::Coarse: return {8, 6};
+        case MeshDetail::Tiny: return {8, 4};
+        case MeshDetail::Full: break;
+    }
+    return {12, 8};
+}
 
 MeshData sphere(MeshDetail detail) {
     const LatheSteps s = lathe_steps(detail);

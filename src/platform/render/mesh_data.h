@@ -21,9 +21,10 @@ struct MeshData {
     std::vector<std::uint32_t> indices;
 };
 
-// Coarse: the curved kinds with about half the triangles, for passes where a few centimetres of
-// outline do not show (shadow maps); flat kinds are the same at every detail.
-enum class MeshDetail : std::uint8_t { Full, Coarse };
+// Coarse: the curved kinds with about half the triangles, for meshes small on screen. Tiny: the
+// same outline from fewer rings (coarser facets, no wider a stray), for meshes a few pixels wide
+// and for shadow maps, where only the outline counts. Flat kinds are the same at every detail.
+enum class MeshDetail : std::uint8_t { Full, Coarse, Tiny };
 
 MeshData build_mesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
 

@@ -13,8 +13,13 @@
 namespace ef {
 namespace {
 
-// A curved mesh whose radius covers fewer pixels than this is drawn coarse.
+// A curved mesh whose radius covers fewer pixels than these is drawn coarse, or tiny: either
+// outline strays from the full one's by under a pixel there (8 segments: 0.08 of the radius).
 constexpr float kCoarseBelowPixels = 12.0f;
+constexpr float kTinyBelowPixels = 6.0f;
+// A box, plane or quad whose radius covers fewer pixels than this is left out of the depth
+// pre-pass: its vertex work would be paid twice to spare little shading.
+constexpr float kPrePassFromPixels = 24.0f;
 
 // Grows a streaming buffer geometrically and orphans it each frame.
 void stream(GLuint buffer, std::size_t& capacity, const void* data, std::size_t bytes) {
@@ -62,8 +67,10 @@ bool ScenePass::init(GlApi api, int shadow_map_size, std::string& error) {
         }
         meshes_[k] = std::make_unique<GpuMesh>();
         meshes_[k]->upload(data, instance_buffer_);
-        shadow_meshes_[k] = std::make_unique<GpuMesh>();
-        shadow_meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k), MeshDetail::Coarse), instance_buffer_);
+        coarse_meshes_[k] = std::make_unique<GpuMesh>();
+        coarse_meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k), MeshDetail::Coarse), instance_buffer_);
+        tiny_meshes_[k] = std::make_unique<GpuMesh>();
+        tiny_meshes_[k]->upload(build_mesh(static_cast<MeshKind>(k), MeshDetail::Tiny), instance_buffer_);
     }
     glGenVertexArrays(1, &empty_vao_);
 
@@ -110,7 +117,7 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         const DrawItem& d = items[i];
         if (static_cast<int>(d.mesh) >= kMeshKindCount) continue;
         if (groups_.empty() || groups_.back().mesh != d.mesh || groups_.back().texture != d.texture)
-            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0, 0});
+            groups_.push_back({d.mesh, d.texture, instances_.size(), 0, 0, 0, 0, 0, 0, 0, 0});
         Group& g = groups_.back();
         ++g.count;
         if (caster_class_[i] == 0) ++g.still_casters;
@@ -134,25 +141,42 @@ void ScenePass::prepare_instances(const SceneView& view, glm::ivec2 target_size)
         for (std::size_t i = g.first; i < g.first + static_cast<std::size_t>(g.count); ++i)
             if (frustum.box_visible(instances_[i].model, local.min, local.max)) instances_.push_back(instances_[i]);
         g.visible_count = static_cast<int>(instances_.size() - g.visible_first);
-        g.visible_coarse = 0;
-        if (!depth_first(g.mesh)) {
-            // Nearest first; those that cover few pixels go last and take the coarse mesh, whose
-            // outline strays from the full one's by under a pixel there.
-            const glm::vec3 eye = view.camera.position;
-            auto dist2 = [&](const MeshInstance& m) {
-                const glm::vec3 d = glm::vec3(m.model[3]) - eye;
-                return glm::dot(d, d);
-            };
-            auto coarse = [&](const MeshInstance& m) {
-                const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
-                                                 glm::length(glm::vec3(m.model[2]))});
-                return r * r * pixels_per_radian * pixels_per_radian < kCoarseBelowPixels * kCoarseBelowPixels * dist2(m);
-            };
-            const auto begin = instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first);
+        g.visible_coarse = g.visible_tiny = g.visible_small = 0;
+        const glm::vec3 eye = view.camera.position;
+        auto dist2 = [&](const MeshInstance& m) {
+            const glm::vec3 d = glm::vec3(m.model[3]) - eye;
+            return glm::dot(d, d);
+        };
+        // The squared radius on screen in pixels, times the squared distance.
+        auto pixels2 = [&](const MeshInstance& m) {
+            const float r = 0.5f * std::max({glm::length(glm::vec3(m.model[0])), glm::length(glm::vec3(m.model[1])),
+                                             glm::length(glm::vec3(m.model[2]))});
+            return r * r * pixels_per_radian * pixels_per_radian;
+        };
+        const auto begin = instances_.begin() + static_cast<std::ptrdiff_t>(g.visible_first);
+        if (depth_first(g.mesh)) {
+            // Nearest first; the small ones go last, drawn nearest first in the lit pass.
+            auto small = [&](const MeshInstance& m) { return pixels2(m) < kPrePassFromPixels * kPrePassFromPixels * dist2(m); };
             std::sort(begin, instances_.end(), [&](const MeshInstance& a, const MeshInstance& b) {
-                return std::make_pair(coarse(a), dist2(a)) < std::make_pair(coarse(b), dist2(b));
+                return std::make_pair(small(a), dist2(a)) < std::make_pair(small(b), dist2(b));
             });
-            g.visible_coarse = static_cast<int>(std::count_if(begin, instances_.end(), coarse));
+            g.visible_small = static_cast<int>(std::count_if(begin, instances_.end(), small));
+        } else {
+            // Nearest first; those that cover few pixels go last and take a coarser mesh.
+            // 0 full, 1 coarse, 2 tiny.
+            auto detail = [&](const MeshInstance& m) {
+                const float p2 = pixels2(m);
+                const float d2 = dist2(m);
+                return p2 < kTinyBelowPixels * kTinyBelowPixels * d2 ? 2 : p2 < kCoarseBelowPixels * kCoarseBelowPixels * d2 ? 1 : 0;
+            };
+            std::sort(begin, instances_.end(), [&](const MeshInstance& a, const MeshInstance& b) {
+                return std::make_pair(detail(a), dist2(a)) < std::make_pair(detail(b), dist2(b));
+            });
+            for (auto it = begin; it != instances_.end(); ++it) {
+                const int level = detail(*it);
+                g.visible_coarse += level >= 1;
+                g.visible_tiny += level == 2;
+            }
         }
     }
     stream(instance_buffer_, instance_capacity_, instances_.data(), instances_.size() * sizeof(MeshInstance));
@@ -222,7 +246,7 @@ void ScenePass::draw_still_shadows(const SceneView& view, FrameStats& stats) {
     shadow_program_.set("u_light_view_proj", still_view_proj_);
     for (const Group& g : groups_) {
         if (g.still_casters == 0) continue;
-        const GpuMesh& mesh = *shadow_meshes_[static_cast<int>(g.mesh)];
+        const GpuMesh& mesh = *tiny_meshes_[static_cast<int>(g.mesh)];
         mesh.draw_instanced(g.first, g.still_casters);
         ++stats.draw_calls;
         stats.triangles += g.still_casters * mesh.index_count() / 3;
@@ -251,7 +275,7 @@ void ScenePass::draw_moving_shadows(const SceneView& view, FrameStats& stats) {
     shadow_program_.set("u_light_view_proj", target.drawn.view_proj);
     for (const Group& g : groups_) {
         if (g.moving_casters == 0) continue;
-        const GpuMesh& mesh = *shadow_meshes_[static_cast<int>(g.mesh)];
+        const GpuMesh& mesh = *tiny_meshes_[static_cast<int>(g.mesh)];
         mesh.draw_instanced(g.first + g.still_casters, g.moving_casters);
         ++stats.draw_calls;
         stats.triangles += g.moving_casters * mesh.index_count() / 3;
@@ -315,18 +339,24 @@ void ScenePass::set_mesh_uniforms(GlProgram& p, const SceneView& view, const glm
     p.set("u_shadow_map", 1);
 }
 
-void ScenePass::draw_group(const Group& g, FrameStats& stats) {
+void ScenePass::draw_instances(const Group& g, const GpuMesh& mesh, std::size_t first, int count, FrameStats& stats) {
+    if (count <= 0) return;
     // Planes and quads are one-sided surfaces that are often seen from behind.
     const bool two_sided = g.mesh == MeshKind::Quad || g.mesh == MeshKind::Plane;
     if (two_sided) glDisable(GL_CULL_FACE);
-    const GpuMesh& full = *meshes_[static_cast<int>(g.mesh)];
-    const GpuMesh& coarse = *shadow_meshes_[static_cast<int>(g.mesh)];
-    const int near = g.visible_count - g.visible_coarse;
-    full.draw_instanced(g.visible_first, near);
-    coarse.draw_instanced(g.visible_first + static_cast<std::size_t>(near), g.visible_coarse);
+    mesh.draw_instanced(first, count);
     if (two_sided) glEnable(GL_CULL_FACE);
-    stats.draw_calls += (near > 0) + (g.visible_coarse > 0);
-    stats.triangles += near * full.index_count() / 3 + g.visible_coarse * coarse.index_count() / 3;
+    ++stats.draw_calls;
+    stats.triangles += count * mesh.index_count() / 3;
+}
+
+void ScenePass::draw_group(const Group& g, FrameStats& stats) {
+    const int kind = static_cast<int>(g.mesh);
+    const int near = g.visible_count - g.visible_coarse;
+    const int mid = g.visible_coarse - g.visible_tiny;
+    draw_instances(g, *meshes_[kind], g.visible_first, near, stats);
+    draw_instances(g, *coarse_meshes_[kind], g.visible_first + static_cast<std::size_t>(near), mid, stats);
+    draw_instances(g, *tiny_meshes_[kind], g.visible_first + static_cast<std::size_t>(near + mid), g.visible_tiny, stats);
 }
 
 bool ScenePass::depth_first(MeshKind kind) {
@@ -334,10 +364,9 @@ bool ScenePass::depth_first(MeshKind kind) {
 }
 
 void ScenePass::draw_depth_first(FrameStats& stats) {
-    for (const Group& g : groups_) {
-        if (g.visible_count == 0 || !depth_first(g.mesh)) continue;
-        draw_group(g, stats);
-    }
+    for (const Group& g : groups_)
+        if (depth_first(g.mesh))
+            draw_instances(g, *meshes_[static_cast<int>(g.mesh)], g.visible_first, g.visible_count - g.visible_small, stats);
 }
 
 void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures,
@@ -389,11 +418,19 @@ void ScenePass::draw_main(const SceneView& view, glm::ivec2 target_size, Texture
                 glBindTexture(GL_TEXTURE_2D, textures.gl_name(g.texture));
                 bound = g.texture;
             }
-            // What the pre-pass left out writes its own depth (front to back, so little is shaded twice).
-            const bool writes_depth = !depth_first(g.mesh);
-            if (writes_depth) glDepthMask(GL_TRUE);
-            draw_group(g, stats);
-            if (writes_depth) glDepthMask(GL_FALSE);
+            // What the pre-pass left out writes its own depth, nearest first, so little is shaded
+            // twice; small flat ones go before the pre-passed ones, which then skip what they hide.
+            glDepthMask(GL_TRUE);
+            if (depth_first(g.mesh)) {
+                const int big = g.visible_count - g.visible_small;
+                draw_instances(g, *meshes_[static_cast<int>(g.mesh)], g.visible_first + static_cast<std::size_t>(big),
+                               g.visible_small, stats);
+                glDepthMask(GL_FALSE);
+                draw_instances(g, *meshes_[static_cast<int>(g.mesh)], g.visible_first, big, stats);
+            } else {
+                draw_group(g, stats);
+                glDepthMask(GL_FALSE);
+            }
             stats.instances += g.visible_count;
         }
     }

@@ -55,7 +55,12 @@ private:
         // draw only these, the shadow passes everything.
         std::size_t visible_first;
         int visible_count;
-        int visible_coarse;  // the last of those, small on screen, drawn with the coarse mesh
+        // Curved kinds: the last of those, small on screen, drawn with the coarse mesh, and the
+        // last of these, a few pixels wide, with the tiny one.
+        int visible_coarse;
+        int visible_tiny;
+        // Pre-passed kinds: the last of those, small on screen, left out of the pre-pass.
+        int visible_small;
     };
     struct Bounds {
         glm::vec3 min{0.0f}, max{0.0f};
@@ -64,10 +69,12 @@ private:
     void draw_shadows(const SceneView& view, FrameStats& stats);
     void draw_still_shadows(const SceneView& view, FrameStats& stats);
     void draw_moving_shadows(const SceneView& view, FrameStats& stats);
+    // The group's visible instances, each detail with its mesh.
     void draw_group(const Group& g, FrameStats& stats);
+    void draw_instances(const Group& g, const GpuMesh& mesh, std::size_t first, int count, FrameStats& stats);
     // Kinds laid into the depth pre-pass: few triangles over much of the screen.
     static bool depth_first(MeshKind kind);
-    // Their visible instances with the bound program (the depth pre-pass).
+    // Their visible instances but the small ones, with the bound program (the depth pre-pass).
     void draw_depth_first(FrameStats& stats);
     void draw_main(const SceneView& view, glm::ivec2 target_size, TextureRegistry& textures, FrameStats& stats);
     void draw_particles(const SceneView& view, const glm::mat4& view_proj, TextureRegistry& textures,
@@ -81,9 +88,9 @@ private:
     MeshPrograms mesh_programs_;
     GlProgram depth_program_, shadow_program_, sky_program_, particle_program_;
     std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
-    // Coarse outlines for the shadow maps, where a texel is a few centimetres wide, and for curved
-    // meshes that are small on screen.
-    std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> shadow_meshes_;
+    // Coarser curved meshes for what is small on screen; the tiny ones also draw the shadow maps,
+    // where a texel is a few centimetres wide and only the outline counts.
+    std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> coarse_meshes_, tiny_meshes_;
     std::array<Bounds, kMeshKindCount> mesh_bounds_;
     // A shadow map with what the mesh shader needs to read it.
     struct ShadowSource {

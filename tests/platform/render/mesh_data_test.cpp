@@ -52,7 +52,9 @@ TEST_P(MeshTable, BoundsWindingAndNormals) {
         volume += glm::dot(a.position, glm::cross(b.position, d.position)) / 6.0;
     }
     if (c.closed) {
-        EXPECT_GT(volume, c.volume * (std::get<1>(GetParam()) == MeshDetail::Coarse ? 0.8 : 0.85)) << c.name;
+        const MeshDetail detail = std::get<1>(GetParam());
+        EXPECT_GT(volume, c.volume * (detail == MeshDetail::Tiny ? 0.75 : detail == MeshDetail::Coarse ? 0.8 : 0.85))
+            << c.name;
         EXPECT_LE(volume, c.volume * 1.0001) << c.name;
     }
 }
@@ -69,20 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{MeshKind::Cylinder, "cylinder", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true, kPi * 0.25f * 2.0f},
         MeshCase{MeshKind::Plane, "plane", {-5, 0, -5}, {5, 0, 5}, false, 0},
         MeshCase{MeshKind::Quad, "quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, false, 0}),
-                       ::testing::Values(MeshDetail::Full, MeshDetail::Coarse)),
+                       ::testing::Values(MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Tiny)),
     [](const auto& info) {
+        const MeshDetail d = std::get<1>(info.param);
         return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == MeshDetail::Coarse ? "_coarse" : "_full");
+               (d == MeshDetail::Tiny ? "_tiny" : d == MeshDetail::Coarse ? "_coarse" : "_full");
     });
 
 TEST(MeshDetailLevels, CoarseHalvesCurvedKindsAndKeepsFlatOnes) {
     for (MeshKind k : {MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder}) {
         const std::size_t full = build_mesh(k, MeshDetail::Full).indices.size();
         const std::size_t coarse = build_mesh(k, MeshDetail::Coarse).indices.size();
+        const std::size_t tiny = build_mesh(k, MeshDetail::Tiny).indices.size();
         EXPECT_LE(coarse * 10, full * 7) << int(k);
+        // Fewer rings only: a cylinder has none to lose.
+        if (k == MeshKind::Cylinder) EXPECT_EQ(tiny, coarse);
+        else EXPECT_LE(tiny * 10, coarse * 7) << int(k);
     }
     for (MeshKind k : {MeshKind::Box, MeshKind::Plane, MeshKind::Quad})
-        EXPECT_EQ(build_mesh(k, MeshDetail::Coarse).indices.size(), build_mesh(k).indices.size()) << int(k);
+        for (MeshDetail d : {MeshDetail::Coarse, MeshDetail::Tiny})
+            EXPECT_EQ(build_mesh(k, d).indices.size(), build_mesh(k).indices.size()) << int(k);
 }
 
 TEST(MeshFacing, OpenSurfacesFaceTheirDocumentedSide) {

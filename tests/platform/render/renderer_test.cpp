@@ -212,6 +212,7 @@ TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
         const char* what;
         std::vector<DrawItem> items;
         char expect;
+        int triangles = -1;  // -1: not checked
     };
     const Case cases[] = {
         {"sphere in front of a box", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
@@ -219,16 +220,22 @@ TEST_F(SceneTest, NearestSurfaceWinsAcrossPrePassedAndCurvedMeshes) {
         {"near sphere listed after the far one", {{MeshKind::Sphere, at({0, 0, 0}, 2), green}, {MeshKind::Sphere, at({0, 0, 2}, 1), blue}}, 'b'},
         {"near sphere listed first", {{MeshKind::Sphere, at({0, 0, 2}, 1), blue}, {MeshKind::Sphere, at({0, 0, 0}, 2), green}}, 'b'},
         {"quad in front of a cylinder", {{MeshKind::Cylinder, at({0, 0, 0}, 2), green}, {MeshKind::Quad, at({0, 0, 2.5f}, 1), red}}, 'r'},
+        // Boxes small on screen stay out of the pre-pass (12 triangles, not 24) and write their own depth.
+        {"small box in front of a big one", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Box, at({0, 0, 3}, 0.5f), blue}}, 'b', 36},
+        {"small box listed first", {{MeshKind::Box, at({0, 0, 3}, 0.5f), blue}, {MeshKind::Box, at({0, 0, 0}, 2), red}}, 'b', 36},
+        {"small box behind a big one", {{MeshKind::Box, at({0, 0, 0}, 2), red}, {MeshKind::Box, at({0, 0, -3}, 0.5f), blue}}, 'r', 36},
     };
     const glm::ivec2 centre = project(v, {0, 0, 0});
     for (const Case& c : cases) {
         v.items = c.items;
         const Image img = frame(&v, nullptr);
         EXPECT_EQ(dominant(img.at(centre.x, centre.y)), c.expect) << c.what;
+        if (c.triangles >= 0) EXPECT_EQ(renderer_->frame_stats().triangles, c.triangles) << c.what;
     }
 }
 
-// A curved mesh small on screen takes the coarse mesh; near or far, it is drawn where it stands.
+// A curved mesh small on screen takes the coarse mesh, and one a few pixels wide the tiny one;
+// near or far, it is drawn where it stands.
 TEST_F(SceneTest, SmallCurvedMeshesTakeTheCoarseMesh) {
     SceneView v;
     v.camera = ViewCamera::look_at({0, 0, 0}, {0, 0, -1});
@@ -237,16 +244,21 @@ TEST_F(SceneTest, SmallCurvedMeshesTakeTheCoarseMesh) {
     v.sky.gradient = false;
     const int full = static_cast<int>(build_mesh(MeshKind::Sphere).indices.size() / 3);
     const int coarse = static_cast<int>(build_mesh(MeshKind::Sphere, MeshDetail::Coarse).indices.size() / 3);
+    const int tiny = static_cast<int>(build_mesh(MeshKind::Sphere, MeshDetail::Tiny).indices.size() / 3);
     ASSERT_LT(coarse, full);
+    ASSERT_LT(tiny, coarse);
     struct Case {
         const char* what;
         std::vector<float> distances;
         int triangles;
     };
     const Case cases[] = {
+        // Its radius at 240 px and 70 degrees: 86 px over the distance.
         {"near", {3.0f}, full},
-        {"far", {60.0f}, coarse},
-        {"one near, one far", {3.0f, 60.0f}, full + coarse},
+        {"a few metres on", {10.0f}, coarse},
+        {"far", {60.0f}, tiny},
+        {"one near, one far", {3.0f, 60.0f}, full + tiny},
+        {"one between, one far", {10.0f, 60.0f}, coarse + tiny},
     };
     for (const Case& c : cases) {
         v.items.clear();
