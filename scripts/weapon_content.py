@@ -35,6 +35,9 @@ IGNORED_LAYER_PAIRS = [[BULLET_LAYER, PLAYER_LAYER], [BULLET_LAYER, BULLET_LAYER
 BLAST_MASK = sum(1 << l for l in (0, 1, 8, 9, 10, 11, DEBRIS_LAYER))
 
 SLOTS = 5
+# Slot pitch and size: five slots between the stick and the fire button on a 4:3 tablet too.
+SLOT_STEP = 106
+SLOT_SIZE = 92
 
 # Item kinds, indexed by item_id: (name, type, bomb id, stack size, icon).
 ITEMS = [
@@ -89,23 +92,23 @@ def _mesh(name, mesh, pos, scale, colour, rot=None, shadows=True, unlit=False, e
 def hud_nodes():
     """Hotbar (slots with icon and count, the selection marker), crosshair, notices and the ammunition
     counter. The hotbar sits bottom centre between the stick and the attack buttons, within a thumb's reach."""
-    slots = [_node("Marker", [_rect([0, 0.5], [56, 0], [110, 110], pivot=[0.5, 0.5]),
+    slots = [_node("Marker", [_rect([0, 0.5], [SLOT_STEP / 2, 0], [SLOT_SIZE + 14, SLOT_SIZE + 14], pivot=[0.5, 0.5]),
                               {"type": "Image", "sprite": "rounded", "color": ACCENT, "raycast_target": False}],
                    active=False)]
     for i in range(SLOTS):
         binds = [{"target": "#Player", "component": "aksiyon_kontrol", "op": "slot_sec", "arg": i},
                  {"target": "#Player", "component": "aksiyon_kontrol", "op": "nesne_kullan", "arg": i}]
         slots.append(_node("Slot%d" % i, [
-            _rect([0, 0.5], [56 + i * 112, 0], [96, 96], pivot=[0.5, 0.5]),
+            _rect([0, 0.5], [SLOT_STEP / 2 + i * SLOT_STEP, 0], [SLOT_SIZE, SLOT_SIZE], pivot=[0.5, 0.5]),
             {"type": "Image", "sprite": "rounded", "color": PANEL},
             {"type": "Button", "on_click": binds},
             {"type": "envanter_slot", "slot_no": i},
         ], [
-            _node("Icon", [_rect([0.5, 0.5], [0, 4], [72, 72], pivot=[0.5, 0.5]),
+            _node("Icon", [_rect([0.5, 0.5], [0, 4], [SLOT_SIZE - 24, SLOT_SIZE - 24], pivot=[0.5, 0.5]),
                            {"type": "Image", "sprite": "icon_empty", "color": [1, 1, 1, 0.95], "raycast_target": False}]),
             _text("Count", "", [1, 0], [-8, 4], [60, 30], font=22, align="right"),
         ]))
-    hotbar = _node("Hotbar", [_rect([0.5, 0], [0, 22], [SLOTS * 112, 112], pivot=[0.5, 0])], slots)
+    hotbar = _node("Hotbar", [_rect([0.5, 0], [0, 22], [SLOTS * SLOT_STEP, 112], pivot=[0.5, 0])], slots)
     crosshair = _node("Crosshair", [_rect([0.5, 0.5], [0, 0], [30, 30], pivot=[0.5, 0.5]),
                                     {"type": "Image", "sprite": "ring", "color": [1, 1, 1, 0.85], "raycast_target": False}],
                       [_node("Dot", [_rect([0.5, 0.5], [0, 0], [6, 6], pivot=[0.5, 0.5]),

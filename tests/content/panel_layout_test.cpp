@@ -1,5 +1,6 @@
 // The level HUD's full-screen panels, every line of them shown at once, keep each text clear of
 // every control and on screen, at the reference size and at phone sizes either way round.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
+#include "platform/ui/joystick.h"
 #include "platform/ui/modal_panel.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
@@ -22,6 +24,13 @@ void walk(GameObject& o, const std::function<void(GameObject&)>& f) {
 
 bool overlap(glm::vec4 a, glm::vec4 b) {
   return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+// A rectangle and the stick's round base share some point.
+bool overlap_circle(glm::vec4 r, glm::vec4 stick) {
+  const glm::vec2 c(stick.x + stick.z * 0.5f, stick.y + stick.w * 0.5f);
+  const glm::vec2 near(std::clamp(c.x, r.x, r.x + r.z), std::clamp(c.y, r.y, r.y + r.w));
+  return glm::length(near - c) < 0.5f * std::min(stick.z, stick.w);
 }
 
 bool inside_button(const GameObject& o) {
@@ -92,7 +101,8 @@ TEST(PanelLayout, TheStageOverlayHoldsTheScreenWhileShown) {
 // with the revive; a tap on an item out of reach and one with the hotbar full may show both pickup
 // notices at once; a gun level has its counter and the reloading and out-of-ammo lines. No text of
 // the HUD may then run over another or over a control, and the gun's lines keep out of the middle
-// of the view, where enemies stand.
+// of the view, where enemies stand. No control may sit on the stick either (a 4:3 tablet has the
+// least room beside it).
 TEST(PanelLayout, HudTextsShownTogetherKeepApart) {
   const std::vector<std::string> everywhere = {"#Player/HUD/HealthBar/Protection", "#Player/HUD/ItemFar",
                                                "#Player/HUD/NoRoom", "#Player/HUD/Crosshair"};
@@ -119,9 +129,10 @@ TEST(PanelLayout, HudTextsShownTogetherKeepApart) {
     for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(2400, 1080), glm::vec2(2048, 1536), glm::vec2(1024, 768)}) {
       SCOPED_TRACE("scene " + std::to_string(c.level) + " at " + std::to_string(int(screen.x)) + "x" +
                    std::to_string(int(screen.y)));
-      std::vector<UiNode> texts, controls;
+      std::vector<UiNode> texts, controls, sticks;
       for (const UiNode& n : UiLayout::collect(engine, screen)) {
         if (n.object->get_component<Button>()) controls.push_back(n);
+        if (n.object->get_component<Joystick>()) sticks.push_back(n);
         auto* t = n.object->get_component<Text>();
         if (t && !t->text.empty() && !inside_button(*n.object)) texts.push_back(n);
         for (const std::string& path : gun_lines)
@@ -136,6 +147,9 @@ TEST(PanelLayout, HudTextsShownTogetherKeepApart) {
               << texts[i].object->parent()->name() << "/" << texts[i].object->name() << " overlaps "
               << texts[j].object->parent()->name() << "/" << texts[j].object->name();
       }
+      ASSERT_EQ(sticks.size(), 1u);
+      for (const UiNode& c : controls)
+        EXPECT_FALSE(overlap_circle(c.rect, sticks[0].rect)) << c.object->name() << " sits on the stick";
     }
   }
 }
