@@ -508,6 +508,23 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose, bool bounds_n
         if (ColliderRecord* c = colliders.get(cid); c && c->object) wake_around(*c->object);
 }
 
+void WorldState::prefetch_pose(BodyId id, bool deep) const
+{
+    const BodyRecord* b = bodies.get(id);
+    if (!b) return;
+    if (!deep) {
+        __builtin_prefetch(b);
+        return;
+    }
+    const char* rb = reinterpret_cast<const char*>(b->rigid.get());
+    if (!rb) return;
+    // Bodies are allocated scattered: the pose spans the first two lines, and the update
+    // revision that setWorldTransform bumps sits near the end of the collision object.
+    __builtin_prefetch(rb, 1);
+    __builtin_prefetch(rb + 64, 1);
+    __builtin_prefetch(rb + sizeof(btCollisionObject) - 32, 1);
+}
+
 void WorldState::sync_attachments(const BodyRecord& body, bool bounds_now)
 {
     if (body.own_objects <= 0) return;

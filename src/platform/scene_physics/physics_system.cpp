@@ -737,6 +737,8 @@ void PhysicsSystem::sync_moved(bool before_step) {
   // kept aside for the second pass (most moved objects carry none: meshes).
   std::vector<GameObject*>& with_colliders = moved_colliders_;
   with_colliders.clear();
+  std::vector<BodyRec*>& to_pose = moved_bodies_;
+  to_pose.clear();
   for (auto& r : moved) {
     GameObject* o = r.get();
     const ObjectEntry* e = o ? find_entry(*o) : nullptr;
@@ -744,12 +746,21 @@ void PhysicsSystem::sync_moved(bool before_step) {
     if (e->colliders + e->characters > 0) with_colliders.push_back(o);
     if (e->bodies == 0) continue;
     if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
-      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) pose_body(rec, before_step);
+      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) to_pose.push_back(&rec);
       continue;
     }
     o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) pose_body(*rec, before_step);
+      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) to_pose.push_back(rec);
     });
+  }
+  // Posed in the same order, after the walk: a crowd's bodies lie scattered in memory, so the
+  // world's records of the ones a few places ahead are fetched while this one is posed.
+  constexpr size_t kAhead = 4;
+  const size_t n = to_pose.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) world_->prefetch_pose(to_pose[i + 2 * kAhead]->id, false);
+    if (i + kAhead < n) world_->prefetch_pose(to_pose[i + kAhead]->id, true);
+    pose_body(*to_pose[i], before_step);
   }
   for (GameObject* o : with_colliders) {
     const ObjectEntry* e = find_entry(*o);

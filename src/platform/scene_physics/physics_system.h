@@ -218,6 +218,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   std::vector<GameObject*> moved_colliders_;    // sync_moved's: moved objects with colliders
+  std::vector<BodyRec*> moved_bodies_;          // ... and the moved bodies to pose, in order
   std::vector<uint64_t> overlap_keys_;          // overlap_sphere's, before they name colliders
   struct EventPair {
     Ref<Collider> a, b;
