@@ -35,6 +35,9 @@ IGNORED_LAYER_PAIRS = [[BULLET_LAYER, PLAYER_LAYER], [BULLET_LAYER, BULLET_LAYER
 BLAST_MASK = sum(1 << l for l in (0, 1, 8, 9, 10, 11, DEBRIS_LAYER))
 
 SLOTS = 5
+# Slot pitch and size: five slots between the stick and the fire button on a 4:3 tablet too.
+SLOT_STEP = 106
+SLOT_SIZE = 92
 
 # Item kinds, indexed by item_id: (name, type, bomb id, stack size, icon).
 ITEMS = [
@@ -89,40 +92,45 @@ def _mesh(name, mesh, pos, scale, colour, rot=None, shadows=True, unlit=False, e
 def hud_nodes():
     """Hotbar (slots with icon and count, the selection marker), crosshair, notices and the ammunition
     counter. The hotbar sits bottom centre between the stick and the attack buttons, within a thumb's reach."""
-    slots = [_node("Marker", [_rect([0, 0.5], [56, 0], [110, 110], pivot=[0.5, 0.5]),
+    slots = [_node("Marker", [_rect([0, 0.5], [SLOT_STEP / 2, 0], [SLOT_SIZE + 14, SLOT_SIZE + 14], pivot=[0.5, 0.5]),
                               {"type": "Image", "sprite": "rounded", "color": ACCENT, "raycast_target": False}],
                    active=False)]
     for i in range(SLOTS):
         binds = [{"target": "#Player", "component": "aksiyon_kontrol", "op": "slot_sec", "arg": i},
                  {"target": "#Player", "component": "aksiyon_kontrol", "op": "nesne_kullan", "arg": i}]
         slots.append(_node("Slot%d" % i, [
-            _rect([0, 0.5], [56 + i * 112, 0], [96, 96], pivot=[0.5, 0.5]),
+            _rect([0, 0.5], [SLOT_STEP / 2 + i * SLOT_STEP, 0], [SLOT_SIZE, SLOT_SIZE], pivot=[0.5, 0.5]),
             {"type": "Image", "sprite": "rounded", "color": PANEL},
             {"type": "Button", "on_click": binds},
             {"type": "envanter_slot", "slot_no": i},
         ], [
-            _node("Icon", [_rect([0.5, 0.5], [0, 4], [72, 72], pivot=[0.5, 0.5]),
+            _node("Icon", [_rect([0.5, 0.5], [0, 4], [SLOT_SIZE - 24, SLOT_SIZE - 24], pivot=[0.5, 0.5]),
                            {"type": "Image", "sprite": "icon_empty", "color": [1, 1, 1, 0.95], "raycast_target": False}]),
             _text("Count", "", [1, 0], [-8, 4], [60, 30], font=22, align="right"),
         ]))
-    hotbar = _node("Hotbar", [_rect([0.5, 0], [0, 22], [SLOTS * 112, 112], pivot=[0.5, 0])], slots)
+    hotbar = _node("Hotbar", [_rect([0.5, 0], [0, 22], [SLOTS * SLOT_STEP, 112], pivot=[0.5, 0])], slots)
     crosshair = _node("Crosshair", [_rect([0.5, 0.5], [0, 0], [30, 30], pivot=[0.5, 0.5]),
                                     {"type": "Image", "sprite": "ring", "color": [1, 1, 1, 0.85], "raycast_target": False}],
                       [_node("Dot", [_rect([0.5, 0.5], [0, 0], [6, 6], pivot=[0.5, 0.5]),
                                      {"type": "Image", "sprite": "circle", "color": [1, 1, 1, 0.9],
                                       "raycast_target": False}])], active=False)
-    counter = _node("BulletCounter", [_rect([1, 0], [-70, 330], [210, 64], pivot=[1, 0]),
+    # The gun's lines sit low on the right, up and left of the fire button where the thumb that
+    # presses it does not cover them, and under the view's middle where enemies stand: the counter
+    # over the reload button, the reload line beside it, the dry line left of the reload button.
+    counter = _node("BulletCounter", [_rect([1, 0], [-240, 190], [160, 42], pivot=[1, 0]),
                                       {"type": "Image", "sprite": "rounded", "color": PANEL, "raycast_target": False}],
-                    [_text("Count", "", [0.5, 0.5], [0, 0], [210, 64], font=36)], active=False)
+                    [_text("Count", "", [0.5, 0.5], [0, 0], [160, 42], font=26)], active=False)
     return [
         hotbar,
         crosshair,
         counter,
-        _text("Reloading", "RELOADING", [1, 0], [-70, 400], [260, 40], font=26, color=ACCENT, active=False, align="right"),
-        _text("NoAmmo", "OUT OF AMMO", [1, 0], [-70, 340], [300, 50], font=30, color=[0.9, 0.2, 0.15, 1], active=False,
+        _text("Reloading", "RELOADING", [1, 0], [-410, 196], [190, 30], font=20, color=ACCENT, active=False, align="right"),
+        _text("NoAmmo", "OUT OF AMMO", [1, 0], [-370, 104], [280, 40], font=26, color=[0.9, 0.2, 0.15, 1], active=False,
               align="right"),
-        _text("ItemFar", "Too far away to pick up", [0.5, 0.5], [0, -90], [600, 44], font=26, active=False),
-        _text("NoRoom", "No room in the hotbar", [0.5, 0.5], [0, -90], [600, 44], font=26, active=False),
+        # Pickup notices go under the crosshair, above the arcade's break buttons even on a wide
+        # phone; the two may show together, so each has its own line.
+        _text("ItemFar", "Too far away to pick up", [0.5, 0.5], [0, -36], [600, 30], font=22, active=False),
+        _text("NoRoom", "No room in the hotbar", [0.5, 0.5], [0, -69], [600, 30], font=22, active=False),
     ]
 
 
@@ -351,22 +359,26 @@ def _bullet(name, g, pellet=False, layer=BULLET_LAYER):
     return _node(name, comps, [tracer], layer=layer)
 
 
+# A shotgun shell's pellets, as (right, up) degrees off the barrel line. Pellets fly on layer 8, so
+# only the head and limbs take their hits: one pellet on the line and a tight ring for a shot at
+# the head, an outer ring reaching the head and arms past a shot at the chest.
+PELLET_PATTERN = [(0.0, 0.0), (0.0, 0.6), (-0.52, -0.3), (0.52, -0.3),
+                  (0.0, 1.9), (-1.7, 0.4), (1.7, 0.4), (0.0, 4.0)]
+
+
 def _shell(g):
     """A shotgun shell: its pellets fan out in a fixed pattern around the barrel line."""
+    assert len(PELLET_PATTERN) == g["pellets"]
     pellets = []
-    n = g["pellets"]
-    for k in range(n):
-        ring = k % 4
-        tilt = 2.5 if k < 4 else 5.0
-        rot = [[tilt, 0, 0], [-tilt, 0, 0], [0, 0, tilt], [0, 0, -tilt]][ring]
-        if k >= 4:
-            rot = [[tilt * 0.7, 0, tilt * 0.7], [-tilt * 0.7, 0, tilt * 0.7], [tilt * 0.7, 0, -tilt * 0.7],
-                   [-tilt * 0.7, 0, -tilt * 0.7]][ring]
+    for k, (right, up) in enumerate(PELLET_PATTERN):
         p = _bullet("Pellet%d" % k, g, pellet=True, layer=PELLET_LAYER)
-        p["position"] = [0.02 * (ring - 1.5), 0, 0.02 * (k // 4)]
-        p["rotation"] = rot
+        p["position"] = [0.02 * (k % 4 - 1.5), 0, 0.02 * (k // 4)]
+        # The shell's up axis is the barrel: a turn about its x axis lifts a pellet, about its z
+        # axis swings it left.
+        p["rotation"] = [up, 0, -right]
         pellets.append(p)
-    return _node("shell_shotgun", [{"type": "shotgun_ammo", "pellets": ["Pellet%d" % k for k in range(n)]}], pellets)
+    return _node("shell_shotgun", [{"type": "shotgun_ammo", "pellets": ["Pellet%d" % k for k in range(len(pellets))]}],
+                 pellets)
 
 
 def _casing(name, colour, scale):

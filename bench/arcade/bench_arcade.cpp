@@ -50,7 +50,7 @@ void BM_ArcadeCrowd(benchmark::State& state) {
   world.frames(120);
   run_wave(state, world);
 }
-BENCHMARK(BM_ArcadeCrowd)->Arg(50)->Arg(100)->Arg(200)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArcadeCrowd)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Arg(400)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // A crowd of n bought as above, for the hitches of a wave's start and clear.
 void set_crowd(ef::CastleDefense& cd, int32_t n) {

@@ -12,6 +12,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/runtime/runtime.h"
 #include "enemies/rakip_kodu.h"
+#include "player/karakter_kontrol.h"
 #include "platform/nav/crowd.h"
 #include "platform/scene_nav/navigation_system.h"
 #include "platform/scene_physics/physics_system.h"
@@ -64,6 +65,9 @@ void BM_ChaseFrame(benchmark::State& state) {
     state.SkipWithError("no player");
     return;
   }
+  // Strikes of 150 or less pass over a protected player: a dead player pauses the game, and a
+  // paused frame would be timed instead of the fight.
+  if (auto* kk = player->get_component<ef::karakter_kontrol>()) kk->respawn_protection = true;
   const int n = static_cast<int>(state.range(0));
   const glm::vec3 centre = player->position();
   for (int i = 0; i < n; ++i) {
@@ -81,6 +85,7 @@ void BM_ChaseFrame(benchmark::State& state) {
   g.engine.input().set_stick(0.3f, 1.0f);
   for (int i = 0; i < 30; ++i) g.engine.frame(1.0f / 60.0f);
   for (auto _ : state) g.engine.frame(1.0f / 60.0f);
+  state.counters["timescale"] = static_cast<double>(g.engine.time_scale());
   state.counters["enemies"] = static_cast<double>(g.engine.find_components<ef::rakip_kodu>().size());
   state.counters["bodies"] = static_cast<double>(g.runtime.physics().world().body_count());
   state.counters["agents"] = static_cast<double>(g.runtime.navigation().crowd() ? g.runtime.navigation().crowd()->agent_count() : 0);

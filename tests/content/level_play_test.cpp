@@ -23,9 +23,11 @@ test::BotResult play(int level, bool bold, float first_turn = 0.0f) {
   world.engine().prefs().set(keys::en_son_level, level - 1);
   std::string err;
   EXPECT_TRUE(world.load(level, err)) << err;
+  std::vector<std::string> overlays;
   for (stage3_tutorial* t : world.engine().find_components<stage3_tutorial>()) {
     t->tutorial_bitir();
     t->object().set_active(false);
+    overlays.push_back(t->object().name());
   }
   test::PlayerBot bot(world);
   test::BotResult r = bot.play(240.0f, bold, false, first_turn);
@@ -35,7 +37,12 @@ test::BotResult play(int level, bool bold, float first_turn = 0.0f) {
   // EF_BOT_SCRIPTS=<folder> keeps each run as a console script, to watch it again in a window, and its log.
   if (const char* dir = std::getenv("EF_BOT_SCRIPTS")) {
     std::ofstream out(std::string(dir) + "/level_" + std::to_string(level) + (bold ? "_bold" : "") + ".con");
-    out << "scene " << level << "\n";
+    // What the world above did before the bot played: the unlocks, the level's first frame (a
+    // console `scene` stops just after the level start) and the stage overlay closed.
+    out << "prefs set " << keys::en_son_level << " " << level - 1 << "\n";
+    out << "scene " << level << "\nframes 1\n";
+    for (const std::string& o : overlays)
+      out << "call " << o << " stage3_tutorial.tutorial_bitir\nset " << o << " GameObject.active false\n";
     for (const auto& line : r.script) out << line << "\n";
     std::ofstream log(std::string(dir) + "/level_" + std::to_string(level) + (bold ? "_bold" : "") + ".log");
     for (const auto& line : r.log) log << line << "\n";

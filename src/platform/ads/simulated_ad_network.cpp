@@ -31,6 +31,15 @@ const glm::vec4 kEmber{0.98f, 0.55f, 0.18f, 1.0f};
 const glm::vec4 kPaper{0.96f, 0.92f, 0.85f, 1.0f};
 const glm::vec4 kMoss{0.20f, 0.45f, 0.25f, 0.95f};
 
+// The banner's words, on one line or broken in two.
+constexpr const char* kBannerOneLine = "EMBERFALL ARCADE  -  hold the castle against endless waves";
+constexpr const char* kBannerTwoLines = "EMBERFALL ARCADE\nhold the castle against endless waves";
+constexpr int kBannerOneLineChars = 58;
+constexpr int kBannerLongestLineChars = 37;
+// Bold letters of the game's face are at most about this wide on average, in font sizes
+// (checked against the face itself by the banner layout test).
+constexpr float kBoldAdvance = 0.6f;
+
 }  // namespace
 
 bool parse_ad_network_mode(const std::string& name, AdNetworkMode& out) {
@@ -391,7 +400,7 @@ void SimulatedAdNetwork::build_banner_view(SimulatedAdvert& ad) {
     GameObject* dot = widget(e, "Ember", strip, {0, 0.5f}, {0, 0.5f}, {16, 0}, {0, 0}, {0, 0.5f});
     fill(e, dot, kEmber, "circle");
     GameObject* words = widget(e, "Text", strip, {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f});
-    label(e, words, "EMBERFALL ARCADE  -  hold the castle against endless waves", 24, kPaper, true);
+    label(e, words, kBannerOneLine, 24, kPaper, true);
     GameObject* tag = widget(e, "Tag", strip, {1, 1}, {1, 1}, {-8, -4}, {60, 22}, {1, 1});
     label(e, tag, "Ad", 16, {0.7f, 0.7f, 0.7f, 1}, false);
     banner_views_.push_back(root);
@@ -423,8 +432,7 @@ void SimulatedAdNetwork::refresh_banner_views() {
       const float h = static_cast<float>(ad->size_.height);
       if (GameObject* dot = strip->find_child("Ember"))
         if (auto* r = dot->get_component<UiRect>()) r->size = {h * 0.6f, h * 0.6f};
-      if (GameObject* words = strip->find_child("Text"))
-        if (auto* t = words->get_component<Text>()) t->font_size = std::max(14.0f, h * 0.32f);
+      if (GameObject* words = strip->find_child("Text")) layout_banner_text(*words, screen.x, h);
     }
   }
   // A banner whose advert was dropped without destroy() takes its strip with it.
@@ -435,6 +443,27 @@ void SimulatedAdNetwork::refresh_banner_views() {
     for (auto& w : adverts_)
       if (auto ad = w.lock(); ad && ad->view.get() == r) owned = true;
     if (!owned) r->set_active(false);
+  }
+}
+
+void SimulatedAdNetwork::layout_banner_text(GameObject& words, float width, float height) {
+  // The words keep clear of the ember on the left and, centred, of the same margin on the right
+  // (the "Ad" tag sits there). On a narrow or squarish screen one long line would shrink too far,
+  // so the words break in two where that reads larger.
+  const float inset = 16.0f + height * 0.6f + 12.0f;
+  const float room = std::max(1.0f, width - 2.0f * inset);
+  const float one_line = std::min(height * 0.32f, room / (kBannerOneLineChars * kBoldAdvance));
+  const float two_lines = std::min(height * 0.3f, room / (kBannerLongestLineChars * kBoldAdvance));
+  const bool split = two_lines > one_line;
+  if (auto* r = words.get_component<UiRect>()) {
+    r->anchored_position = {inset, 0.0f};
+    r->size = {-2.0f * inset, 0.0f};
+    r->pivot = {0.0f, 0.5f};
+  }
+  if (auto* t = words.get_component<Text>()) {
+    const char* s = split ? kBannerTwoLines : kBannerOneLine;
+    if (t->text != s) t->text = s;
+    t->font_size = std::floor(std::max(8.0f, split ? two_lines : one_line));
   }
 }
 

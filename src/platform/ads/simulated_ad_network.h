@@ -81,6 +81,8 @@ class SimulatedAdNetwork : public AdNetwork, public EngineSystem {
   void build_banner_view(SimulatedAdvert& ad);
   void refresh_fullscreen_view();
   void refresh_banner_views();
+  // Fits the banner's words between its ember and the far edge: their rect, font size and lines.
+  static void layout_banner_text(GameObject& words, float width, float height);
   void remove_view(SimulatedAdvert& ad);
 
   struct QueuedEvent {

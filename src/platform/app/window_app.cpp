@@ -308,6 +308,15 @@ int WindowApp::run() {
     switches_.reserve(64);
   }
   ctx_.console.set_step_frame([this] { timed_frame(); });
+  if (!opt.script.empty()) {
+    // A script starts from nothing, as it does headless: a start scene played first would leave
+    // the physics and the clocks elsewhere than a headless run of the same script and seed.
+    int code = ctx_.console.run_script(opt.script, std::cout);
+    show_held();
+    if (setup_failed_) return 1;
+    report_measure();
+    return finish_with_screenshot(code);
+  }
   Console::Result r = ctx_.console.execute("scene " + std::to_string(opt.scene));
   if (!r.ok) {
     std::fprintf(stderr, "emberfall: %s\n", r.output.c_str());
@@ -315,12 +324,6 @@ int WindowApp::run() {
   }
   ctx_.startup.mark("scene");
   if (setup_failed_) return 1;
-  if (!opt.script.empty()) {
-    int code = ctx_.console.run_script(opt.script, std::cout);
-    show_held();
-    report_measure();
-    return finish_with_screenshot(code);
-  }
   if (opt.frames >= 0) {
     for (int i = 0; i < opt.frames && !quit_; ++i) timed_frame(i + 1 == opt.frames);
     show_held();

@@ -77,16 +77,6 @@ struct Build {
 
 std::string join(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
 
-// `key` of `node` as a string when present; a value of another type fails the build.
-bool opt_string(Build& b, const json& node, const char* key, std::string& out, const std::string& file,
-                const std::string& path) {
-  auto it = node.find(key);
-  if (it == node.end()) return true;
-  if (!it->is_string()) return b.fail(file, path, key, "expected a string");
-  out = it->get<std::string>();
-  return true;
-}
-
 // A layer number, refused (not wrapped or clamped) outside 0..31.
 bool read_layer(const json& j, int& out) {
   if (!j.is_number_integer()) return false;
@@ -233,6 +223,31 @@ bool json_to_value(Build& b, const Context& ctx, FieldKind kind, FieldKind eleme
   return false;
 }
 
+// The members of an object entry, found in one pass over its keys instead of one search each:
+// a wave spawns hundreds of copies of a template of dozens of entries. Other keys are ignored.
+struct NodeKeys {
+  const json *name = nullptr, *tmpl = nullptr, *position = nullptr, *rotation = nullptr, *scale = nullptr,
+             *tag = nullptr, *layer = nullptr, *active = nullptr, *components = nullptr, *children = nullptr,
+             *overrides = nullptr;
+  explicit NodeKeys(const json& node) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      const std::string& key = it.key();
+      const json* v = &*it;
+      if (key == "name") name = v;
+      else if (key == "template") tmpl = v;
+      else if (key == "position") position = v;
+      else if (key == "rotation") rotation = v;
+      else if (key == "scale") scale = v;
+      else if (key == "tag") tag = v;
+      else if (key == "layer") layer = v;
+      else if (key == "active") active = v;
+      else if (key == "components") components = v;
+      else if (key == "children") children = v;
+      else if (key == "overrides") overrides = v;
+    }
+  }
+};
+
 bool build_node(Build& b, const json& node, const Context& ctx, GameObject* parent, const std::string& parent_path,
                 GameObject*& out, bool starts_document = false);
 
@@ -249,14 +264,20 @@ bool apply_components(Build& b, const json& comps, GameObject* obj, const Contex
   const std::string* where = nullptr;  // kept once the first record names it
   auto kept_path = [&] { return where ? where : (where = &b.paths.emplace_back(path)); };
   for (auto& cj : comps) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+    const json *type_j = nullptr, *merge_j = nullptr;
+    if (cj.is_object())
+      for (auto it = cj.begin(); it != cj.end(); ++it) {
+        if (it.key() == "type") type_j = &*it;
+        else if (it.key() == "merge") merge_j = &*it;
+      }
+    if (!type_j || !type_j->is_string())
       return b.fail(ctx.file, path, "components", "each component needs a \"type\"");
-    std::string type = cj["type"].get<std::string>();
-    if (cj.contains("merge") && !cj["merge"].is_boolean()) return b.fail(ctx.file, path, type + ".merge", "expected true or false");
+    const std::string& type = type_j->get_ref<const std::string&>();
+    if (merge_j && !merge_j->is_boolean()) return b.fail(ctx.file, path, type + ".merge", "expected true or false");
     const ComponentType* ct = b.engine.registry().find(type);
     if (!ct) return b.fail(ctx.file, path, type, "unknown component type");
     Component* c = obj->get_component_by_type(type);
-    bool reuse = cj.value("merge", false) && c;
+    bool reuse = merge_j && merge_j->get<bool>() && c;
     if (!reuse) {
       std::string err;
       c = b.engine.add_component_detached(*obj, type, &err);
@@ -264,7 +285,7 @@ bool apply_components(Build& b, const json& comps, GameObject* obj, const Contex
       b.made.push_back({c, &ctx.file, kept_path()});
     }
     for (auto& [key, val] : cj.items()) {
-      if (key == "type" || key == "merge") continue;
+      if (&val == type_j || &val == merge_j) continue;
       const FieldInfo* f = ct->field(key);
       if (!settable(b, f, ctx.file, path, type, key)) return false;
       b.pending.push_back({c, f, &val, ctx, kept_path()});
@@ -339,17 +360,21 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
     int& n;
     ~Nest() { --n; }
   } nest{++b.nesting};
+  const NodeKeys k(node);
   std::string name;
-  if (!opt_string(b, node, "name", name, ctx.file, join(parent_path, "?"))) return false;
+  if (k.name) {
+    if (!k.name->is_string()) return b.fail(ctx.file, join(parent_path, "?"), "name", "expected a string");
+    name = k.name->get<std::string>();
+  }
   std::string path = join(parent_path, name.empty() ? "?" : name);
   if (b.nesting > kMaxNesting)
     return b.fail(ctx.file, path, "children", "objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
   GameObject* obj = nullptr;
   Context own = ctx;
 
-  if (node.contains("template")) {
-    if (!node["template"].is_string()) return b.fail(ctx.file, path, "template", "expected a template name");
-    if (!build_template_node(b, node["template"].get<std::string>(), ctx, parent, parent_path, name, obj)) {
+  if (k.tmpl) {
+    if (!k.tmpl->is_string()) return b.fail(ctx.file, path, "template", "expected a template name");
+    if (!build_template_node(b, k.tmpl->get<std::string>(), ctx, parent, parent_path, name, obj)) {
       out = obj;  // what was built so far, for the caller to discard
       return false;
     }
@@ -366,43 +391,43 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
   if (starts_document) own.doc_root = obj;
 
   glm::vec3 v;
-  if (node.contains("position")) {
-    if (!read_vec3(node["position"], v)) return b.fail(ctx.file, path, "position", "expected [x, y, z]");
+  if (k.position) {
+    if (!read_vec3(*k.position, v)) return b.fail(ctx.file, path, "position", "expected [x, y, z]");
     obj->set_local_position(v);
   }
-  if (node.contains("rotation")) {
-    if (!read_vec3(node["rotation"], v)) return b.fail(ctx.file, path, "rotation", "expected [x, y, z] in degrees");
+  if (k.rotation) {
+    if (!read_vec3(*k.rotation, v)) return b.fail(ctx.file, path, "rotation", "expected [x, y, z] in degrees");
     obj->set_local_euler_angles(v);
   }
-  if (node.contains("scale")) {
-    if (!read_vec3(node["scale"], v)) return b.fail(ctx.file, path, "scale", "expected [x, y, z]");
+  if (k.scale) {
+    if (!read_vec3(*k.scale, v)) return b.fail(ctx.file, path, "scale", "expected [x, y, z]");
     obj->set_local_scale(v);
   }
-  if (node.contains("tag")) {
-    if (!node["tag"].is_string()) return b.fail(ctx.file, path, "tag", "expected a string");
-    obj->set_tag(node["tag"].get<std::string>());
+  if (k.tag) {
+    if (!k.tag->is_string()) return b.fail(ctx.file, path, "tag", "expected a string");
+    obj->set_tag(k.tag->get<std::string>());
   }
-  if (node.contains("layer")) {
+  if (k.layer) {
     int layer = 0;
-    if (!read_layer(node["layer"], layer)) return b.fail(ctx.file, path, "layer", "expected a layer from 0 to 31");
+    if (!read_layer(*k.layer, layer)) return b.fail(ctx.file, path, "layer", "expected a layer from 0 to 31");
     obj->set_layer(layer);
   }
-  if (node.contains("active")) {
-    if (!node["active"].is_boolean()) return b.fail(ctx.file, path, "active", "expected true or false");
-    obj->set_active(node["active"].get<bool>());
+  if (k.active) {
+    if (!k.active->is_boolean()) return b.fail(ctx.file, path, "active", "expected true or false");
+    obj->set_active(k.active->get<bool>());
   }
-  if (node.contains("components") && !apply_components(b, node["components"], obj, own, path)) return false;
-  if (node.contains("children")) {
-    if (!node["children"].is_array()) return b.fail(ctx.file, path, "children", "expected an array");
-    for (auto& cj : node["children"]) {
+  if (k.components && !apply_components(b, *k.components, obj, own, path)) return false;
+  if (k.children) {
+    if (!k.children->is_array()) return b.fail(ctx.file, path, "children", "expected an array");
+    for (auto& cj : *k.children) {
       GameObject* child = nullptr;
       if (!build_node(b, cj, own, obj, path, child)) return false;
     }
   }
-  if (node.contains("overrides")) {
-    if (!node.contains("template")) return b.fail(ctx.file, path, "overrides", "only template instances take overrides");
-    if (!node["overrides"].is_object()) return b.fail(ctx.file, path, "overrides", "expected an object");
-    for (auto& [rel, patch] : node["overrides"].items()) {
+  if (k.overrides) {
+    if (!k.tmpl) return b.fail(ctx.file, path, "overrides", "only template instances take overrides");
+    if (!k.overrides->is_object()) return b.fail(ctx.file, path, "overrides", "expected an object");
+    for (auto& [rel, patch] : k.overrides->items()) {
       GameObject* target = rel.empty() || rel == "." ? obj : resolve_path(b, Context{ctx.file, obj}, rel);
       if (!target) return b.fail(ctx.file, path, "overrides", "no object '" + rel + "' in the instance");
       if (!apply_patch(b, patch, target, ctx, rel.empty() || rel == "." ? path : join(path, rel))) return false;

@@ -137,6 +137,8 @@ void PhysicsWorld::set_rotation(BodyId body, const glm::quat& rotation)
     impl_->state.set_body_pose(body, pose);
 }
 
+void PhysicsWorld::prefetch_pose(BodyId body, bool deep) const { impl_->state.prefetch_pose(body, deep); }
+
 void PhysicsWorld::set_pose(BodyId body, const glm::vec3& position, const glm::quat& rotation, bool bounds_now)
 {
     if (!impl_->state.bodies.get(body)) return;

@@ -83,6 +83,8 @@ public:
     // broadphase box to the next step (which refits every box): for poses set
     // right before a step, with no query in between.
     void set_pose(BodyId body, const glm::vec3& position, const glm::quat& rotation, bool bounds_now = true);
+    // Cache hint for a loop of set_pose calls (see WorldState::prefetch_pose); changes nothing.
+    void prefetch_pose(BodyId body, bool deep) const;
 
     // See BodyDef::group.
     void set_group(BodyId body, std::uint64_t group);

@@ -353,10 +353,6 @@ void WorldState::rebuild_body(BodyId id)
     btRigidBody& rb = *b->rigid;
     // A body staying in its group (an arm turning trigger) only marks it for a rebuild.
     GroupRecord* was = b->group;
-    if (rb.getBroadphaseHandle()) world_->removeRigidBody(&rb);
-
-    btCompoundShape& compound = *b->compound;
-    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
 
     // Kept storage: an enemy's arms turn trigger and back on every blow.
     std::vector<ColliderRecord*>& solids = solids_scratch_;
@@ -365,6 +361,17 @@ void WorldState::rebuild_body(BodyId id)
         ColliderRecord* c = colliders.get(cid);
         if (c && c->def.enabled && !c->def.is_trigger) solids.push_back(c);
     }
+    // A moving body left with nothing solid (a spent bomb hiding its case) keeps its broadphase
+    // entry and only stops pairing: leaving the world and coming back searches the world's object
+    // list, and the broadphase tree, for an entry that can touch nothing. Kinematic bodies still
+    // go out and back: keeping those (a dying enemy's emptied root) changed how a story level's
+    // fight played out, for a reason not yet found.
+    const bool keep = !was && !b->parked && solids.empty() && b->def.type == BodyType::Dynamic;
+    btBroadphaseProxy* kept = keep ? rb.getBroadphaseHandle() : nullptr;
+    if (rb.getBroadphaseHandle() && !kept) world_->removeRigidBody(&rb);
+
+    btCompoundShape& compound = *b->compound;
+    while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     // A lone centred collider is used directly: Bullet only runs continuous
     // collision on convex (non-compound) shapes.
     const bool direct = solids.size() == 1 && is_identity_pose(solids[0]->def);
@@ -391,7 +398,15 @@ void WorldState::rebuild_body(BodyId id)
     b->tag->motion = motion_of(*b);
     GroupRecord* group = eligible_group(*b);
     if (was && was != group) leave_group(id, *b);
-    if (!group) add_object(rb, layers, matrix.row_union(layers));
+    if (kept) {
+        world_->getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(kept,
+                                                                                                 dispatcher_.get());
+        kept->m_collisionFilterGroup = static_cast<int>(layers);
+        kept->m_collisionFilterMask = static_cast<int>(matrix.row_union(layers));
+        update_aabb(rb);
+    } else if (!group) {
+        add_object(rb, layers, matrix.row_union(layers));
+    }
     apply_gravity(*b);
     if (b->parked) {
         // Rebuilt while parked (a layer matrix change): stays parked with the new filter.
@@ -491,6 +506,23 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose, bool bounds_n
     sync_attachments(*b);
     for (ColliderId cid : b->colliders)
         if (ColliderRecord* c = colliders.get(cid); c && c->object) wake_around(*c->object);
+}
+
+void WorldState::prefetch_pose(BodyId id, bool deep) const
+{
+    const BodyRecord* b = bodies.get(id);
+    if (!b) return;
+    if (!deep) {
+        __builtin_prefetch(b);
+        return;
+    }
+    const char* rb = reinterpret_cast<const char*>(b->rigid.get());
+    if (!rb) return;
+    // Bodies are allocated scattered: the pose spans the first two lines, and the update
+    // revision that setWorldTransform bumps sits near the end of the collision object.
+    __builtin_prefetch(rb, 1);
+    __builtin_prefetch(rb + 64, 1);
+    __builtin_prefetch(rb + sizeof(btCollisionObject) - 32, 1);
 }
 
 void WorldState::sync_attachments(const BodyRecord& body, bool bounds_now)

@@ -89,6 +89,9 @@ public:
     // Bullet derives a pushing velocity. Without bounds_now the broadphase
     // boxes wait for the next step, which refits every box anyway.
     void set_body_pose(BodyId id, const btTransform& pose, bool bounds_now = true);
+    // A hint for a loop posing many bodies: loads what set_body_pose touches into the cache.
+    // The record first (deep = false), its rigid body a few items later (deep = true).
+    void prefetch_pose(BodyId id, bool deep) const;
     btTransform body_pose(const BodyRecord& body) const;
     // Own objects of the body's colliders follow its pose.
     void sync_attachments(const BodyRecord& body, bool bounds_now = true);

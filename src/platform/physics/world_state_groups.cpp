@@ -30,6 +30,11 @@ void GroupShape::move_children(const btTransform* poses, int count)
 {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < count; ++i) {
+        // The shapes and tree leaves are scattered: fetch the next ones while this one moves.
+        if (i + 2 < count) {
+            __builtin_prefetch(m_children[i + 2].m_childShape);
+            if (m_children[i + 2].m_node) __builtin_prefetch(m_children[i + 2].m_node, 1);
+        }
         btCompoundShapeChild& child = m_children[i];
         child.m_transform = poses[i];
         btVector3 clo, chi;
@@ -168,11 +173,21 @@ void WorldState::refit_group(GroupRecord& g)
 {
     g.dirty = false;
     if (g.children.empty()) return;
+    // The member bodies are scattered: the first few are fetched together, then each a few ahead.
+    constexpr std::size_t kAhead = 3;
+    const auto fetch = [&](std::size_t i) {
+        const char* rb = reinterpret_cast<const char*>(g.child_bodies[i]);
+        __builtin_prefetch(rb);
+        __builtin_prefetch(rb + 64);
+    };
+    for (std::size_t i = 0; i < kAhead && i < g.children.size(); ++i) fetch(i);
     const btTransform at = g.anchor->getWorldTransform();
     const btTransform inv = at.inverse();
     g.poses.resize(g.children.size());
-    for (std::size_t i = 0; i < g.children.size(); ++i)
+    for (std::size_t i = 0; i < g.children.size(); ++i) {
+        if (i + kAhead < g.children.size()) fetch(i + kAhead);
         g.poses[i] = inv * g.child_bodies[i]->getWorldTransform() * g.child_locals[i];
+    }
     g.compound->move_children(g.poses.data(), static_cast<int>(g.poses.size()));
     g.object->setWorldTransform(at);
     world_->refit_padded(*g.object, kGroupPad);
@@ -188,6 +203,10 @@ void WorldState::flush_groups()
 {
     // Index loop: nothing here adds to the list, but keep it safe if that changes.
     for (std::size_t i = 0; i < pending_groups_.size(); ++i) {
+        // Each group lives apart on the heap: the record two ahead, the next one's first member.
+        if (i + 2 < pending_groups_.size()) __builtin_prefetch(pending_groups_[i + 2]);
+        if (i + 1 < pending_groups_.size())
+            if (const btRigidBody* next = pending_groups_[i + 1]->anchor) __builtin_prefetch(next);
         GroupRecord* g = pending_groups_[i];
         g->listed = false;
         if (g->stale) rebuild_group(*g);

@@ -82,6 +82,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.set_track_moves(true);
   objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
   moved_colliders_.reserve(4096);
+  waiting_joints_.reserve(64);
+  ready_joints_.reserve(64);
   handler_lists_.resize(2);
   for (auto& l : handler_lists_) l.reserve(64);
   // Parents first, so colliders find their bodies.
@@ -384,11 +386,12 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
   --e.bodies;
   e.body = -1;
   watch(rb.object(), e);
+  std::vector<Ref<FixedJoint>> joints = std::move(rec->joints);
   erase_rec(bodies_, *rec);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
   refresh_colliders_under(rb.object());
-  refresh_joints_of(gone);
+  refresh_joints_of(gone, joints);
 }
 
 void PhysicsSystem::refresh_body(Rigidbody& rb) {
@@ -410,7 +413,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   world_->set_velocity(rec.id, v);
   world_->set_angular_velocity(rec.id, w);
   refresh_colliders_under(rb.object());
-  refresh_joints_of(gone);
+  refresh_joints_of(gone, rec.joints);
 }
 
 void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
@@ -579,21 +582,56 @@ void PhysicsSystem::refresh(JointRec& rec) {
   rec.id = {};
   rec.a = a;
   rec.b = b;
-  if (!own_ok || !other_ok) return;
-  if (auto* limited = dynamic_cast<RagdollJoint*>(j)) rec.id = world_->create_limited_joint(a, b, limited->def());
-  else rec.id = world_->create_fixed_joint(a, b);
+  if (a.valid()) note_joint(own, rec);
+  if (b.valid()) note_joint(other, rec);
+  if (own_ok && other_ok) {
+    if (auto* limited = dynamic_cast<RagdollJoint*>(j)) rec.id = world_->create_limited_joint(a, b, limited->def());
+    else rec.id = world_->create_fixed_joint(a, b);
+  }
+  if (!rec.id.valid() && !rec.listed_waiting) {
+    rec.listed_waiting = true;
+    waiting_joints_.push_back(rec.component);
+  }
 }
 
-// A body joined: only a joint still waiting for one of its bodies can take it.
+// A body joined: only a joint still waiting for one of its bodies can take it. They are tried
+// in record order, as a walk over every joint would; those still waiting list themselves again.
 void PhysicsSystem::refresh_waiting_joints() {
-  for (auto& rec : joints_)
-    if (!rec.id.valid()) refresh(rec);
+  if (waiting_joints_.empty()) return;
+  ready_joints_.clear();
+  for (const Ref<FixedJoint>& r : waiting_joints_)
+    if (FixedJoint* j = r.get())
+      if (JointRec* rec = find_rec(joints_, *j); rec && rec->listed_waiting) {
+        rec->listed_waiting = false;
+        if (!rec->id.valid()) ready_joints_.push_back(j->physics_slot_);
+      }
+  waiting_joints_.clear();
+  std::sort(ready_joints_.begin(), ready_joints_.end());
+  for (int32_t slot : ready_joints_) refresh(joints_[size_t(slot)]);
 }
 
-// A body left or was rebuilt: the joints made with it.
-void PhysicsSystem::refresh_joints_of(BodyId body) {
-  for (auto& rec : joints_)
-    if (rec.a == body || rec.b == body) refresh(rec);
+// A body left or was rebuilt: the joints made with it, in record order as a walk over every
+// joint would take them. Entries that no longer name it are dropped (a refresh that joins the
+// two again lists the joint again).
+void PhysicsSystem::refresh_joints_of(BodyId body, std::vector<Ref<FixedJoint>>& joints) {
+  ready_joints_.clear();
+  std::erase_if(joints, [&](const Ref<FixedJoint>& r) {
+    FixedJoint* j = r.get();
+    const JointRec* rec = j ? find_rec(joints_, *j) : nullptr;
+    if (!rec || (rec->a != body && rec->b != body)) return true;
+    ready_joints_.push_back(j->physics_slot_);
+    return false;
+  });
+  std::sort(ready_joints_.begin(), ready_joints_.end());
+  for (int32_t slot : ready_joints_) refresh(joints_[size_t(slot)]);
+}
+
+void PhysicsSystem::note_joint(const Rigidbody* rb, const JointRec& j) {
+  BodyRec* body = rb ? find_rec(bodies_, *rb) : nullptr;
+  if (!body) return;
+  for (const Ref<FixedJoint>& r : body->joints)
+    if (r.get() == j.raw) return;
+  body->joints.push_back(j.component);
 }
 
 // --- stepping ------------------------------------------------------------
@@ -612,6 +650,8 @@ void PhysicsSystem::trim() {
   bodies_.shrink_to_fit();
   characters_.shrink_to_fit();
   joints_.shrink_to_fit();
+  std::erase_if(waiting_joints_, [](const Ref<FixedJoint>& r) { return !r; });
+  waiting_joints_.shrink_to_fit();
   // Entries past the engine's trimmed handles name no live object (a slot made there again
   // starts a new generation, which resets its entry).
   const size_t room = std::max(kObjectRoom, engine_.object_handles().slot_count());
@@ -697,6 +737,8 @@ void PhysicsSystem::sync_moved(bool before_step) {
   // kept aside for the second pass (most moved objects carry none: meshes).
   std::vector<GameObject*>& with_colliders = moved_colliders_;
   with_colliders.clear();
+  std::vector<BodyRec*>& to_pose = moved_bodies_;
+  to_pose.clear();
   for (auto& r : moved) {
     GameObject* o = r.get();
     const ObjectEntry* e = o ? find_entry(*o) : nullptr;
@@ -704,12 +746,21 @@ void PhysicsSystem::sync_moved(bool before_step) {
     if (e->colliders + e->characters > 0) with_colliders.push_back(o);
     if (e->bodies == 0) continue;
     if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
-      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) pose_body(rec, before_step);
+      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) to_pose.push_back(&rec);
       continue;
     }
     o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) pose_body(*rec, before_step);
+      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) to_pose.push_back(rec);
     });
+  }
+  // Posed in the same order, after the walk: a crowd's bodies lie scattered in memory, so the
+  // world's records of the ones a few places ahead are fetched while this one is posed.
+  constexpr size_t kAhead = 4;
+  const size_t n = to_pose.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kAhead < n) world_->prefetch_pose(to_pose[i + 2 * kAhead]->id, false);
+    if (i + kAhead < n) world_->prefetch_pose(to_pose[i + kAhead]->id, true);
+    pose_body(*to_pose[i], before_step);
   }
   for (GameObject* o : with_colliders) {
     const ObjectEntry* e = find_entry(*o);

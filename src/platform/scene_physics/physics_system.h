@@ -118,6 +118,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     BodyId id;
     LinkBodyDef applied;
     Ref<Rigidbody> component;
+    // Joints made with it (some may have let go since): what its leaving or rebuild refreshes.
+    std::vector<Ref<FixedJoint>> joints;
   };
   struct CharacterRec {
     CharacterController* raw = nullptr;
@@ -135,6 +137,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     JointId id;
     BodyId a, b;
     const Rigidbody* other_seen = nullptr;  // connected_body as last applied
+    bool listed_waiting = false;  // in waiting_joints_
   };
   // The registered physics components an object carries, so a moved object finds its records
   // without a look at every component (the moved list is mostly meshes). With one body or one
@@ -176,7 +179,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void unpark(BodyRec& rec);
   bool parked(const Rigidbody* rb);
   void refresh_waiting_joints();
-  void refresh_joints_of(BodyId body);
+  void refresh_joints_of(BodyId body, std::vector<Ref<FixedJoint>>& joints);
+  void note_joint(const Rigidbody* rb, const JointRec& j);
   // Fields written directly since the last step: a comparison per record, no transforms.
   void sync_fields();
   // What moved since it was last taken (game code, animation): bodies posed, colliders placed.
@@ -205,11 +209,16 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<BodyRec> bodies_;
   std::vector<CharacterRec> characters_;
   std::vector<JointRec> joints_;
+  // Joints left without a world joint (a body missing), so a body joining looks at those only,
+  // not at every joint of a crowd; refs, as a listed joint may go before the next look.
+  std::vector<Ref<FixedJoint>> waiting_joints_;
+  std::vector<int32_t> ready_joints_;  // refresh_waiting_joints' scratch
   std::vector<ObjectEntry> objects_;  // by object handle index
   std::vector<std::pair<int, int>> ignored_pairs_;
   std::vector<const GameObject*> walk_;  // scratch for walking a subtree
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   std::vector<GameObject*> moved_colliders_;    // sync_moved's: moved objects with colliders
+  std::vector<BodyRec*> moved_bodies_;          // ... and the moved bodies to pose, in order
   std::vector<uint64_t> overlap_keys_;          // overlap_sphere's, before they name colliders
   struct EventPair {
     Ref<Collider> a, b;

@@ -73,6 +73,8 @@ void WorldLink::set_pose(BodyId id, glm::vec3 p, glm::quat q, bool bounds_now) {
   world_->set_pose(id, p, q, bounds_now);
 }
 
+void WorldLink::prefetch_pose(BodyId id, bool deep) const { world_->prefetch_pose(id, deep); }
+
 void WorldLink::set_kinematic(BodyId id, bool on) { world_->set_kinematic(id, on); }
 bool WorldLink::set_parked(BodyId id, bool parked) { return world_->set_parked(id, parked); }
 void WorldLink::set_use_gravity(BodyId id, bool on) { world_->set_use_gravity(id, on); }

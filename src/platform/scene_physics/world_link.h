@@ -34,6 +34,7 @@ class WorldLink {
   glm::quat rotation(BodyId id) const;
   // bounds_now = false: the broadphase box follows at the next step (see PhysicsWorld::set_pose).
   void set_pose(BodyId id, glm::vec3 p, glm::quat q, bool bounds_now = true);
+  void prefetch_pose(BodyId id, bool deep) const;
   void set_kinematic(BodyId id, bool on);
   void set_group(BodyId id, uint64_t group);
   bool set_parked(BodyId id, bool parked);

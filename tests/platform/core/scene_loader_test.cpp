@@ -58,6 +58,28 @@ TEST_F(SceneLoading, SpawnedTemplatesAreIndependentCopies) {
   EXPECT_EQ(engine().instantiate("no_such_template", {}, glm::quat(1, 0, 0, 0)), nullptr);
 }
 
+// A component entry on a template instance with "merge" patches the template's own component;
+// without it the entry adds another.
+TEST_F(SceneLoading, ComponentEntriesMergeIntoTheTemplatesOrAddAnother) {
+  write("scenes/m.json", R"({"name": "m", "objects": [
+    {"template": "crate", "name": "Merged", "components": [{"merge": true, "type": "Probe", "value": 9}]},
+    {"template": "crate", "name": "Added", "components": [{"type": "Probe", "value": 9, "merge": false}]}
+  ]})");
+  build_table({"m"});
+  std::string err;
+  ASSERT_TRUE(engine().scenes().load_now(0, err)) << err;
+  GameObject* merged = engine().find("Merged");
+  GameObject* added = engine().find("Added");
+  ASSERT_TRUE(merged && added);
+  ASSERT_EQ(merged->get_components<Probe>().size(), 1u);
+  EXPECT_EQ(merged->get_component<Probe>()->value, 9);
+  EXPECT_EQ(merged->get_component<Probe>()->target.get(), engine().find("Merged/Lid")) << "the template's fields stay";
+  const auto both = added->get_components<Probe>();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0]->value, 5);
+  EXPECT_EQ(both[1]->value, 9);
+}
+
 struct BadScene {
   const char* json;
   const char* must_mention;

@@ -169,6 +169,27 @@ TEST_F(ScenePhysics, BodyArrivingOrLeavingReachesItsSubtreeAndItsJoints) {
   EXPECT_EQ(hit->collider, deep);
 }
 
+// A hierarchy destroyed at once: its colliders go with their bodies, none is left behind as a
+// static one while the bodies above it leave first.
+TEST_F(ScenePhysics, DestroyedHierarchyLeavesNoColliderBehind) {
+  GameObject* root = object("Root", {0, 5, 0});
+  add<Rigidbody>(root, "Rigidbody")->set_kinematic(true);
+  BoxCollider* arm = box(object("Arm", {1, 5, 0}, root));
+  GameObject* hand = object("Hand", {2, 5, 0}, object("Wrist", {2, 5, 0}, root));
+  add<Rigidbody>(hand, "Rigidbody")->set_kinematic(true);
+  BoxCollider* palm = box(hand);
+  BoxCollider* finger = box(object("Finger", {3, 5, 0}, hand));
+  frames(2);
+  ASSERT_TRUE(physics_->raycast({3, 10, 0}, {0, -1, 0}, 20));
+  engine_.destroy(root);
+  frames(2);
+  for (float x : {1.0f, 2.0f, 3.0f}) {
+    auto hit = physics_->raycast({x, 10, 0}, {0, -1, 0}, 20);
+    EXPECT_TRUE(!hit || (hit->collider != arm && hit->collider != palm && hit->collider != finger && hit->point.y < 1.0f))
+        << "at x = " << x;
+  }
+}
+
 class SettingsFile : public ScenePhysics {
  protected:
   std::filesystem::path write(const std::string& text) {

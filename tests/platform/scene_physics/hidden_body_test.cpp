@@ -66,5 +66,38 @@ TEST_F(HiddenBody, DestroyedWhileHiddenItIsGoneForGood) {
   EXPECT_EQ(hit->collider, c);
 }
 
+// A moving body whose only collider sits on a child that is hidden (a spent bomb's case) stays a
+// body touching nothing until the child is shown again.
+TEST_F(ScenePhysics, BodyLeftWithoutCollidersTouchesNothingUntilOneIsBack) {
+  floor();
+  GameObject* bomb = object("Bomb", {0, 0.5f, 0});
+  add<Rigidbody>(bomb, "Rigidbody");
+  auto* probe = add<Probe>(bomb, "Probe");
+  GameObject* shell = object("Shell", {0, 0.5f, 0}, bomb);
+  BoxCollider* shell_box = box(shell, glm::vec3(0.4f));
+  frames(20);
+  ASSERT_NEAR(bomb->position().y, 0.2f, 0.05f);  // resting on the floor
+  const auto struck = [&] {
+    auto hit = physics_->raycast(bomb->position() + glm::vec3(0, 3, 0), {0, -1, 0}, 10);
+    return hit ? hit->collider : nullptr;
+  };
+  EXPECT_EQ(struck(), shell_box);
+
+  shell->set_active(false);
+  EXPECT_NE(struck(), shell_box);
+  EXPECT_EQ(std::count(physics_->overlap_sphere(bomb->position(), 0.1f).begin(),
+                       physics_->overlap_sphere(bomb->position(), 0.1f).end(), shell_box), 0);
+  frames(30);
+  EXPECT_LT(bomb->position().y, -0.5f) << "nothing holds it up";
+
+  const size_t hits = probe->hits.size();
+  bomb->set_position({0, 2, 0});
+  shell->set_active(true);
+  frames(90);
+  EXPECT_NEAR(bomb->position().y, 0.2f, 0.05f) << "it lands on the floor again";
+  EXPECT_GT(probe->hits.size(), hits);
+  EXPECT_EQ(struck(), shell_box);
+}
+
 }  // namespace
 }  // namespace ef::test
