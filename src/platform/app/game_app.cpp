@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "platform/app/frame_stats_overlay.h"
 #include "platform/app/frame_timing.h"
 #include "platform/app/gl_driver_warmup.h"
 #include "platform/app/startup_timeline.h"
+#include "platform/app/video_start.h"
 #include "platform/console/console.h"
 #include "platform/core/app_shell.h"
 #include "platform/core/engine.h"
@@ -78,9 +80,16 @@ int run_app(int argc, char** argv, const AppHooks& hooks) {
     std::fprintf(stderr, "emberfall: --screenshot needs a window; run without --headless (under xvfb-run without a display)\n");
     return 2;
   }
-  // The window's driver loads beside the settings and the runtime below.
+  // SDL's video layer starts before any worker of ours (the driver warm-up here, the sound
+  // synthesis in the runtime): its start-up may fork a helper that must not find their locks held.
+  // The window's driver then loads beside the settings and the runtime below.
+  std::optional<VideoStart> video;
   std::unique_ptr<GlDriverWarmup> gl_warmup;
-  if (!opts->headless && hooks.run_windowed) gl_warmup = GlDriverWarmup::start();
+  if (!opts->headless && hooks.run_windowed) {
+    const bool warm = GlDriverWarmup::prepare();  // before SDL's first display call
+    video.emplace();
+    if (warm) gl_warmup = GlDriverWarmup::start();
+  }
   std::filesystem::path prefs_file = opts->prefs_path.empty() ? default_prefs_file() : std::filesystem::path(opts->prefs_path);
   std::filesystem::path assets = opts->assets_dir.empty() ? std::filesystem::path(EF_DEFAULT_ASSETS) : std::filesystem::path(opts->assets_dir);
 

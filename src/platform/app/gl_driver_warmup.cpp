@@ -11,15 +11,23 @@
 
 namespace ef {
 
-std::unique_ptr<GlDriverWarmup> GlDriverWarmup::start() {
+bool GlDriverWarmup::prepare() {
 #ifdef EF_WARM_GLX
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return nullptr;
+  if (!display || !*display) return false;
   // The window takes another path there (Wayland, EGL): loading GLX would only cost.
-  if (const char* v = std::getenv("SDL_VIDEODRIVER"); v && *v && std::strcmp(v, "x11") != 0) return nullptr;
-  if (const char* egl = std::getenv("SDL_VIDEO_X11_FORCE_EGL"); egl && *egl && std::strcmp(egl, "0") != 0) return nullptr;
+  if (const char* v = std::getenv("SDL_VIDEODRIVER"); v && *v && std::strcmp(v, "x11") != 0) return false;
+  if (const char* egl = std::getenv("SDL_VIDEO_X11_FORCE_EGL"); egl && *egl && std::strcmp(egl, "0") != 0) return false;
   // Two threads talk to the display server from here on, each on its own connection.
-  if (!XInitThreads()) return nullptr;
+  return XInitThreads() != 0;
+#else
+  return false;
+#endif
+}
+
+std::unique_ptr<GlDriverWarmup> GlDriverWarmup::start() {
+#ifdef EF_WARM_GLX
+  if (!prepare()) return nullptr;
   std::unique_ptr<GlDriverWarmup> w(new GlDriverWarmup());
   w->worker_ = std::thread([p = w.get()] { p->run(); });
   return w;

@@ -12,8 +12,11 @@ namespace ef {
 
 class GlDriverWarmup {
  public:
-  // Starts the worker where it can help (an X11 display, no other video driver asked for);
-  // nullptr otherwise. Call before anything else in the process talks to the display.
+  // True where the worker can help (an X11 display, no other video driver asked for); readies
+  // the display library for two threads. Call before anything else in the process talks to the
+  // display.
+  static bool prepare();
+  // Starts the worker where prepare() holds; nullptr otherwise.
   static std::unique_ptr<GlDriverWarmup> start();
   // The window has its context: the worker lets go of its own connection and ends.
   void window_opened();
