@@ -122,8 +122,6 @@ void GameObject::invalidate_world(bool tracking, uint32_t epoch) {
     engine_->note_moved(*this);
     subtree_listed_epoch_ = epoch;
   }
-  // Children lie apart on the heap: ask for them all before the first is looked at.
-  for (auto* c : children_) __builtin_prefetch(c, 1);
   for (auto* c : children_) c->invalidate_world(tracking, epoch);
 }
 

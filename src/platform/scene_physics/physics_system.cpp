@@ -696,9 +696,27 @@ void PhysicsSystem::layer_changed(GameObject& obj) {
 }
 
 void PhysicsSystem::sync_fields() {
-  for (BodyRec& rec : bodies_)
+  // The records lie in order but their components are scattered on the heap: each loop asks for
+  // the fields of the component some records ahead while it compares this one (a comparison is
+  // quick, a miss is not: the distance is larger than in the posing loop).
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (i + kAhead < bodies_.size()) {
+      const Rigidbody* ahead = bodies_[i + kAhead].raw;
+      __builtin_prefetch(&ahead->mass);
+      __builtin_prefetch(&ahead->angular_drag);
+    }
+    BodyRec& rec = bodies_[i];
     if (!rec.parked && !(fields_of(*rec.raw) == rec.fields)) refresh(rec, true);
-  for (ColliderRec& rec : colliders_) {
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    if (i + kAhead < colliders_.size()) {
+      // The shape's own sizes follow the base's fields.
+      const char* ahead = reinterpret_cast<const char*>(&colliders_[i + kAhead].raw->center);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
+    ColliderRec& rec = colliders_[i];
     if (rec.parked) continue;
     const bool mesh_renamed = rec.kind == ColliderKind::Mesh && static_cast<const MeshCollider*>(rec.raw)->mesh != rec.mesh;
     if (mesh_renamed || !(collider_fields(*rec.raw, rec.kind) == rec.fields)) refresh(rec, false);
