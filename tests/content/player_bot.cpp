@@ -69,6 +69,23 @@ PlayerBot::PlayerBot(LevelWorld& world)
   add_input_commands(console_, engine_);
 }
 
+// Logs a hurt, and tells whether the level has ended: lost or won.
+bool PlayerBot::game_over(const karakter_kontrol& hero, const oyun_ici_kontrol& ctl) {
+  if (hero.can < result_.lowest_health)
+    result_.log.push_back(fmt("%.1fs: hurt to %.0f at %.1f,", time_, hero.can, player_->position().x) +
+                          fmt(" %.1f", player_->position().z));
+  result_.lowest_health = std::min(result_.lowest_health, hero.can);
+  if (hero.can < 1.0f) {
+    result_.died = true;
+    return true;
+  }
+  if (ctl.bolum_bitti || (ctl.oyun_bitti_menu && ctl.oyun_bitti_menu->active_in_hierarchy())) {
+    result_.won = true;
+    return true;
+  }
+  return false;
+}
+
 void PlayerBot::run(const std::string& line) {
   console_.execute(line);
   result_.script.push_back(line);
@@ -518,18 +535,7 @@ BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless, float fir
             break;
           }
     if (first_wake_ >= 0.0f && time_ - first_wake_ <= 3.0f) result_.health_3s_after_wake = hero->can;
-    if (hero->can < result_.lowest_health)
-      result_.log.push_back(fmt("%.1fs: hurt to %.0f at %.1f,", time_, hero->can, player_->position().x) +
-                            fmt(" %.1f", player_->position().z));
-    result_.lowest_health = std::min(result_.lowest_health, hero->can);
-    if (hero->can < 1.0f) {
-      result_.died = true;
-      break;
-    }
-    if (ctl->bolum_bitti || (ctl->oyun_bitti_menu && ctl->oyun_bitti_menu->active_in_hierarchy())) {
-      result_.won = true;
-      break;
-    }
+    if (game_over(*hero, *ctl)) break;
     const char* what = "pick";
     if (!pick_up_near()) {
       what = "fight";
@@ -588,18 +594,7 @@ BotResult PlayerBot::play_gun(float max_seconds) {
   GameObject* last_target = nullptr;
   int last_health = 0, idle_taps = 0;
   while (time_ < max_seconds) {
-    if (hero->can < result_.lowest_health)
-      result_.log.push_back(fmt("%.1fs: hurt to %.0f at %.1f,", time_, hero->can, player_->position().x) +
-                            fmt(" %.1f", player_->position().z));
-    result_.lowest_health = std::min(result_.lowest_health, hero->can);
-    if (hero->can < 1.0f) {
-      result_.died = true;
-      break;
-    }
-    if (ctl->bolum_bitti || (ctl->oyun_bitti_menu && ctl->oyun_bitti_menu->active_in_hierarchy())) {
-      result_.won = true;
-      break;
-    }
+    if (game_over(*hero, *ctl)) break;
     const glm::vec3 eye = camera_->position();
     GameObject *target = nullptr, *nearest = nullptr;
     float best = 1e9f, nearest_d = 1e9f;

@@ -17,6 +17,8 @@
 namespace ef {
 class GameObject;
 class rakip_kodu;
+class karakter_kontrol;
+class oyun_ici_kontrol;
 }  // namespace ef
 
 namespace ef::test {
@@ -49,6 +51,7 @@ class PlayerBot {
 
  private:
   void run(const std::string& line);
+  bool game_over(const karakter_kontrol& hero, const oyun_ici_kontrol& ctl);
   void frames(int n);
   float yaw() const;    // degrees, of the camera
   float pitch() const;  // degrees, up positive
