@@ -23,6 +23,20 @@
 
 namespace {
 
+// A sanitizer's allocator keeps freed blocks in quarantine and gives no pages back, so resident
+// memory there grows whatever the run holds; the leak check at exit judges that build instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentTellsGrowth = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentTellsGrowth = false;
+#else
+constexpr bool kResidentTellsGrowth = true;
+#endif
+#else
+constexpr bool kResidentTellsGrowth = true;
+#endif
+
 // Bytes of the heap in use: what the run keeps alive, whatever the allocator holds on to.
 long heap_in_use_kb() { return static_cast<long>(::mallinfo2().uordblks / 1024); }
 
@@ -142,7 +156,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "soak: the heap in use grew from %ld kB at wave 10 to %ld kB\n", heap_at_10, heap_end);
     status = 1;
   }
-  if (rss_at_10 > 0 && rss_end > rss_at_10 + rss_at_10 / 10) {
+  if (!kResidentTellsGrowth) std::fprintf(stderr, "soak: resident memory not judged in a sanitizer build\n");
+  if (kResidentTellsGrowth && rss_at_10 > 0 && rss_end > rss_at_10 + rss_at_10 / 10) {
     std::fprintf(stderr, "soak: resident memory grew from %ld kB at wave 10 to %ld kB\n", rss_at_10, rss_end);
     status = 1;
   }
