@@ -516,15 +516,20 @@ void PlayerBot::explore() {
   stick_towards(d);
 }
 
-BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless, float first_turn) {
-  bold_ = bold;
-  fearless_ = fearless;
+// Finds the player and the camera, counts the level's enemies and calibrates the look.
+void PlayerBot::begin_play() {
   player_ = engine_.find_with_tag("Player");
-  auto* hero = player_->get_component<karakter_kontrol>();
-  auto* ctl = player_->get_component<oyun_ici_kontrol>();
   camera_ = &main_camera(engine_)->object();
   for (GameObject* r : engine_.roots()) result_.enemies += r->tag() == "rakip";
   calibrate();
+}
+
+BotResult PlayerBot::play(float max_seconds, bool bold, bool fearless, float first_turn) {
+  bold_ = bold;
+  fearless_ = fearless;
+  begin_play();
+  auto* hero = player_->get_component<karakter_kontrol>();
+  auto* ctl = player_->get_component<oyun_ici_kontrol>();
   turn_by(first_turn, -25.0f - pitch());  // the items lie at the player's feet
   while (time_ < max_seconds) {
     if (first_wake_ < 0.0f)
@@ -585,12 +590,9 @@ BotResult PlayerBot::finish() {
 // (it reloads itself when the magazine runs dry); with none in sight, or one its shots do not
 // reach, it walks towards it.
 BotResult PlayerBot::play_gun(float max_seconds) {
-  player_ = engine_.find_with_tag("Player");
+  begin_play();
   auto* hero = player_->get_component<karakter_kontrol>();
   auto* ctl = player_->get_component<oyun_ici_kontrol>();
-  camera_ = &main_camera(engine_)->object();
-  for (GameObject* r : engine_.roots()) result_.enemies += r->tag() == "rakip";
-  calibrate();
   GameObject* last_target = nullptr;
   int last_health = 0, idle_taps = 0;
   while (time_ < max_seconds) {

@@ -51,6 +51,7 @@ class PlayerBot {
 
  private:
   void run(const std::string& line);
+  void begin_play();
   bool game_over(const karakter_kontrol& hero, const oyun_ici_kontrol& ctl);
   void frames(int n);
   float yaw() const;    // degrees, of the camera
