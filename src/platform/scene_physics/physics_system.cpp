@@ -151,7 +151,7 @@ PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
   for (const GameObject* o = &obj; o; o = o->parent()) {
     const ObjectEntry* e = find_entry(*o);
     if (!e || e->bodies == 0) continue;
-    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
+    if (e->body >= 0 && bodies_[size_t(e->body)].object == o) {
       if (BodyRec& rec = bodies_[size_t(e->body)]; rec.id.valid()) return &rec;
       continue;
     }
@@ -174,6 +174,7 @@ void PhysicsSystem::add_collider(Collider& c) {
   c.physics_slot_ = int32_t(colliders_.size());
   ColliderRec& rec = colliders_.emplace_back();
   rec.raw = &c;
+  rec.object = &c.object();
   rec.component = &c;
   rec.kind = collider_kind(c);
   c.system_ = this;
@@ -313,6 +314,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rb.physics_slot_ = int32_t(bodies_.size());
   BodyRec& rec = bodies_.emplace_back();
   rec.raw = &rb;
+  rec.object = &rb.object();
   rec.component = &rb;
   rb.system_ = this;
   ObjectEntry& e = entry(rb.object());
@@ -727,15 +729,15 @@ void PhysicsSystem::sync_fields() {
 }
 
 void PhysicsSystem::pose_body(BodyRec& rec, bool before_step) {
-  const uint64_t v = rec.raw->object().transform_version();
+  const GameObject& obj = *rec.object;
+  const uint64_t v = obj.transform_version();
   if (v == rec.seen_version) return;
-  const GameObject& obj = rec.raw->object();
   world_->set_pose(rec.id, obj.position(), obj.rotation(), !before_step);
   rec.seen_version = v;
 }
 
 void PhysicsSystem::place_moved(ColliderRec& rec) {
-  const GameObject& obj = rec.raw->object();
+  const GameObject& obj = *rec.object;
   const uint64_t v = obj.transform_version();
   if (v == rec.seen_version) return;
   // On its body's own object the collider moves with the body; only a new scale changes it.
@@ -763,7 +765,7 @@ void PhysicsSystem::sync_moved(bool before_step) {
     if (!e) continue;
     if (e->colliders + e->characters > 0) with_colliders.push_back(o);
     if (e->bodies == 0) continue;
-    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
+    if (e->body >= 0 && bodies_[size_t(e->body)].object == o) {
       if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) to_pose.push_back(&rec);
       continue;
     }
@@ -783,7 +785,7 @@ void PhysicsSystem::sync_moved(bool before_step) {
   for (GameObject* o : with_colliders) {
     const ObjectEntry* e = find_entry(*o);
     if (!e) continue;
-    if (e->characters == 0 && e->collider >= 0 && &colliders_[size_t(e->collider)].raw->object() == o) {
+    if (e->characters == 0 && e->collider >= 0 && colliders_[size_t(e->collider)].object == o) {
       if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked) place_moved(rec);
       continue;
     }

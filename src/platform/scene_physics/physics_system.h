@@ -89,6 +89,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // limbs) reads one cache line of each.
   struct ColliderRec {
     Collider* raw = nullptr;  // the registered component; it leaves before it dies
+    GameObject* object = nullptr;  // its object, kept here: a moved object is matched without a look at the component
     ColliderFields fields;     // as last applied
     ColliderKind kind = ColliderKind::Other;
     bool same_object = false;  // on its body's own object: it moves with the body, nothing to place
@@ -112,6 +113,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   };
   struct BodyRec {
     Rigidbody* raw = nullptr;
+    GameObject* object = nullptr;  // raw's, kept here: posing reads the object alone
     BodyFields fields;
     bool parked = false;  // its object is hidden; the world keeps it out of everything
     uint64_t seen_version = ~0ull;
