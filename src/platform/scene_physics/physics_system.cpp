@@ -43,6 +43,20 @@ void PhysicsSystem::erase_rec(std::vector<Rec>& recs, Rec& rec) {
 
 void PhysicsSystem::relink(const BodyRec& rec, int32_t from, int32_t to) {
   if (ObjectEntry& e = entry(rec.raw->object()); e.body == from) e.body = to;
+  // The last record moved: it was the list's last, if listed.
+  if (!moving_.empty() && moving_.back() == from) {
+    moving_.pop_back();
+    moving_.insert(std::lower_bound(moving_.begin(), moving_.end(), to), to);
+  }
+}
+
+void PhysicsSystem::list_moving(int32_t slot, bool gone) {
+  const BodyRec& rec = bodies_[size_t(slot)];
+  const bool want = !gone && rec.applied.type == LinkBodyType::Dynamic && !rec.applied.freeze_all;
+  const auto at = std::lower_bound(moving_.begin(), moving_.end(), slot);
+  const bool has = at != moving_.end() && *at == slot;
+  if (want && !has) moving_.insert(at, slot);
+  else if (!want && has) moving_.erase(at);
 }
 
 void PhysicsSystem::relink(const ColliderRec& rec, int32_t from, int32_t to) {
@@ -82,6 +96,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.set_track_moves(true);
   objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
   moved_colliders_.reserve(4096);
+  moving_.reserve(1024);
   waiting_joints_.reserve(64);
   ready_joints_.reserve(64);
   handler_lists_.resize(2);
@@ -324,6 +339,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rec.seen_version = rb.object().transform_version();
   rb.body_index_ = rec.id.index;
   rb.body_generation_ = rec.id.generation;
+  list_moving(rb.physics_slot_);
   refresh_colliders_under(rb.object());
   refresh_waiting_joints();
 }
@@ -387,6 +403,7 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
   e.body = -1;
   watch(rb.object(), e);
   std::vector<Ref<FixedJoint>> joints = std::move(rec->joints);
+  list_moving(int32_t(rec - bodies_.data()), true);
   erase_rec(bodies_, *rec);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
@@ -410,6 +427,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   rec.seen_version = rb.object().transform_version();
   rb.body_index_ = rec.id.index;
   rb.body_generation_ = rec.id.generation;
+  list_moving(int32_t(&rec - bodies_.data()));
   world_->set_velocity(rec.id, v);
   world_->set_angular_velocity(rec.id, w);
   refresh_colliders_under(rb.object());
@@ -440,6 +458,7 @@ void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
   want.position = had.position;
   want.rotation = had.rotation;
   had = want;
+  list_moving(int32_t(&rec - bodies_.data()));
 }
 
 // --- characters ----------------------------------------------------------
@@ -801,8 +820,9 @@ void PhysicsSystem::sync_moved(bool before_step) {
 void PhysicsSystem::write_back() {
   PoseHistory& poses = engine_.poses();
   poses.begin_step();
-  for (BodyRec& rec : bodies_) {
-    if (rec.parked || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all) continue;
+  for (int32_t slot : moving_) {
+    BodyRec& rec = bodies_[size_t(slot)];
+    if (rec.parked) continue;
     Rigidbody* rb = rec.component.get();
     if (!rb || world_->is_sleeping(rec.id)) continue;
     GameObject& obj = rb->object();

@@ -156,6 +156,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   void relink(const BodyRec& rec, int32_t from, int32_t to);
   void relink(const ColliderRec& rec, int32_t from, int32_t to);
   void relink(const CharacterRec&, int32_t, int32_t) {}
+  // Keeps moving_ in step with the record's applied type (or its leaving, with gone).
+  void list_moving(int32_t slot, bool gone = false);
   void relink(const JointRec&, int32_t, int32_t) {}
   static BodyFields fields_of(const Rigidbody& rb);
   static void watch(GameObject& obj, const ObjectEntry& e);
@@ -207,6 +209,9 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   const HandleTable* components_ = nullptr;  // the engine's component handles, for user data
   std::vector<ColliderRec> colliders_;
   std::vector<BodyRec> bodies_;
+  // Slots of the bodies_ that write their pose back (dynamic, not frozen), in record order, so
+  // the pass after a step does not walk a crowd's kinematic limbs.
+  std::vector<int32_t> moving_;
   std::vector<CharacterRec> characters_;
   std::vector<JointRec> joints_;
   // Joints left without a world joint (a body missing), so a body joining looks at those only,
