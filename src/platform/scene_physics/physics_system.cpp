@@ -721,19 +721,15 @@ void PhysicsSystem::sync_fields() {
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < bodies_.size(); ++i) {
     if (i + kAhead < bodies_.size()) {
-      const Rigidbody* ahead = bodies_[i + kAhead].raw;
-      __builtin_prefetch(&ahead->mass);
-      __builtin_prefetch(&ahead->angular_drag);
+      __builtin_prefetch(&bodies_[i + kAhead].raw->mass);  // the compared fields share a line
     }
     BodyRec& rec = bodies_[i];
     if (!rec.parked && !(fields_of(*rec.raw) == rec.fields)) refresh(rec, true);
   }
   for (size_t i = 0; i < colliders_.size(); ++i) {
     if (i + kAhead < colliders_.size()) {
-      // The shape's own sizes follow the base's fields.
-      const char* ahead = reinterpret_cast<const char*>(&colliders_[i + kAhead].raw->center);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
+      // The shape's own sizes follow the base's fields in the same line.
+      __builtin_prefetch(&colliders_[i + kAhead].raw->center);
     }
     ColliderRec& rec = colliders_[i];
     if (rec.parked) continue;
