@@ -53,6 +53,14 @@ void StepWorld::updateAabbs()
     }
 }
 
+void StepWorld::saveKinematicState(btScalar dt)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+    }
+}
+
 void StepWorld::refit_padded(btCollisionObject& object, btScalar pad)
 {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();

@@ -41,6 +41,10 @@ public:
     // A box padded by `pad`, given to the broadphase only when the object leaves the one it has:
     // a posed limb swinging in place is not re-sorted (and its neighbours searched) every step.
     void refit_padded(btCollisionObject& object, btScalar pad);
+    // Bullet walks every collision object (the level's, triggers) for the kinematic bodies, in
+    // case one turned kinematic after joining; ours join with their final flags, so the list of
+    // non-static bodies holds them all.
+    void saveKinematicState(btScalar dt) override;
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     // Bullet searches its list of moving bodies for the one removed; a wave of corpses cleared
