@@ -43,6 +43,8 @@ struct Crowd::Impl {
     AgentParams params;
     glm::vec3 destination{0.0f};
     glm::vec3 planned{0.0f};  // the destination the current path was planned to
+    glm::vec3 asked{0.0f};    // the target as given, before snapping, of the last accepted call
+    uint64_t asked_changes = 0;  // the mesh's change count then
     bool has_destination = false;
     bool stopped = false;
     bool arrived = false;
@@ -230,16 +232,24 @@ bool Crowd::set_destination(AgentId id, glm::vec3 target) {
   Impl::Slot* s = impl_->slot(id);
   if (!s) return false;
   const dtCrowdAgent* ag = impl_->agent(*s);
+  // A chaser asks for the same point every frame while its target stands: a path to it is
+  // planned or on its way, and asking again would throw a queued plan away.
+  if (s->has_destination && !s->arrived && s->asked == target && s->asked_changes == impl_->mesh.changes &&
+      ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED)
+    return true;
   glm::vec3 snapped;
   const dtPolyRef ref = impl_->snap_target(target, snapped);
   const dtPolyRef from = ag->corridor.getFirstPoly();
   if (!ref || !from || impl_->mesh.island_of(ref) != impl_->mesh.island_of(from)) return false;
-  if (impl_->slide(*s, snapped)) return true;
-  if (!impl_->crowd->requestMoveTarget(s->agent, ref, &snapped.x)) return false;
-  s->destination = snapped;
-  s->planned = snapped;
-  s->has_destination = true;
-  s->arrived = false;
+  if (!impl_->slide(*s, snapped)) {
+    if (!impl_->crowd->requestMoveTarget(s->agent, ref, &snapped.x)) return false;
+    s->destination = snapped;
+    s->planned = snapped;
+    s->has_destination = true;
+    s->arrived = false;
+  }
+  s->asked = target;
+  s->asked_changes = impl_->mesh.changes;
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "nav_test_level.h"
 #include "platform/nav/crowd.h"
+#include "platform/nav/nav_mesh_builder.h"
 
 namespace ef::nav::test {
 namespace {
@@ -158,6 +159,43 @@ TEST_F(CrowdOnLevel, TeleportMovesAtOnceAndKeepsTheDestination) {
   EXPECT_LT(glm::distance(crowd_->position(other), glm::vec3(-5, 0, -8)), 0.05f);
   // One metre left instead of ten.
   EXPECT_GE(walk(id, 2 * 60), 0);
+}
+
+// Walls across a 60 m floor, open at alternate ends: the way through is long and winding.
+std::unique_ptr<NavMesh> build_switchbacks() {
+  NavMeshBuilder b;
+  const glm::quat id(1, 0, 0, 0);
+  b.add_box({0, -0.5f, 0}, id, {60, 1, 60});
+  for (int i = 0; i < 14; ++i) {
+    const float side = i % 2 ? 2.5f : -2.5f;
+    b.add_box({side, 1.0f, -26.0f + 4.0f * i}, id, {55, 2, 1});
+  }
+  std::string error;
+  auto mesh = b.build(NavBuildSettings{}, &error);
+  EXPECT_NE(mesh, nullptr) << error;
+  return mesh;
+}
+
+// A chaser names its target again every frame; a target that stays put must not restart the
+// long plan under way, or the agent never gets its path.
+TEST(CrowdChase, TheSameTargetAskedEveryFrameKeepsTheLongPlanUnderWay) {
+  auto mesh = build_switchbacks();
+  ASSERT_TRUE(mesh);
+  auto crowd = Crowd::create(*mesh);
+  const glm::vec3 goal{25, 0, 28};
+  const AgentId asked_once = crowd->add_agent({-25, 0, -28}, AgentParams{});
+  const AgentId asked_always = crowd->add_agent({-27, 0, -28}, AgentParams{});
+  ASSERT_TRUE(crowd->set_destination(asked_once, goal));
+  int once = -1, always = -1;
+  for (int i = 0; i < 60 && (once < 0 || always < 0); ++i) {
+    ASSERT_TRUE(crowd->set_destination(asked_always, goal));
+    crowd->update(kDt);
+    if (once < 0 && crowd->has_path(asked_once)) once = i;
+    if (always < 0 && crowd->has_path(asked_always)) always = i;
+  }
+  ASSERT_GE(once, 0);
+  ASSERT_GE(always, 0) << "the plan was thrown away every frame";
+  EXPECT_GT(crowd->remaining_distance(asked_always), 300.0f);
 }
 
 }  // namespace
