@@ -151,6 +151,65 @@ struct Crowd::Impl {
     return true;
   }
 
+  dtCrowd* make_crowd(int capacity) const {
+    dtCrowd* c = dtAllocCrowd();
+    if (!c || !c->init(capacity, settings.max_agent_radius, mesh.mesh)) {
+      dtFreeCrowd(c);
+      return nullptr;
+    }
+    // Every slot set explicitly: the library default samples far more than a phone can afford.
+    const dtObstacleAvoidanceParams low = avoidance(5, 2, 1);
+    for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i) c->setObstacleAvoidanceParams(i, &low);
+    const dtObstacleAvoidanceParams medium = avoidance(5, 2, 2), high = avoidance(7, 2, 3);
+    c->setObstacleAvoidanceParams(1, &medium);
+    c->setObstacleAvoidanceParams(2, &high);
+    *c->getEditableFilter(0) = mesh.filter;
+    return c;
+  }
+
+  // A full crowd moves into one twice its size. Each agent goes over as it stands (place, motion,
+  // path and request), in the order it had, so the crowd steps on as if nothing happened; only a
+  // plan waiting in the old path queue is asked for again.
+  bool grow() {
+    const int capacity = crowd->getAgentCount();
+    dtCrowd* bigger = make_crowd(capacity * 2);
+    if (!bigger) return false;
+    std::vector<int> moved(static_cast<size_t>(capacity), -1);
+    for (int i = 0; i < capacity; ++i) {
+      const dtCrowdAgent* from = crowd->getAgent(i);
+      if (!from->active) continue;
+      const int j = bigger->addAgent(from->npos, &from->params);
+      if (j < 0) {
+        dtFreeCrowd(bigger);
+        return false;
+      }
+      moved[static_cast<size_t>(i)] = j;
+      dtCrowdAgent* to = bigger->getEditableAgent(j);
+      to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
+      to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(), from->corridor.getPathCount());
+      to->partial = from->partial;
+      to->topologyOptTime = from->topologyOptTime;
+      to->desiredSpeed = from->desiredSpeed;
+      dtVcopy(to->dvel, from->dvel);
+      dtVcopy(to->nvel, from->nvel);
+      dtVcopy(to->vel, from->vel);
+      to->targetReplanTime = from->targetReplanTime;
+      if (from->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+        bigger->requestMoveTarget(j, from->targetRef, from->targetPos);
+        continue;
+      }
+      to->targetState = from->targetState;
+      to->targetRef = from->targetRef;
+      dtVcopy(to->targetPos, from->targetPos);
+      to->targetReplan = from->targetReplan;
+    }
+    for (auto& s : slots)
+      if (s.agent >= 0) s.agent = moved[static_cast<size_t>(s.agent)];
+    dtFreeCrowd(crowd);
+    crowd = bigger;
+    return true;
+  }
+
   // Sum of the corner legs when the destination is among the corners, else -1.
   float corner_distance(const dtCrowdAgent& ag) const {
     if (ag.ncorners == 0) return 0.0f;
@@ -163,16 +222,8 @@ struct Crowd::Impl {
 
 std::unique_ptr<Crowd> Crowd::create(const NavMesh& mesh, const CrowdSettings& settings) {
   auto impl = std::make_unique<Impl>(mesh.impl(), settings);
-  impl->crowd = dtAllocCrowd();
-  if (!impl->crowd || !impl->crowd->init(std::max(settings.max_agents, 1), settings.max_agent_radius, mesh.impl().mesh))
-    return nullptr;
-  // Every slot set explicitly: the library default samples far more than a phone can afford.
-  const dtObstacleAvoidanceParams low = avoidance(5, 2, 1);
-  for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i) impl->crowd->setObstacleAvoidanceParams(i, &low);
-  const dtObstacleAvoidanceParams medium = avoidance(5, 2, 2), high = avoidance(7, 2, 3);
-  impl->crowd->setObstacleAvoidanceParams(1, &medium);
-  impl->crowd->setObstacleAvoidanceParams(2, &high);
-  *impl->crowd->getEditableFilter(0) = mesh.impl().filter;
+  impl->crowd = impl->make_crowd(std::max(settings.max_agents, 1));
+  if (!impl->crowd) return nullptr;
   return std::unique_ptr<Crowd>(new Crowd(std::move(impl)));
 }
 
@@ -189,7 +240,9 @@ AgentId Crowd::add_agent(glm::vec3 position, const AgentParams& params) {
   Impl::Slot fresh;
   fresh.params = params;
   const dtCrowdAgentParams p = impl_->to_detour(fresh);
-  const int agent = impl_->crowd->addAgent(&snapped.x, &p);
+  int agent = impl_->crowd->addAgent(&snapped.x, &p);
+  if (agent < 0 && impl_->live >= static_cast<size_t>(impl_->crowd->getAgentCount()) && impl_->grow())
+    agent = impl_->crowd->addAgent(&snapped.x, &p);
   if (agent < 0) return {};
   uint32_t index;
   if (!impl_->free_slots.empty()) {

@@ -161,6 +161,41 @@ TEST_F(CrowdOnLevel, TeleportMovesAtOnceAndKeepsTheDestination) {
   EXPECT_GE(walk(id, 2 * 60), 0);
 }
 
+TEST_F(CrowdOnLevel, AFullCrowdGrowsAndItsAgentsWalkOnAsTheyWere) {
+  CrowdSettings small;
+  small.max_agents = 2;
+  auto crowd = Crowd::create(*mesh_, small);
+  ASSERT_TRUE(crowd);
+  const glm::vec3 goal{5, 0, 8};
+  const AgentId walker = crowd->add_agent({-5, 0, 8}, AgentParams{});
+  const AgentId waiter = crowd->add_agent({-5, 0, -8}, AgentParams{});
+  ASSERT_TRUE(crowd->set_destination(walker, goal));
+  ASSERT_TRUE(crowd->set_destination(waiter, {5, 0, -8}));
+  crowd->stop(waiter);
+  for (int i = 0; i < 30; ++i) crowd->update(kDt);
+  const glm::vec3 at = crowd->position(walker), going = crowd->velocity(walker);
+  const float left = crowd->remaining_distance(walker);
+  ASSERT_GT(glm::length(going), 1.0f);
+
+  std::vector<AgentId> late;
+  for (int i = 0; i < 3; ++i) late.push_back(crowd->add_agent({-8.0f + i, 0, 0}, AgentParams{}));
+  for (const AgentId& id : late) EXPECT_TRUE(id.valid());
+  EXPECT_EQ(crowd->agent_count(), 5u);
+  EXPECT_EQ(crowd->position(walker), at);
+  EXPECT_EQ(crowd->velocity(walker), going);
+  EXPECT_TRUE(crowd->has_path(walker));
+  EXPECT_NEAR(crowd->remaining_distance(walker), left, 1e-3f);
+  EXPECT_TRUE(crowd->is_stopped(waiter));
+
+  ASSERT_TRUE(crowd->set_destination(late.back(), {-8, 0, 5}));
+  for (int i = 0; i < 10 * 60 && !(crowd->arrived(walker) && crowd->arrived(late.back())); ++i) {
+    crowd->update(kDt);
+    ASSERT_LT(glm::distance(crowd->position(waiter), glm::vec3(-5, 0, -8)), 0.05f);
+  }
+  EXPECT_TRUE(crowd->arrived(walker));
+  EXPECT_TRUE(crowd->arrived(late.back()));
+}
+
 // Walls across a 60 m floor, open at alternate ends: the way through is long and winding.
 std::unique_ptr<NavMesh> build_switchbacks() {
   NavMeshBuilder b;
