@@ -66,6 +66,7 @@ struct BodyRecord {
     bool parked = false;
     int parked_group = 0;
     int parked_mask = 0;
+    int dynamic_slot = -1;  // its place in the world state's list of dynamic bodies
 };
 
 // A compound whose children all move every step: moved and its box refitted in one pass.
