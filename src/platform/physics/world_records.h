@@ -73,8 +73,9 @@ struct BodyRecord {
 class GroupShape final : public btCompoundShape {
 public:
     GroupShape() : btCompoundShape(true) {}
-    // Child i to poses[i], then the local box from the children's boxes.
-    void move_children(const btTransform* poses, int count);
+    // Child i to inv * member_poses[slots[i]] * locals[i], then the local box from the children's.
+    void move_children(const btTransform& inv, const btTransform* member_poses, const std::uint16_t* slots,
+                       const btTransform* locals, int count);
 };
 
 // Kinematic bodies of one group and layer: one compound object of their solid
@@ -95,7 +96,6 @@ struct GroupRecord {
     std::vector<btTransform> member_poses;
     std::vector<std::uint16_t> child_slots;        // child i's member, in member_poses
     std::vector<btTransform> child_locals;         // child i's pose on its member body
-    std::vector<btTransform> poses;                // refit scratch, one per child
     bool dirty = false;   // a member moved since the last refit
     bool stale = false;   // members or their solids changed: rebuilt before the next step or query
     bool listed = false;  // in the world state's pending list

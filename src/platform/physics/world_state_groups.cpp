@@ -26,7 +26,8 @@ constexpr btScalar kGroupPad = 0.2f;
 
 }  // namespace
 
-void GroupShape::move_children(const btTransform* poses, int count)
+void GroupShape::move_children(const btTransform& inv, const btTransform* member_poses, const std::uint16_t* slots,
+                               const btTransform* locals, int count)
 {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < count; ++i) {
@@ -36,9 +37,9 @@ void GroupShape::move_children(const btTransform* poses, int count)
             if (m_children[i + 2].m_node) __builtin_prefetch(m_children[i + 2].m_node, 1);
         }
         btCompoundShapeChild& child = m_children[i];
-        child.m_transform = poses[i];
+        child.m_transform = inv * member_poses[slots[i]] * locals[i];
         btVector3 clo, chi;
-        child.m_childShape->getAabb(poses[i], clo, chi);
+        child.m_childShape->getAabb(child.m_transform, clo, chi);
         if (m_dynamicAabbTree) {
             btDbvtVolume bounds = btDbvtVolume::FromMM(clo, chi);
             m_dynamicAabbTree->update(child.m_node, bounds);
@@ -164,7 +165,6 @@ void WorldState::rebuild_group(GroupRecord& g)
         if (object.getBroadphaseHandle()) world_->removeRigidBody(&object);
         return;
     }
-    g.poses.reserve(g.children.size());  // the refits that follow allocate nothing
     object.setCollisionShape(&compound);
     object.setFriction(first->def.friction);
     object.setRestitution(first->def.restitution);
@@ -180,11 +180,8 @@ void WorldState::refit_group(GroupRecord& g)
     g.dirty = false;
     if (g.children.empty()) return;
     const btTransform at = g.member_poses.front();
-    const btTransform inv = at.inverse();
-    g.poses.resize(g.children.size());
-    for (std::size_t i = 0; i < g.children.size(); ++i)
-        g.poses[i] = inv * g.member_poses[g.child_slots[i]] * g.child_locals[i];
-    g.compound->move_children(g.poses.data(), static_cast<int>(g.poses.size()));
+    g.compound->move_children(at.inverse(), g.member_poses.data(), g.child_slots.data(), g.child_locals.data(),
+                              static_cast<int>(g.children.size()));
     g.object->setWorldTransform(at);
     world_->refit_padded(*g.object, kGroupPad);
 }
