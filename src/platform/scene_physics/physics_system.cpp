@@ -104,6 +104,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.set_track_moves(true);
   objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
   moved_colliders_.reserve(4096);
+  moved_bodies_.reserve(4096);
+  moved_own_colliders_.reserve(4096);
   moving_.reserve(1024);
   waiting_joints_.reserve(64);
   ready_joints_.reserve(64);
@@ -789,6 +791,9 @@ void PhysicsSystem::sync_moved(bool before_step) {
   with_colliders.clear();
   std::vector<BodyRec*>& to_pose = moved_bodies_;
   to_pose.clear();
+  std::vector<ColliderRec*>& own = moved_own_colliders_;
+  own.clear();
+  ++sync_pass_;
   for (auto& r : moved) {
     GameObject* o = r.get();
     const ObjectEntry* e = o ? find_entry(*o) : nullptr;
@@ -796,11 +801,20 @@ void PhysicsSystem::sync_moved(bool before_step) {
     if (e->colliders + e->characters > 0) with_colliders.push_back(o);
     if (e->bodies == 0) continue;
     if (e->body >= 0 && bodies_[size_t(e->body)].object == o) {
-      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) to_pose.push_back(&rec);
+      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) {
+        to_pose.push_back(&rec);
+        // A limb's collider on the limb itself is looked at right after the limb is posed, while
+        // its object is at hand.
+        ColliderRec* c = e->characters == 0 && e->collider >= 0 ? &colliders_[size_t(e->collider)] : nullptr;
+        own.push_back(c && c->object == o && c->same_object && !c->parked && c->id.valid() ? c : nullptr);
+      }
       continue;
     }
     o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) to_pose.push_back(rec);
+      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) {
+        to_pose.push_back(rec);
+        own.push_back(nullptr);
+      }
     });
   }
   // Posed in the same order, after the walk: a crowd's bodies lie scattered in memory, so the
@@ -811,12 +825,23 @@ void PhysicsSystem::sync_moved(bool before_step) {
     if (i + 2 * kAhead < n) world_->prefetch_pose(to_pose[i + 2 * kAhead]->id, false);
     if (i + kAhead < n) world_->prefetch_pose(to_pose[i + kAhead]->id, true);
     pose_body(*to_pose[i], before_step);
+    if (ColliderRec* c = own[i]) {
+      // As place_moved would: it moves with the body; only a new scale, left to the pass below
+      // (in the order it would have come), changes it.
+      const GameObject& obj = *c->object;
+      const uint64_t v = obj.transform_version();
+      if (v == c->seen_version || obj.lossy_scale() == c->scale) {
+        c->seen_version = v;
+        c->placed_pass = sync_pass_;
+      }
+    }
   }
   for (GameObject* o : with_colliders) {
     const ObjectEntry* e = find_entry(*o);
     if (!e) continue;
     if (e->characters == 0 && e->collider >= 0 && colliders_[size_t(e->collider)].object == o) {
-      if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked) place_moved(rec);
+      if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked && rec.placed_pass != sync_pass_)
+        place_moved(rec);
       continue;
     }
     o->for_each_component<Collider>([&](Collider& c) {
