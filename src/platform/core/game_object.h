@@ -21,7 +21,8 @@ class Engine;
 glm::quat quat_from_euler_deg(glm::vec3 euler);
 glm::vec3 euler_deg_from_quat(glm::quat q);
 
-class GameObject : public HandleOwner {
+// Aligned so that what each kind of use reads shares as few cache lines as it can (see the members).
+class alignas(64) GameObject : public HandleOwner {
  public:
   GameObject(Engine& engine, std::string name);
   ~GameObject();
@@ -133,6 +134,8 @@ class GameObject : public HandleOwner {
  private:
   friend class Engine;
   friend class PoseHistory;
+  // Placed so that the matrix's last column (the position), the rotation, the scale and the
+  // version share a cache line: the common read, a pose and its version, touches that one.
   struct WorldPose {
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1, 0, 0, 0};
@@ -161,35 +164,38 @@ class GameObject : public HandleOwner {
   void rebuild_kid_bits();
   void watched_changed_below();
 
-  // What a write, a pose check and a moved-list walk read comes first, on one cache line.
-  std::vector<GameObject*> children_;
+  // Line 0 (with the handle before it): the parent chain walk and the moved list's marks.
   GameObject* parent_ = nullptr;
   uint64_t change_stamp_ = 0;  // engine-wide count at this object's last own change
-  // Bit i: child i's subtree holds a watched object; bit 63 stands for every child from 63 on.
-  // The moved list's walk skips the rest without touching them.
-  uint64_t watched_kids_ = 0;
+  std::vector<GameObject*> children_;
   // In the engine's list of changed subtree roots while this equals its epoch (a take starts a new one).
   uint32_t listed_epoch_ = 0;
   uint32_t taken_epoch_ = 0;  // ... and reached, with its subtree, by the take of this epoch
+  // Line 1: the local pose, and what a write and the moved list's walk ask.
+  // Bit i: child i's subtree holds a watched object; bit 63 stands for every child from 63 on.
+  // The moved list's walk skips the rest without touching them.
+  uint64_t watched_kids_ = 0;
   bool moves_watched_ = false;
   bool attached_ = false;  // part of the live world (a staged load is not yet)
   bool active_ = true;
   bool active_in_hierarchy_ = true;  // kept as this object and its ancestors are shown and hidden
-  Engine* engine_;
+  mutable uint32_t pose_slot_ = 0;  // 1 + its entry in the engine's pose history; 0: none yet
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1, 0, 0, 0};
   glm::vec3 local_scale_{1.0f};
-  mutable WorldPose world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
-  std::vector<std::unique_ptr<Component>> components_;
+  uint32_t scene_id_ = 0;
+  // Line 2: these 16 bytes, then the world matrix's first three columns; line 3: the rest of
+  // the pose (its position, rotation, scale and version).
+  Engine* engine_;
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
   bool dying_ = false;
   bool persistent_ = false;
-  mutable uint32_t pose_slot_ = 0;  // 1 + its entry in the engine's pose history; 0: none yet
-  uint32_t scene_id_ = 0;
+  mutable WorldPose world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace ef
