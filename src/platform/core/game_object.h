@@ -62,7 +62,7 @@ class alignas(64) GameObject : public HandleOwner {
   glm::vec3 local_euler_angles() const { return euler_deg_from_quat(local_rotation_); }
   void set_local_euler_angles(glm::vec3 e) { set_local_rotation(quat_from_euler_deg(e)); }
 
-  // World pose, kept until this object or an ancestor changes.
+  // World pose, kept until this object or an ancestor changes, and built only when read.
   glm::vec3 position() const { return glm::vec3(world().matrix[3]); }
   glm::quat rotation() const { return world().rotation; }
   glm::vec3 lossy_scale() const { return world().scale; }
@@ -127,7 +127,7 @@ class alignas(64) GameObject : public HandleOwner {
   bool persistent() const { return persistent_; }
   uint32_t scene_id() const { return scene_id_; }
   // Only watched objects enter the engine's moved list (the physics watches those carrying its
-  // components): a moved figure's meshes and bones are marked stale but not listed.
+  // components): a moved figure's meshes are neither listed nor touched.
   bool moves_watched() const { return moves_watched_; }
   void watch_moves(bool on);
 
