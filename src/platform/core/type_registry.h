@@ -290,6 +290,7 @@ class TypeRegistry {
  public:
   template <class C>
   TypeBuilder<C> add(const std::string& name) {
+    ++generation_;
     auto& t = types_[name];
     t.name = name;
     t.create = [] { return std::make_unique<C>(); };
@@ -310,8 +311,12 @@ class TypeRegistry {
     return it == types_.end() ? nullptr : &it->second;
   }
   const std::map<std::string, ComponentType>& all() const { return types_; }
+  // Changes whenever a type is added or bound again: what holds on to a type's fields (a
+  // template's plan) knows to look them up afresh.
+  uint64_t generation() const { return generation_; }
 
  private:
+  uint64_t generation_ = 0;
   std::map<std::string, ComponentType> types_;
   std::vector<std::unique_ptr<KindCache>> kind_caches_;  // live components of a replaced type still use theirs
 };
