@@ -590,15 +590,22 @@ bool assign_pending(Build& b) {
   if (b.rec && !recording) b.rec->give_up();
   for (size_t at = 0; at < b.pending.size(); ++at) {
     const Pending& p = b.pending[at];
-    Value v;
     std::string err;
-    const Value* use = &v;
-    bool read = true;
-    if (p.prepared && !p.places) use = p.prepared;
-    else if (p.prepared) v = places_to_objects(*p.prepared, b.copy_objects);
-    else read = json_to_value(b, p.ctx, p.field->kind, p.field->element, *p.value, v, err);
-    if (read && recording) keep_value(b, at, v);
-    if (!read || !p.field->set(*p.component, *use, err)) {
+    bool ok = false;
+    if (p.prepared && !p.places) {
+      ok = p.field->set(*p.component, *p.prepared, err);
+    } else {
+      Value v;
+      if (p.prepared) {
+        v = places_to_objects(*p.prepared, b.copy_objects);
+        ok = true;
+      } else {
+        ok = json_to_value(b, p.ctx, p.field->kind, p.field->element, *p.value, v, err);
+        if (ok && recording) keep_value(b, at, v);
+      }
+      ok = ok && p.field->set(*p.component, v, err);
+    }
+    if (!ok) {
       // A bad wired reference costs its component, not the scene: the check below reports it.
       if (p.field->role == FieldRole::Wired && (p.field->kind == FieldKind::Object || p.field->kind == FieldKind::ComponentRef)) {
         b.bad_refs.push_back({p.component, p.field, p.ctx.file, *p.object_path, err});
