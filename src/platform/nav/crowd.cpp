@@ -43,6 +43,8 @@ struct Crowd::Impl {
     AgentParams params;
     glm::vec3 destination{0.0f};
     glm::vec3 planned{0.0f};  // the destination the current path was planned to
+    glm::vec3 asked{0.0f};    // the target as given, before snapping, of the last accepted call
+    uint64_t asked_changes = 0;  // the mesh's change count then
     bool has_destination = false;
     bool stopped = false;
     bool arrived = false;
@@ -149,6 +151,65 @@ struct Crowd::Impl {
     return true;
   }
 
+  dtCrowd* make_crowd(int capacity) const {
+    dtCrowd* c = dtAllocCrowd();
+    if (!c || !c->init(capacity, settings.max_agent_radius, mesh.mesh)) {
+      dtFreeCrowd(c);
+      return nullptr;
+    }
+    // Every slot set explicitly: the library default samples far more than a phone can afford.
+    const dtObstacleAvoidanceParams low = avoidance(5, 2, 1);
+    for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i) c->setObstacleAvoidanceParams(i, &low);
+    const dtObstacleAvoidanceParams medium = avoidance(5, 2, 2), high = avoidance(7, 2, 3);
+    c->setObstacleAvoidanceParams(1, &medium);
+    c->setObstacleAvoidanceParams(2, &high);
+    *c->getEditableFilter(0) = mesh.filter;
+    return c;
+  }
+
+  // A full crowd moves into one twice its size. Each agent goes over as it stands (place, motion,
+  // path and request), in the order it had, so the crowd steps on as if nothing happened; only a
+  // plan waiting in the old path queue is asked for again.
+  bool grow() {
+    const int capacity = crowd->getAgentCount();
+    dtCrowd* bigger = make_crowd(capacity * 2);
+    if (!bigger) return false;
+    std::vector<int> moved(static_cast<size_t>(capacity), -1);
+    for (int i = 0; i < capacity; ++i) {
+      const dtCrowdAgent* from = crowd->getAgent(i);
+      if (!from->active) continue;
+      const int j = bigger->addAgent(from->npos, &from->params);
+      if (j < 0) {
+        dtFreeCrowd(bigger);
+        return false;
+      }
+      moved[static_cast<size_t>(i)] = j;
+      dtCrowdAgent* to = bigger->getEditableAgent(j);
+      to->corridor.reset(from->corridor.getFirstPoly(), from->npos);
+      to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(), from->corridor.getPathCount());
+      to->partial = from->partial;
+      to->topologyOptTime = from->topologyOptTime;
+      to->desiredSpeed = from->desiredSpeed;
+      dtVcopy(to->dvel, from->dvel);
+      dtVcopy(to->nvel, from->nvel);
+      dtVcopy(to->vel, from->vel);
+      to->targetReplanTime = from->targetReplanTime;
+      if (from->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) {
+        bigger->requestMoveTarget(j, from->targetRef, from->targetPos);
+        continue;
+      }
+      to->targetState = from->targetState;
+      to->targetRef = from->targetRef;
+      dtVcopy(to->targetPos, from->targetPos);
+      to->targetReplan = from->targetReplan;
+    }
+    for (auto& s : slots)
+      if (s.agent >= 0) s.agent = moved[static_cast<size_t>(s.agent)];
+    dtFreeCrowd(crowd);
+    crowd = bigger;
+    return true;
+  }
+
   // Sum of the corner legs when the destination is among the corners, else -1.
   float corner_distance(const dtCrowdAgent& ag) const {
     if (ag.ncorners == 0) return 0.0f;
@@ -161,16 +222,8 @@ struct Crowd::Impl {
 
 std::unique_ptr<Crowd> Crowd::create(const NavMesh& mesh, const CrowdSettings& settings) {
   auto impl = std::make_unique<Impl>(mesh.impl(), settings);
-  impl->crowd = dtAllocCrowd();
-  if (!impl->crowd || !impl->crowd->init(std::max(settings.max_agents, 1), settings.max_agent_radius, mesh.impl().mesh))
-    return nullptr;
-  // Every slot set explicitly: the library default samples far more than a phone can afford.
-  const dtObstacleAvoidanceParams low = avoidance(5, 2, 1);
-  for (int i = 0; i < DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS; ++i) impl->crowd->setObstacleAvoidanceParams(i, &low);
-  const dtObstacleAvoidanceParams medium = avoidance(5, 2, 2), high = avoidance(7, 2, 3);
-  impl->crowd->setObstacleAvoidanceParams(1, &medium);
-  impl->crowd->setObstacleAvoidanceParams(2, &high);
-  *impl->crowd->getEditableFilter(0) = mesh.impl().filter;
+  impl->crowd = impl->make_crowd(std::max(settings.max_agents, 1));
+  if (!impl->crowd) return nullptr;
   return std::unique_ptr<Crowd>(new Crowd(std::move(impl)));
 }
 
@@ -187,7 +240,9 @@ AgentId Crowd::add_agent(glm::vec3 position, const AgentParams& params) {
   Impl::Slot fresh;
   fresh.params = params;
   const dtCrowdAgentParams p = impl_->to_detour(fresh);
-  const int agent = impl_->crowd->addAgent(&snapped.x, &p);
+  int agent = impl_->crowd->addAgent(&snapped.x, &p);
+  if (agent < 0 && impl_->live >= static_cast<size_t>(impl_->crowd->getAgentCount()) && impl_->grow())
+    agent = impl_->crowd->addAgent(&snapped.x, &p);
   if (agent < 0) return {};
   uint32_t index;
   if (!impl_->free_slots.empty()) {
@@ -230,16 +285,24 @@ bool Crowd::set_destination(AgentId id, glm::vec3 target) {
   Impl::Slot* s = impl_->slot(id);
   if (!s) return false;
   const dtCrowdAgent* ag = impl_->agent(*s);
+  // A chaser asks for the same point every frame while its target stands: a path to it is
+  // planned or on its way, and asking again would throw a queued plan away.
+  if (s->has_destination && !s->arrived && s->asked == target && s->asked_changes == impl_->mesh.changes &&
+      ag->targetState != DT_CROWDAGENT_TARGET_NONE && ag->targetState != DT_CROWDAGENT_TARGET_FAILED)
+    return true;
   glm::vec3 snapped;
   const dtPolyRef ref = impl_->snap_target(target, snapped);
   const dtPolyRef from = ag->corridor.getFirstPoly();
   if (!ref || !from || impl_->mesh.island_of(ref) != impl_->mesh.island_of(from)) return false;
-  if (impl_->slide(*s, snapped)) return true;
-  if (!impl_->crowd->requestMoveTarget(s->agent, ref, &snapped.x)) return false;
-  s->destination = snapped;
-  s->planned = snapped;
-  s->has_destination = true;
-  s->arrived = false;
+  if (!impl_->slide(*s, snapped)) {
+    if (!impl_->crowd->requestMoveTarget(s->agent, ref, &snapped.x)) return false;
+    s->destination = snapped;
+    s->planned = snapped;
+    s->has_destination = true;
+    s->arrived = false;
+  }
+  s->asked = target;
+  s->asked_changes = impl_->mesh.changes;
   return true;
 }
 

@@ -2,7 +2,8 @@
 // Agents steering over one NavMesh (which must outlive the crowd), with local avoidance.
 //
 // Semantics:
-// - add_agent snaps the position to the mesh; off the mesh (or crowd full) gives an invalid id.
+// - add_agent snaps the position to the mesh; off the mesh gives an invalid id. A full crowd
+//   grows to twice its size, its agents walking on as they were.
 // - set_destination snaps the target and returns false, changing nothing, when the target is off
 //   the mesh or on an island the agent cannot reach. Paths are planned during update.
 // - An agent arrives within max(stopping_distance, 0.05) of its destination; it then halts and
@@ -22,7 +23,7 @@
 namespace ef::nav {
 
 struct CrowdSettings {
-  int max_agents = 256;
+  int max_agents = 256;  // to begin with
   float max_agent_radius = 2.0f;  // larger agents see neighbours only within this radius
   float max_dt = 0.1f;
   glm::vec3 query_extents = NavMesh::kDefaultExtents;  // snapping of positions and targets

@@ -5,6 +5,7 @@
 
 #include "nav_test_level.h"
 #include "platform/nav/crowd.h"
+#include "platform/nav/nav_mesh_builder.h"
 
 namespace ef::nav::test {
 namespace {
@@ -158,6 +159,78 @@ TEST_F(CrowdOnLevel, TeleportMovesAtOnceAndKeepsTheDestination) {
   EXPECT_LT(glm::distance(crowd_->position(other), glm::vec3(-5, 0, -8)), 0.05f);
   // One metre left instead of ten.
   EXPECT_GE(walk(id, 2 * 60), 0);
+}
+
+TEST_F(CrowdOnLevel, AFullCrowdGrowsAndItsAgentsWalkOnAsTheyWere) {
+  CrowdSettings small;
+  small.max_agents = 2;
+  auto crowd = Crowd::create(*mesh_, small);
+  ASSERT_TRUE(crowd);
+  const glm::vec3 goal{5, 0, 8};
+  const AgentId walker = crowd->add_agent({-5, 0, 8}, AgentParams{});
+  const AgentId waiter = crowd->add_agent({-5, 0, -8}, AgentParams{});
+  ASSERT_TRUE(crowd->set_destination(walker, goal));
+  ASSERT_TRUE(crowd->set_destination(waiter, {5, 0, -8}));
+  crowd->stop(waiter);
+  for (int i = 0; i < 30; ++i) crowd->update(kDt);
+  const glm::vec3 at = crowd->position(walker), going = crowd->velocity(walker);
+  const float left = crowd->remaining_distance(walker);
+  ASSERT_GT(glm::length(going), 1.0f);
+
+  std::vector<AgentId> late;
+  for (int i = 0; i < 3; ++i) late.push_back(crowd->add_agent({-8.0f + i, 0, 0}, AgentParams{}));
+  for (const AgentId& id : late) EXPECT_TRUE(id.valid());
+  EXPECT_EQ(crowd->agent_count(), 5u);
+  EXPECT_EQ(crowd->position(walker), at);
+  EXPECT_EQ(crowd->velocity(walker), going);
+  EXPECT_TRUE(crowd->has_path(walker));
+  EXPECT_NEAR(crowd->remaining_distance(walker), left, 1e-3f);
+  EXPECT_TRUE(crowd->is_stopped(waiter));
+
+  ASSERT_TRUE(crowd->set_destination(late.back(), {-8, 0, 5}));
+  for (int i = 0; i < 10 * 60 && !(crowd->arrived(walker) && crowd->arrived(late.back())); ++i) {
+    crowd->update(kDt);
+    ASSERT_LT(glm::distance(crowd->position(waiter), glm::vec3(-5, 0, -8)), 0.05f);
+  }
+  EXPECT_TRUE(crowd->arrived(walker));
+  EXPECT_TRUE(crowd->arrived(late.back()));
+}
+
+// Walls across a 60 m floor, open at alternate ends: the way through is long and winding.
+std::unique_ptr<NavMesh> build_switchbacks() {
+  NavMeshBuilder b;
+  const glm::quat id(1, 0, 0, 0);
+  b.add_box({0, -0.5f, 0}, id, {60, 1, 60});
+  for (int i = 0; i < 14; ++i) {
+    const float side = i % 2 ? 2.5f : -2.5f;
+    b.add_box({side, 1.0f, -26.0f + 4.0f * i}, id, {55, 2, 1});
+  }
+  std::string error;
+  auto mesh = b.build(NavBuildSettings{}, &error);
+  EXPECT_NE(mesh, nullptr) << error;
+  return mesh;
+}
+
+// A chaser names its target again every frame; a target that stays put must not restart the
+// long plan under way, or the agent never gets its path.
+TEST(CrowdChase, TheSameTargetAskedEveryFrameKeepsTheLongPlanUnderWay) {
+  auto mesh = build_switchbacks();
+  ASSERT_TRUE(mesh);
+  auto crowd = Crowd::create(*mesh);
+  const glm::vec3 goal{25, 0, 28};
+  const AgentId asked_once = crowd->add_agent({-25, 0, -28}, AgentParams{});
+  const AgentId asked_always = crowd->add_agent({-27, 0, -28}, AgentParams{});
+  ASSERT_TRUE(crowd->set_destination(asked_once, goal));
+  int once = -1, always = -1;
+  for (int i = 0; i < 60 && (once < 0 || always < 0); ++i) {
+    ASSERT_TRUE(crowd->set_destination(asked_always, goal));
+    crowd->update(kDt);
+    if (once < 0 && crowd->has_path(asked_once)) once = i;
+    if (always < 0 && crowd->has_path(asked_always)) always = i;
+  }
+  ASSERT_GE(once, 0);
+  ASSERT_GE(always, 0) << "the plan was thrown away every frame";
+  EXPECT_GT(crowd->remaining_distance(asked_always), 300.0f);
 }
 
 }  // namespace
