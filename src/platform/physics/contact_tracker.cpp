@@ -112,11 +112,13 @@ void ContactTracker::clear_events()
 
 void ContactTracker::snapshot_velocities(WorldState& state)
 {
-    state.bodies.for_each([](BodyId, BodyRecord& b) {
-        if (!b.rigid || b.def.type != BodyType::Dynamic) return;
+    // Only dynamic bodies are read at impact (point_velocity): a crowd's kinematic limbs are
+    // not visited at all.
+    for (BodyId id : state.dynamic_bodies()) {
+        BodyRecord& b = *state.bodies.get(id);
         b.pre_step_linear = b.rigid->getLinearVelocity();
         b.pre_step_angular = b.rigid->getAngularVelocity();
-    });
+    }
 }
 
 void ContactTracker::collect(WorldState& state)

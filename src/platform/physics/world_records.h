@@ -63,6 +63,7 @@ struct BodyRecord {
     int parked_group = 0;
     int parked_mask = 0;
     int own_objects = 0;  // colliders with their own Bullet object (triggers) following the body
+    int dynamic_slot = -1;  // its place in the world state's list of dynamic bodies
 };
 
 // A compound whose children all move every step: moved and its box refitted in one pass.

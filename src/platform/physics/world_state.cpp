@@ -53,6 +53,14 @@ void StepWorld::updateAabbs()
     }
 }
 
+void StepWorld::saveKinematicState(btScalar dt)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(dt);
+    }
+}
+
 void StepWorld::refit_padded(btCollisionObject& object, btScalar pad)
 {
     btBroadphaseProxy* proxy = object.getBroadphaseHandle();
@@ -128,6 +136,7 @@ WorldState::WorldState(const PhysicsSettings& settings)
     // Room for a big crowd from the start, so a steady step never grows them.
     pending_groups_.reserve(512);
     attached_bodies_.reserve(512);
+    dynamic_bodies_.reserve(1024);  // a wave of ragdolls joining does not grow it in play
     world_->setGravity(to_bt(gravity));
 }
 
@@ -205,6 +214,24 @@ MotionClass WorldState::motion_of(const BodyRecord& body) const
     case BodyType::Kinematic: return MotionClass::Kinematic;
     }
     return MotionClass::Static;
+}
+
+void WorldState::list_dynamic(BodyId id, BodyRecord& body, bool gone)
+{
+    const bool want = !gone && body.rigid && body.def.type == BodyType::Dynamic;
+    if (want == (body.dynamic_slot >= 0)) return;
+    if (want) {
+        body.dynamic_slot = static_cast<int>(dynamic_bodies_.size());
+        dynamic_bodies_.push_back(id);
+        return;
+    }
+    const BodyId last = dynamic_bodies_.back();
+    if (last != id) {
+        dynamic_bodies_[static_cast<std::size_t>(body.dynamic_slot)] = last;
+        bodies.get(last)->dynamic_slot = body.dynamic_slot;
+    }
+    dynamic_bodies_.pop_back();
+    body.dynamic_slot = -1;
 }
 
 void WorldState::add_object(btCollisionObject& object, LayerMask group, LayerMask mask)
@@ -295,6 +322,7 @@ void WorldState::destroy_body(BodyId id)
     if (!b) return;
     for (JointId j : std::vector<JointId>(b->joints)) destroy_joint(j);
     leave_group(id, *b);
+    list_dynamic(id, *b, true);
     if (b->rigid && b->rigid->getBroadphaseHandle()) {
         wake_around(*b->rigid);
         world_->removeRigidBody(b->rigid.get());
@@ -396,6 +424,7 @@ void WorldState::rebuild_body(BodyId id)
     }
     rb.setDamping(b->def.linear_damping, b->def.angular_damping);
     b->tag->motion = motion_of(*b);
+    list_dynamic(id, *b);
     GroupRecord* group = eligible_group(*b);
     if (was && was != group) leave_group(id, *b);
     if (kept) {

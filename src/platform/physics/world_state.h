@@ -41,6 +41,10 @@ public:
     // A box padded by `pad`, given to the broadphase only when the object leaves the one it has:
     // a posed limb swinging in place is not re-sorted (and its neighbours searched) every step.
     void refit_padded(btCollisionObject& object, btScalar pad);
+    // Bullet walks every collision object (the level's, triggers) for the kinematic bodies, in
+    // case one turned kinematic after joining; ours join with their final flags, so the list of
+    // non-static bodies holds them all.
+    void saveKinematicState(btScalar dt) override;
     void addRigidBody(btRigidBody* body) override;
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     // Bullet searches its list of moving bodies for the one removed; a wave of corpses cleared
@@ -115,6 +119,9 @@ public:
     ColliderId collider_of(const btPersistentManifold& m, int side) const;
     // Layer bit of a resolved collider, 0 when unknown.
     LayerMask layer_bit(ColliderId id) const;
+    // The dynamic bodies, in no set order: what a pass over moving bodies needs, without a look
+    // at every kinematic limb of a crowd.
+    const std::vector<BodyId>& dynamic_bodies() const { return dynamic_bodies_; }
 
     SlotPool<BodyId, BodyRecord> bodies;
     SlotPool<ColliderId, ColliderRecord> colliders;
@@ -145,6 +152,8 @@ private:
     void note_own_object(const ColliderRecord& c, int change);
     void sync_joint(JointRecord& joint);
     void sync_joints_of(const BodyRecord& body);
+    // Keeps dynamic_bodies_ in step with the body's type (or its leaving, with gone).
+    void list_dynamic(BodyId id, BodyRecord& body, bool gone = false);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
@@ -156,6 +165,7 @@ private:
     std::map<std::pair<std::uint64_t, std::uint32_t>, std::unique_ptr<GroupRecord>> groups_;
     std::vector<GroupRecord*> pending_groups_;  // moved or stale since the last flush
     std::vector<BodyId> attached_bodies_;       // bodies that may have own objects to carry
+    std::vector<BodyId> dynamic_bodies_;        // each body's place kept in its dynamic_slot
     std::vector<ColliderRecord*> solids_scratch_;  // rebuild_body's
 };
 

@@ -20,9 +20,6 @@ class Rigidbody;
 
 class Collider : public Component {
  public:
-  glm::vec3 center{0.0f};
-  bool is_trigger = false;
-
   void set_trigger(bool on);
   // The body this collider belongs to, or nullptr for a static collider.
   Rigidbody* attached_rigidbody() const;
@@ -36,6 +33,12 @@ class Collider : public Component {
   PhysicsSystem* system_ = nullptr;  // set while the collider is in the world
   int32_t physics_slot_ = -1;        // its record in the system
   Ref<Rigidbody> body_;
+
+ public:
+  // Last, so each kind's own sizes follow at once: the step compares these every time and finds
+  // them in one cache line (the alignment keeps the block from straddling two).
+  alignas(32) glm::vec3 center{0.0f};
+  bool is_trigger = false;
 };
 
 }  // namespace ef

@@ -29,6 +29,14 @@ Rec* PhysicsSystem::find_rec(std::vector<Rec>& recs, const C& c) {
   return slot >= 0 && size_t(slot) < recs.size() && recs[size_t(slot)].raw == &c ? &recs[size_t(slot)] : nullptr;
 }
 
+template <class Rec, class Poll>
+void PhysicsSystem::erase_rec(std::vector<Rec>& recs, Rec& rec, std::vector<Poll>& polls) {
+  Poll& poll = polls[size_t(&rec - recs.data())];
+  if (&poll != &polls.back()) poll = polls.back();
+  polls.pop_back();
+  erase_rec(recs, rec);
+}
+
 template <class Rec>
 void PhysicsSystem::erase_rec(std::vector<Rec>& recs, Rec& rec) {
   rec.raw->physics_slot_ = -1;
@@ -43,6 +51,20 @@ void PhysicsSystem::erase_rec(std::vector<Rec>& recs, Rec& rec) {
 
 void PhysicsSystem::relink(const BodyRec& rec, int32_t from, int32_t to) {
   if (ObjectEntry& e = entry(rec.raw->object()); e.body == from) e.body = to;
+  // The last record moved: it was the list's last, if listed.
+  if (!moving_.empty() && moving_.back() == from) {
+    moving_.pop_back();
+    moving_.insert(std::lower_bound(moving_.begin(), moving_.end(), to), to);
+  }
+}
+
+void PhysicsSystem::list_moving(int32_t slot, bool gone) {
+  const BodyRec& rec = bodies_[size_t(slot)];
+  const bool want = !gone && rec.applied.type == LinkBodyType::Dynamic && !rec.applied.freeze_all;
+  const auto at = std::lower_bound(moving_.begin(), moving_.end(), slot);
+  const bool has = at != moving_.end() && *at == slot;
+  if (want && !has) moving_.insert(at, slot);
+  else if (!want && has) moving_.erase(at);
 }
 
 void PhysicsSystem::relink(const ColliderRec& rec, int32_t from, int32_t to) {
@@ -82,6 +104,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.set_track_moves(true);
   objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
   moved_colliders_.reserve(4096);
+  moving_.reserve(1024);
   waiting_joints_.reserve(64);
   ready_joints_.reserve(64);
   handler_lists_.resize(2);
@@ -176,6 +199,7 @@ void PhysicsSystem::add_collider(Collider& c) {
   rec.raw = &c;
   rec.component = &c;
   rec.kind = collider_kind(c);
+  collider_polls_.push_back({&c, {}, rec.kind});
   c.system_ = this;
   ObjectEntry& e = entry(c.object());
   e.collider = ++e.colliders == 1 ? c.physics_slot_ : -1;
@@ -191,7 +215,7 @@ void PhysicsSystem::remove_collider(Collider& c) {
   --e.colliders;
   e.collider = -1;
   watch(c.object(), e);
-  erase_rec(colliders_, *rec);
+  erase_rec(colliders_, *rec, collider_polls_);
   c.system_ = nullptr;
   c.body_ = nullptr;
 }
@@ -258,7 +282,7 @@ void PhysicsSystem::refresh(ColliderRec& rec, bool find_owner) {
   rec.owner_id = want_body;
   rec.owner = owner ? owner->component : Ref<Rigidbody>();
   rec.seen_version = c->object().transform_version();
-  rec.fields = collider_fields(*c, rec.kind);
+  poll_of(rec).fields = collider_fields(*c, rec.kind);
   if (mesh) rec.mesh = static_cast<const MeshCollider*>(c)->mesh;
   rec.scale = c->object().lossy_scale();
   rec.same_object = owner_rb && &owner_rb->object() == &c->object();
@@ -314,16 +338,17 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   BodyRec& rec = bodies_.emplace_back();
   rec.raw = &rb;
   rec.component = &rb;
+  body_polls_.push_back({&rb, fields_of(rb)});
   rb.system_ = this;
   ObjectEntry& e = entry(rb.object());
   e.body = ++e.bodies == 1 ? rb.physics_slot_ : -1;
   watch(rb.object(), e);
-  rec.fields = fields_of(rb);
   rec.applied = body_def(rb);
   rec.id = world_->create_body(rec.applied);
   rec.seen_version = rb.object().transform_version();
   rb.body_index_ = rec.id.index;
   rb.body_generation_ = rec.id.generation;
+  list_moving(rb.physics_slot_);
   refresh_colliders_under(rb.object());
   refresh_waiting_joints();
 }
@@ -387,7 +412,8 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
   e.body = -1;
   watch(rb.object(), e);
   std::vector<Ref<FixedJoint>> joints = std::move(rec->joints);
-  erase_rec(bodies_, *rec);
+  list_moving(int32_t(rec - bodies_.data()), true);
+  erase_rec(bodies_, *rec, body_polls_);
   rb.system_ = nullptr;
   rb.body_index_ = rb.body_generation_ = 0;
   refresh_colliders_under(rb.object());
@@ -404,12 +430,13 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
   const BodyId gone = rec.id;
   detach_colliders_of(rec);
   world_->destroy_body(rec.id);
-  rec.fields = fields_of(rb);
+  poll_of(rec).fields = fields_of(rb);
   rec.applied = body_def(rb);
   rec.id = world_->create_body(rec.applied);
   rec.seen_version = rb.object().transform_version();
   rb.body_index_ = rec.id.index;
   rb.body_generation_ = rec.id.generation;
+  list_moving(int32_t(&rec - bodies_.data()));
   world_->set_velocity(rec.id, v);
   world_->set_angular_velocity(rec.id, w);
   refresh_colliders_under(rb.object());
@@ -419,7 +446,7 @@ void PhysicsSystem::rebuild_body(BodyRec& rec) {
 void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
   Rigidbody* rb = rec.component.get();
   if (!rb) return;
-  rec.fields = fields_of(*rb);
+  poll_of(rec).fields = fields_of(*rb);
   LinkBodyDef want = body_def(*rb);
   LinkBodyDef& had = rec.applied;
   if (want.continuous != had.continuous || want.linear_damping != had.linear_damping ||
@@ -440,6 +467,7 @@ void PhysicsSystem::refresh(BodyRec& rec, bool before_step) {
   want.position = had.position;
   want.rotation = had.rotation;
   had = want;
+  list_moving(int32_t(&rec - bodies_.data()));
 }
 
 // --- characters ----------------------------------------------------------
@@ -555,6 +583,7 @@ void PhysicsSystem::add_joint(FixedJoint& j) {
   JointRec& rec = joints_.emplace_back();
   rec.raw = &j;
   rec.component = &j;
+  joint_polls_.push_back({&j, nullptr});
   j.system_ = this;
   refresh(rec);
 }
@@ -563,7 +592,7 @@ void PhysicsSystem::remove_joint(FixedJoint& j) {
   JointRec* rec = find_rec(joints_, j);
   if (!rec) return;
   world_->destroy_joint(rec->id);
-  erase_rec(joints_, *rec);
+  erase_rec(joints_, *rec, joint_polls_);
   j.system_ = nullptr;
 }
 
@@ -572,7 +601,7 @@ void PhysicsSystem::refresh(JointRec& rec) {
   if (!j) return;
   Rigidbody* own = j->object().get_component<Rigidbody>();
   Rigidbody* other = j->connected_body.get();
-  rec.other_seen = other;
+  poll_of(rec).other_seen = other;
   const bool own_ok = own && own->system_ == this && !parked(own);
   const bool other_ok = !other || (other->system_ == this && !parked(other));
   const BodyId a = own_ok ? own->id() : BodyId{};
@@ -650,6 +679,9 @@ void PhysicsSystem::trim() {
   bodies_.shrink_to_fit();
   characters_.shrink_to_fit();
   joints_.shrink_to_fit();
+  collider_polls_.shrink_to_fit();
+  body_polls_.shrink_to_fit();
+  joint_polls_.shrink_to_fit();
   std::erase_if(waiting_joints_, [](const Ref<FixedJoint>& r) { return !r; });
   waiting_joints_.shrink_to_fit();
   // Entries past the engine's trimmed handles name no live object (a slot made there again
@@ -696,34 +728,32 @@ void PhysicsSystem::layer_changed(GameObject& obj) {
 }
 
 void PhysicsSystem::sync_fields() {
-  // The records lie in order but their components are scattered on the heap: each loop asks for
-  // the fields of the component some records ahead while it compares this one (a comparison is
-  // quick, a miss is not: the distance is larger than in the posing loop).
+  // The polls lie in order but their components are scattered on the heap: each loop asks for
+  // the fields of the component some entries ahead while it compares this one (a comparison is
+  // quick, a miss is not: the distance is larger than in the posing loop). A record itself is
+  // read only when its fields differ, parked or not: a parked one waits for its return.
   constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < bodies_.size(); ++i) {
-    if (i + kAhead < bodies_.size()) {
-      const Rigidbody* ahead = bodies_[i + kAhead].raw;
-      __builtin_prefetch(&ahead->mass);
-      __builtin_prefetch(&ahead->angular_drag);
-    }
-    BodyRec& rec = bodies_[i];
-    if (!rec.parked && !(fields_of(*rec.raw) == rec.fields)) refresh(rec, true);
+  const size_t bodies = body_polls_.size();
+  for (size_t i = 0; i < bodies; ++i) {
+    if (i + kAhead < bodies) __builtin_prefetch(&body_polls_[i + kAhead].raw->mass);  // fields share a line
+    const BodyPoll& poll = body_polls_[i];
+    if (!(fields_of(*poll.raw) == poll.fields))
+      if (BodyRec& rec = bodies_[i]; !rec.parked) refresh(rec, true);
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    if (i + kAhead < colliders_.size()) {
-      // The shape's own sizes follow the base's fields.
-      const char* ahead = reinterpret_cast<const char*>(&colliders_[i + kAhead].raw->center);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-    }
-    ColliderRec& rec = colliders_[i];
-    if (rec.parked) continue;
-    const bool mesh_renamed = rec.kind == ColliderKind::Mesh && static_cast<const MeshCollider*>(rec.raw)->mesh != rec.mesh;
-    if (mesh_renamed || !(collider_fields(*rec.raw, rec.kind) == rec.fields)) refresh(rec, false);
+  const size_t colliders = collider_polls_.size();
+  for (size_t i = 0; i < colliders; ++i) {
+    // The shape's own sizes follow the base's fields in the same line.
+    if (i + kAhead < colliders) __builtin_prefetch(&collider_polls_[i + kAhead].raw->center);
+    const ColliderPoll& poll = collider_polls_[i];
+    const bool differ = !(collider_fields(*poll.raw, poll.kind) == poll.fields) ||
+                        (poll.kind == ColliderKind::Mesh &&
+                         static_cast<const MeshCollider*>(poll.raw)->mesh != colliders_[i].mesh);
+    if (differ)
+      if (ColliderRec& rec = colliders_[i]; !rec.parked) refresh(rec, false);
   }
   for (CharacterRec& rec : characters_) refresh(rec);
-  for (JointRec& rec : joints_)
-    if (rec.raw->connected_body.get() != rec.other_seen) refresh(rec);
+  for (size_t i = 0; i < joint_polls_.size(); ++i)
+    if (joint_polls_[i].raw->connected_body.get() != joint_polls_[i].other_seen) refresh(joints_[i]);
 }
 
 void PhysicsSystem::pose_body(BodyRec& rec, bool before_step) {
@@ -801,8 +831,9 @@ void PhysicsSystem::sync_moved(bool before_step) {
 void PhysicsSystem::write_back() {
   PoseHistory& poses = engine_.poses();
   poses.begin_step();
-  for (BodyRec& rec : bodies_) {
-    if (rec.parked || rec.applied.type != LinkBodyType::Dynamic || rec.applied.freeze_all) continue;
+  for (int32_t slot : moving_) {
+    BodyRec& rec = bodies_[size_t(slot)];
+    if (rec.parked) continue;
     Rigidbody* rb = rec.component.get();
     if (!rb || world_->is_sleeping(rec.id)) continue;
     GameObject& obj = rb->object();

@@ -85,11 +85,9 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
  private:
   // Records live in dense lists; each component keeps the index of its own (physics_slot_), and
   // a removal moves the last record into the gap.
-  // What every step reads of a record comes first, so a step over thousands of them (a crowd's
-  // limbs) reads one cache line of each.
+  // What the other per-step passes read of a record comes first.
   struct ColliderRec {
     Collider* raw = nullptr;  // the registered component; it leaves before it dies
-    ColliderFields fields;     // as last applied
     ColliderKind kind = ColliderKind::Other;
     bool same_object = false;  // on its body's own object: it moves with the body, nothing to place
     bool warned = false;
@@ -112,7 +110,6 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   };
   struct BodyRec {
     Rigidbody* raw = nullptr;
-    BodyFields fields;
     bool parked = false;  // its object is hidden; the world keeps it out of everything
     uint64_t seen_version = ~0ull;
     BodyId id;
@@ -136,8 +133,23 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     Ref<FixedJoint> component;
     JointId id;
     BodyId a, b;
-    const Rigidbody* other_seen = nullptr;  // connected_body as last applied
     bool listed_waiting = false;  // in waiting_joints_
+  };
+  // What the per-step look for fields written directly reads, slot for slot beside the records
+  // and no more, so a crowd's thousands of limbs and joints cost a part of a cache line each. A
+  // record is looked at (parked or not) only when its fields differ.
+  struct ColliderPoll {
+    Collider* raw = nullptr;
+    ColliderFields fields;  // as last applied
+    ColliderKind kind = ColliderKind::Other;
+  };
+  struct BodyPoll {
+    Rigidbody* raw = nullptr;
+    BodyFields fields;  // as last applied
+  };
+  struct JointPoll {
+    FixedJoint* raw = nullptr;
+    const Rigidbody* other_seen = nullptr;  // connected_body as last applied
   };
   // The registered physics components an object carries, so a moved object finds its records
   // without a look at every component (the moved list is mostly meshes). With one body or one
@@ -153,9 +165,17 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   static Rec* find_rec(std::vector<Rec>& recs, const C& c);
   template <class Rec>
   void erase_rec(std::vector<Rec>& recs, Rec& rec);
+  // The same for a record with a poll entry, which follows it.
+  template <class Rec, class Poll>
+  void erase_rec(std::vector<Rec>& recs, Rec& rec, std::vector<Poll>& polls);
+  ColliderPoll& poll_of(const ColliderRec& r) { return collider_polls_[size_t(&r - colliders_.data())]; }
+  BodyPoll& poll_of(const BodyRec& r) { return body_polls_[size_t(&r - bodies_.data())]; }
+  JointPoll& poll_of(const JointRec& r) { return joint_polls_[size_t(&r - joints_.data())]; }
   void relink(const BodyRec& rec, int32_t from, int32_t to);
   void relink(const ColliderRec& rec, int32_t from, int32_t to);
   void relink(const CharacterRec&, int32_t, int32_t) {}
+  // Keeps moving_ in step with the record's applied type (or its leaving, with gone).
+  void list_moving(int32_t slot, bool gone = false);
   void relink(const JointRec&, int32_t, int32_t) {}
   static BodyFields fields_of(const Rigidbody& rb);
   static void watch(GameObject& obj, const ObjectEntry& e);
@@ -207,8 +227,14 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   const HandleTable* components_ = nullptr;  // the engine's component handles, for user data
   std::vector<ColliderRec> colliders_;
   std::vector<BodyRec> bodies_;
+  // Slots of the bodies_ that write their pose back (dynamic, not frozen), in record order, so
+  // the pass after a step does not walk a crowd's kinematic limbs.
+  std::vector<int32_t> moving_;
   std::vector<CharacterRec> characters_;
   std::vector<JointRec> joints_;
+  std::vector<ColliderPoll> collider_polls_;  // one per record of colliders_, bodies_, joints_
+  std::vector<BodyPoll> body_polls_;
+  std::vector<JointPoll> joint_polls_;
   // Joints left without a world joint (a body missing), so a body joining looks at those only,
   // not at every joint of a crowd; refs, as a listed joint may go before the next look.
   std::vector<Ref<FixedJoint>> waiting_joints_;

@@ -18,8 +18,8 @@ class Rigidbody : public Component {
  public:
   static void bind(TypeBuilder<Rigidbody>& b);
 
-  // Scene fields.
-  float mass = 1.0f;
+  // Scene fields, compared every step: together in 16 bytes, so in one cache line.
+  alignas(16) float mass = 1.0f;
   bool is_kinematic = false;
   bool use_gravity = true;
   bool freeze_all = false;   // no motion at all, still collides

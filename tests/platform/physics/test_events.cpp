@@ -150,6 +150,62 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalCase{"from_above_dynamic", {0, 3, 0}, {0, -4, 0}, true, {0, 0, 0}, {}, {0, 1, 0}}),
     [](const auto& info) { return info.param.name; });
 
+// The impact velocity is the one before the solver stopped the body, for a body made dynamic
+// after it was created and for one whose neighbours came and went first.
+enum class ImpactSetup { CreatedDynamic, MadeDynamicLater, OthersDestroyedFirst, BackFromKinematic };
+
+class ImpactVelocity : public ::testing::TestWithParam<ImpactSetup> {};
+
+TEST_P(ImpactVelocity, IsTheVelocityBeforeTheSolver)
+{
+    PhysicsWorld w;
+    w.set_gravity(glm::vec3(0.0f));
+    const ColliderId floor = add_floor(w);
+    std::vector<BodyId> others;
+    for (int i = 0; i < 3; ++i) others.push_back(add_dynamic(w, {10.0f + 3.0f * i, 5.0f, 0.0f}, sphere(0.5f), false));
+    BodyId b;
+    switch (GetParam()) {
+    case ImpactSetup::CreatedDynamic: b = add_dynamic(w, {0, 2, 0}, sphere(0.5f), false); break;
+    case ImpactSetup::MadeDynamicLater: {
+        BodyDef def;
+        def.type = BodyType::Kinematic;
+        def.position = {0, 2, 0};
+        def.use_gravity = false;
+        b = w.create_body(def);
+        w.add_collider(b, sphere(0.5f));
+        w.step(kDt);
+        ASSERT_TRUE(w.set_kinematic(b, false));
+        break;
+    }
+    case ImpactSetup::OthersDestroyedFirst:
+        b = add_dynamic(w, {0, 2, 0}, sphere(0.5f), false);
+        w.destroy_body(others[0]);
+        w.destroy_body(others[2]);
+        break;
+    case ImpactSetup::BackFromKinematic:
+        b = add_dynamic(w, {0, 2, 0}, sphere(0.5f), false);
+        ASSERT_TRUE(w.set_kinematic(b, true));
+        w.destroy_body(others[1]);
+        w.step(kDt);
+        ASSERT_TRUE(w.set_kinematic(b, false));
+        break;
+    }
+    w.set_velocity(b, {0, -5, 0});
+    const CollisionEvent* hit = nullptr;
+    for (int i = 0; i < 120 && !hit; ++i) {
+        w.step(kDt);
+        for (const CollisionEvent& e : w.collision_enters())
+            if (e.collider_a == floor || e.collider_b == floor) hit = &e;
+    }
+    ASSERT_NE(hit, nullptr);
+    const float sign = hit->body_a == b ? 1.0f : -1.0f;
+    EXPECT_NEAR(sign * hit->relative_velocity.y, -5.0f, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImpactVelocity,
+                         ::testing::Values(ImpactSetup::CreatedDynamic, ImpactSetup::MadeDynamicLater,
+                                           ImpactSetup::OthersDestroyedFirst, ImpactSetup::BackFromKinematic));
+
 TEST(CollisionEvents, DestroyingBodiesWhileReadingEventsIsSafe)
 {
     PhysicsWorld w;

@@ -97,6 +97,42 @@ TEST_F(ScenePhysics, FieldWrittenDirectlyAppliesAtNextStep) {
   EXPECT_LT(crate->position().y, -0.5f);
 }
 
+// Which bodies write their pose back follows type and freeze fields written directly and
+// bodies leaving from the middle of the list, whose place another record takes.
+TEST_F(ScenePhysics, WriteBackFollowsTypeChangesAndRemovals) {
+  std::vector<GameObject*> crates;
+  std::vector<Rigidbody*> bodies;
+  for (int i = 0; i < 5; ++i) {
+    crates.push_back(object("Crate" + std::to_string(i), {3.0f * i, 10, 0}));
+    bodies.push_back(add<Rigidbody>(crates.back(), "Rigidbody"));
+    box(crates.back());
+  }
+  engine_.destroy_component(bodies[0]);  // the last record moves into its place
+  bodies[1]->is_kinematic = true;
+  bodies[3]->freeze_all = true;
+  frames(20);
+  auto fell = [&](int i) { return crates[size_t(i)]->position().y < 9.8f; };
+  EXPECT_FALSE(fell(0));
+  EXPECT_FALSE(fell(1));
+  EXPECT_TRUE(fell(2));
+  EXPECT_FALSE(fell(3));
+  EXPECT_TRUE(fell(4));
+  const float held = crates[4]->position().y;
+  bodies[1]->is_kinematic = false;
+  bodies[3]->freeze_all = false;
+  bodies[4]->is_kinematic = true;
+  frames(20);
+  EXPECT_TRUE(fell(1));
+  EXPECT_TRUE(fell(3));
+  EXPECT_EQ(crates[4]->position().y, held);
+  engine_.destroy_component(bodies[2]);
+  const float kept = crates[2]->position().y;
+  const float before = crates[1]->position().y;
+  frames(5);
+  EXPECT_EQ(crates[2]->position().y, kept);
+  EXPECT_LT(crates[1]->position().y, before);
+}
+
 TEST_F(ScenePhysics, FixedJointHoldsBodyToWorldUntilDisabled) {
   GameObject* lamp = object("Lamp", {0, 3, 0});
   add<Rigidbody>(lamp, "Rigidbody");
