@@ -37,6 +37,7 @@ void set_if_changed(T& field, T value) {
 
 bool AnimatorBinding::bind(GameObject& root, const AnimationController& c, std::string& error) {
   targets_.clear();
+  ui_.clear();
   rest_.clear();
   for (const AnimChannel& ch : c.channels) {
     GameObject* o = find_path(root, ch.path);
@@ -48,6 +49,7 @@ bool AnimatorBinding::bind(GameObject& root, const AnimationController& c, std::
     Target t;
     t.property = ch.property;
     t.object = o;
+    UiTarget u;
     glm::vec4 rest(0.0f);
     switch (ch.property) {
       case AnimProperty::Position: rest = glm::vec4(o->local_position(), 0.0f); break;
@@ -61,20 +63,20 @@ bool AnimatorBinding::bind(GameObject& root, const AnimationController& c, std::
           error = where + " has no UiRect";
           return false;
         }
-        t.rect = r;
-        t.base_size = r->size;
+        u.rect = r;
+        u.base_size = r->size;
         if (ch.property == AnimProperty::UiSize) rest = glm::vec4(r->size, 0.0f, 0.0f);
         else if (ch.property == AnimProperty::UiPosition) rest = glm::vec4(r->anchored_position, 0.0f, 0.0f);
         else rest.x = 1.0f;
         break;
       }
       case AnimProperty::GroupAlpha: {
-        t.group = o->get_component<CanvasGroup>();
-        if (!t.group) {
+        u.group = o->get_component<CanvasGroup>();
+        if (!u.group) {
           error = where + " has no CanvasGroup";
           return false;
         }
-        rest.x = t.group->alpha;
+        rest.x = u.group->alpha;
         break;
       }
       case AnimProperty::Active:
@@ -87,18 +89,24 @@ bool AnimatorBinding::bind(GameObject& root, const AnimationController& c, std::
         break;
       case AnimProperty::Color:
       case AnimProperty::ColorAlpha: {
-        t.image = o->get_component<Image>();
-        t.raw = o->get_component<RawImage>();
-        t.text = o->get_component<Text>();
-        if (!t.image && !t.raw && !t.text) {
+        u.image = o->get_component<Image>();
+        u.raw = o->get_component<RawImage>();
+        u.text = o->get_component<Text>();
+        if (!u.image && !u.raw && !u.text) {
           error = where + " has no Image, RawImage or Text";
           return false;
         }
-        t.base_alpha = {t.image ? t.image->color.a : 1.0f, t.raw ? t.raw->color.a : 1.0f, t.text ? t.text->color.a : 1.0f};
+        u.base_alpha = {u.image ? u.image->color.a : 1.0f, u.raw ? u.raw->color.a : 1.0f, u.text ? u.text->color.a : 1.0f};
         if (ch.property == AnimProperty::ColorAlpha) rest.x = 1.0f;
-        else rest = t.image ? t.image->color : (t.raw ? t.raw->color : t.text->color);
+        else rest = u.image ? u.image->color : (u.raw ? u.raw->color : u.text->color);
         break;
       }
+    }
+    const bool transform = ch.property == AnimProperty::Position || ch.property == AnimProperty::Rotation ||
+                           ch.property == AnimProperty::Scale || ch.property == AnimProperty::Active;
+    if (!transform) {
+      t.ui = static_cast<uint32_t>(ui_.size());
+      ui_.push_back(u);
     }
     targets_.push_back(t);
     rest_.push_back(rest);
@@ -112,6 +120,7 @@ void AnimatorBinding::apply(const AnimPose& pose) const {
     const glm::vec4 v = pose[i];
     GameObject* o = t.object.get();
     if (!o) continue;  // the part was destroyed
+    const UiTarget* u = t.ui == kNoUi ? nullptr : &ui_[t.ui];
     switch (t.property) {
       case AnimProperty::Position:
         if (o->local_position() != glm::vec3(v)) o->set_local_position(glm::vec3(v));
@@ -125,30 +134,30 @@ void AnimatorBinding::apply(const AnimPose& pose) const {
         if (o->local_scale() != glm::vec3(v)) o->set_local_scale(glm::vec3(v));
         break;
       case AnimProperty::UiSize:
-        if (auto* r = t.rect.get()) set_if_changed(r->size, glm::vec2(v));
+        if (auto* r = u->rect.get()) set_if_changed(r->size, glm::vec2(v));
         break;
       case AnimProperty::UiPosition:
-        if (auto* r = t.rect.get()) set_if_changed(r->anchored_position, glm::vec2(v));
+        if (auto* r = u->rect.get()) set_if_changed(r->anchored_position, glm::vec2(v));
         break;
       case AnimProperty::UiScale:
-        if (auto* r = t.rect.get()) set_if_changed(r->size, t.base_size * v.x);
+        if (auto* r = u->rect.get()) set_if_changed(r->size, u->base_size * v.x);
         break;
       case AnimProperty::Color:
-        if (auto* c = t.image.get()) c->color = v;
-        if (auto* c = t.raw.get()) c->color = v;
-        if (auto* c = t.text.get()) c->color = v;
+        if (auto* c = u->image.get()) c->color = v;
+        if (auto* c = u->raw.get()) c->color = v;
+        if (auto* c = u->text.get()) c->color = v;
         break;
       case AnimProperty::GroupAlpha:
-        if (auto* g = t.group.get()) g->alpha = v.x;
+        if (auto* g = u->group.get()) g->alpha = v.x;
         break;
       case AnimProperty::Active:
         // Hides only: a hidden object is not animated, so showing it again is the game's call.
         if (v.x < 0.5f && o->active_self()) o->set_active(false);
         break;
       case AnimProperty::ColorAlpha:
-        if (auto* c = t.image.get()) c->color.a = t.base_alpha.x * v.x;
-        if (auto* c = t.raw.get()) c->color.a = t.base_alpha.y * v.x;
-        if (auto* c = t.text.get()) c->color.a = t.base_alpha.z * v.x;
+        if (auto* c = u->image.get()) c->color.a = u->base_alpha.x * v.x;
+        if (auto* c = u->raw.get()) c->color.a = u->base_alpha.y * v.x;
+        if (auto* c = u->text.get()) c->color.a = u->base_alpha.z * v.x;
         break;
     }
   }

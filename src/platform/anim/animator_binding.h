@@ -2,6 +2,7 @@
 // Where each channel of a controller lands on one animated object, its rest values, and how
 // pose values are written there. A pose holds one vec4 per channel: rotation as a quaternion
 // (x, y, z, w), ui_scale and color_alpha as factors of the rest size and alpha.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,13 @@ class AnimatorBinding {
   static glm::vec4 blend(AnimProperty p, glm::vec4 a, glm::vec4 b, float w);
 
  private:
+  // What every pose write reads, kept small: a skeleton's targets share a few cache lines.
   struct Target {
     AnimProperty property = AnimProperty::Position;
+    uint32_t ui = kNoUi;  // index in ui_ of the components a ui or colour channel writes
     Ref<GameObject> object;
+  };
+  struct UiTarget {
     Ref<UiRect> rect;
     Ref<Image> image;
     Ref<RawImage> raw;
@@ -46,7 +51,9 @@ class AnimatorBinding {
     glm::vec2 base_size{0.0f};
     glm::vec3 base_alpha{1.0f};  // image, raw image, text
   };
+  static constexpr uint32_t kNoUi = UINT32_MAX;
   std::vector<Target> targets_;
+  std::vector<UiTarget> ui_;
   AnimPose rest_;
 };
 

@@ -111,13 +111,36 @@ std::vector<Ref<GameObject>> Engine::take_moved() {
 
 void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
   out.clear();
-  out.swap(moved_);
-  // The storage that comes back gets the room the list has needed, so it grows only once.
-  if (track_moves_ && moved_.capacity() < out.capacity()) moved_.reserve(out.capacity());
+  if (track_moves_ && out.capacity() < kMovedRoom) out.reserve(kMovedRoom);
+  for (const Ref<GameObject>& r : moved_)
+    if (GameObject* o = r.get()) take_subtree(*o, out);
+  moved_.clear();
+  if (shrink_taken_ && out.capacity() > kMovedRoom && out.size() <= kMovedRoom) {
+    std::vector<Ref<GameObject>> fresh;
+    fresh.reserve(kMovedRoom);
+    fresh.assign(out.begin(), out.end());
+    out.swap(fresh);
+  }
+  shrink_taken_ = false;
   if (++moved_epoch_ == 0) {
     // Wrapped (after billions of takes): an old mark could now read as current, so clear them all.
-    for (auto& o : objects_) o->listed_epoch_ = o->subtree_listed_epoch_ = 0;
+    for (auto& o : objects_) o->listed_epoch_ = o->taken_epoch_ = 0;
     moved_epoch_ = 1;
+  }
+}
+
+void Engine::take_subtree(GameObject& obj, std::vector<Ref<GameObject>>& out) {
+  // Reached already in this take, and its subtree with it.
+  if (obj.taken_epoch_ == moved_epoch_) return;
+  obj.taken_epoch_ = moved_epoch_;
+  if (obj.moves_watched_) out.push_back(&obj);
+  const uint64_t bits = obj.watched_kids_;
+  if (bits == 0) return;
+  const size_t n = obj.children_.size();
+  for (size_t i = 0; i < n; ++i) {
+    // A child without a watched object below is not touched at all; from 63 on, each is asked.
+    if (i < 63 ? !(bits >> i & 1) : !(bits >> 63 & 1) || !obj.children_[i]->holds_watched()) continue;
+    take_subtree(*obj.children_[i], out);
   }
 }
 
@@ -485,7 +508,13 @@ void Engine::trim() {
     pending_destroy_.reserve(kPendingRoom);
   }
   std::erase_if(moved_, [](const Ref<GameObject>& r) { return !r; });
-  moved_.shrink_to_fit();
+  if (moved_.capacity() > kMovedRoom && moved_.size() <= kMovedRoom) {
+    std::vector<Ref<GameObject>> fresh;
+    fresh.reserve(kMovedRoom);
+    fresh.assign(moved_.begin(), moved_.end());
+    moved_.swap(fresh);
+  }
+  shrink_taken_ = true;
   object_handles_.trim();
   component_handles_.trim();
   scheduler_.trim();

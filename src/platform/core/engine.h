@@ -83,10 +83,17 @@ class Engine {
   uint64_t transform_changes() const { return transform_changes_; }
   // Returns the new count, which stamps the changed object.
   uint64_t note_transform_change() { return ++transform_changes_; }
-  // Watched objects whose transform changed (each listed once) since the physics layer last took
-  // them; kept only while a system asks for them, so nothing piles up without one.
+  // Watched objects whose world pose may have changed since the physics layer last took them,
+  // each once: moved themselves or below a moved object. Kept only while a system asks for
+  // them, so nothing piles up without one.
+  //
+  // A change lists only the changed object, and none below one listed already; the take walks
+  // down from each listed one to the watched objects of its subtree (as it is at the take), in
+  // the order they were reached: listed first, then depth first in child order.
   void note_moved(GameObject& obj) {
-    if (!track_moves_ || !obj.moves_watched_ || obj.listed_epoch_ == moved_epoch_) return;
+    if (!track_moves_ || obj.listed_epoch_ == moved_epoch_) return;
+    for (const GameObject* o = obj.parent_; o; o = o->parent_)
+      if (o->listed_epoch_ == moved_epoch_) return;
     obj.listed_epoch_ = moved_epoch_;
     moved_.push_back(&obj);
   }
@@ -98,7 +105,7 @@ class Engine {
   // Objects carry the epoch they were listed in, so taking the list need not visit them.
   uint32_t moved_epoch() const { return moved_epoch_; }
   std::vector<Ref<GameObject>> take_moved();
-  // The same into `out`, whose storage the engine keeps for the next ones: no allocation.
+  // The same into `out`, whose storage is reused: a steady frame allocates nothing.
   void take_moved(std::vector<Ref<GameObject>>& out);
 
   // Poses before and after the last fixed step, and how far this frame is into the next one
@@ -301,8 +308,10 @@ class Engine {
   RunState run_state_;
   PoseHistory poses_;
   uint64_t transform_changes_ = 0;
-  std::vector<Ref<GameObject>> moved_;
+  void take_subtree(GameObject& obj, std::vector<Ref<GameObject>>& out);
+  std::vector<Ref<GameObject>> moved_;  // the tops of changed subtrees
   bool track_moves_ = false;
+  bool shrink_taken_ = false;  // a trim asks the next take to shrink the list it fills
   uint32_t moved_epoch_ = 1;  // never 0, which no object is listed in
   static constexpr size_t kMovedRoom = 4096;  // moved objects a frame before the list grows
   float physics_accumulator_ = 0.0f;

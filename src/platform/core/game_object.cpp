@@ -76,9 +76,52 @@ bool GameObject::is_descendant_of(const GameObject& other) const {
 
 void GameObject::detach_from_parent() {
   if (!parent_) return;
-  auto& sib = parent_->children_;
+  GameObject* old = parent_;
+  auto& sib = old->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
+  if (holds_watched()) {
+    // The children after this one moved down a place, and so did their bits.
+    const bool before = old->holds_watched();
+    old->rebuild_kid_bits();
+    if (old->holds_watched() != before) old->watched_changed_below();
+  }
+}
+
+void GameObject::watch_moves(bool on) {
+  if (on == moves_watched_) return;
+  const bool before = holds_watched();
+  moves_watched_ = on;
+  if (holds_watched() != before) watched_changed_below();
+}
+
+void GameObject::set_kid_bit(const GameObject& child) {
+  constexpr size_t kLast = 63;
+  const auto at = std::find(children_.begin(), children_.end(), &child);
+  if (at == children_.end()) return;
+  const size_t i = static_cast<size_t>(at - children_.begin());
+  if (i >= kLast) {
+    rebuild_kid_bits();
+    return;
+  }
+  const uint64_t bit = uint64_t{1} << i;
+  watched_kids_ = child.holds_watched() ? watched_kids_ | bit : watched_kids_ & ~bit;
+}
+
+void GameObject::rebuild_kid_bits() {
+  constexpr size_t kLast = 63;
+  watched_kids_ = 0;
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i]->holds_watched()) watched_kids_ |= uint64_t{1} << std::min(i, kLast);
+}
+
+// This object's holds_watched() just flipped: its ancestors' bits follow, as far as they change.
+void GameObject::watched_changed_below() {
+  for (GameObject* o = this; GameObject* p = o->parent_; o = p) {
+    const bool before = p->holds_watched();
+    p->set_kid_bit(*o);
+    if (p->holds_watched() == before) return;
+  }
 }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
@@ -91,8 +134,11 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);
-    // The new parent's listed subtree now has a member that may not be listed.
-    parent->forget_noted_subtrees();
+    if (holds_watched()) {
+      const bool before = parent->holds_watched();
+      parent->set_kid_bit(*this);
+      if (parent->holds_watched() != before) parent->watched_changed_below();
+    }
   }
   if (keep_world) {
     set_position(wp);
@@ -109,24 +155,9 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 
 void GameObject::touch_transform() {
   change_stamp_ = engine_->note_transform_change();
-  invalidate_world(engine_->tracking_moves(), engine_->moved_epoch());
-}
-
-void GameObject::invalidate_world(bool tracking, uint32_t epoch) {
-  // Descendants are visited only while there is something to mark: a stale one, when no moved
-  // list is kept, or one whose whole subtree is listed already, has stale (listed) descendants.
-  const bool list = tracking && attached_;
-  if (world_dirty_ && (!list || subtree_listed_epoch_ == epoch)) return;
-  world_dirty_ = true;
-  if (list) {
-    engine_->note_moved(*this);
-    subtree_listed_epoch_ = epoch;
-  }
-  for (auto* c : children_) c->invalidate_world(tracking, epoch);
-}
-
-void GameObject::forget_noted_subtrees() {
-  for (GameObject* o = this; o; o = o->parent_) o->subtree_listed_epoch_ = 0;
+  // The moved list needs only the top of what changed: a take walks down from it to the
+  // watched objects below.
+  if (attached_ && holds_watched()) engine_->note_moved(*this);
 }
 
 void GameObject::refresh_world() const {
@@ -143,7 +174,6 @@ void GameObject::refresh_world() const {
     world_.scale = local_scale_;
     world_.version = change_stamp_;
   }
-  world_dirty_ = false;
 }
 
 glm::mat4 GameObject::local_matrix() const {

@@ -1,5 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, shown flag, a transform in a hierarchy, and components.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@ class Engine;
 glm::quat quat_from_euler_deg(glm::vec3 euler);
 glm::vec3 euler_deg_from_quat(glm::quat q);
 
-class GameObject : public HandleOwner {
+// Aligned so that what each kind of use reads shares as few cache lines as it can (see the members).
+class alignas(64) GameObject : public HandleOwner {
  public:
   GameObject(Engine& engine, std::string name);
   ~GameObject();
@@ -59,7 +62,7 @@ class GameObject : public HandleOwner {
   glm::vec3 local_euler_angles() const { return euler_deg_from_quat(local_rotation_); }
   void set_local_euler_angles(glm::vec3 e) { set_local_rotation(quat_from_euler_deg(e)); }
 
-  // World pose, kept until this object or an ancestor changes.
+  // World pose, kept until this object or an ancestor changes, and built only when read.
   glm::vec3 position() const { return glm::vec3(world().matrix[3]); }
   glm::quat rotation() const { return world().rotation; }
   glm::vec3 lossy_scale() const { return world().scale; }
@@ -76,7 +79,7 @@ class GameObject : public HandleOwner {
   void look_at(glm::vec3 target, glm::vec3 world_up = {0, 1, 0});
   // Changes whenever this object's world pose may have changed (its own or an ancestor's
   // transform set, a new parent), so systems can tell when a pose was set by game code.
-  uint64_t transform_version() const { return world().version; }
+  uint64_t transform_version() const { return chain_version(); }
 
   // Components.
   template <class T>
@@ -124,58 +127,75 @@ class GameObject : public HandleOwner {
   bool persistent() const { return persistent_; }
   uint32_t scene_id() const { return scene_id_; }
   // Only watched objects enter the engine's moved list (the physics watches those carrying its
-  // components): a moved figure's meshes and bones are marked stale but not listed.
+  // components): a moved figure's meshes are neither listed nor touched.
   bool moves_watched() const { return moves_watched_; }
-  void watch_moves(bool on) { moves_watched_ = on; }
+  void watch_moves(bool on);
 
  private:
   friend class Engine;
   friend class PoseHistory;
+  // Placed so that the matrix's last column (the position), the rotation, the scale and the
+  // version share a cache line: the common read, a pose and its version, touches that one.
   struct WorldPose {
     glm::mat4 matrix{1.0f};
     glm::quat rotation{1, 0, 0, 0};
     glm::vec3 scale{1.0f};
     uint64_t version = 0;  // the newest change stamp of this object and its ancestors
   };
+  // Pulled, not pushed: a change stamps only the changed object, and a kept pose is good while
+  // no stamp along its parent chain is newer than the one it was built from. A write costs the
+  // same however large the subtree below it, and a pose nobody reads is never built.
+  uint64_t chain_version() const {
+    uint64_t v = change_stamp_;
+    for (const GameObject* o = parent_; o; o = o->parent_) v = std::max(v, o->change_stamp_);
+    return v;
+  }
   const WorldPose& world() const {
-    if (world_dirty_) refresh_world();
+    if (chain_version() != world_.version) refresh_world();
     return world_;
   }
   void refresh_world() const;
   void touch_transform();
-  void invalidate_world(bool tracking, uint32_t epoch);
   void refresh_active_in_hierarchy();
-  void forget_noted_subtrees();
   void detach_from_parent();
+  // Watched objects in this subtree, itself included (its own flag or a child's bit).
+  bool holds_watched() const { return moves_watched_ || watched_kids_ != 0; }
+  void set_kid_bit(const GameObject& child);
+  void rebuild_kid_bits();
+  void watched_changed_below();
 
-  // What a transform change reads of each descendant comes first, on one cache line.
+  // Line 0 (with the handle before it): the parent chain walk and the moved list's marks.
+  GameObject* parent_ = nullptr;
+  uint64_t change_stamp_ = 0;  // engine-wide count at this object's last own change
   std::vector<GameObject*> children_;
-  // Listed in the engine's moved objects while this equals its listing epoch (a take starts a new one).
+  // In the engine's list of changed subtree roots while this equals its epoch (a take starts a new one).
   uint32_t listed_epoch_ = 0;
-  uint32_t subtree_listed_epoch_ = 0;  // ... and so is every descendant
-  // Invariant: a stale object's descendants are stale too, so a change stops at one already stale.
-  mutable bool world_dirty_ = true;
+  uint32_t taken_epoch_ = 0;  // ... and reached, with its subtree, by the take of this epoch
+  // Line 1: the local pose, and what a write and the moved list's walk ask.
+  // Bit i: child i's subtree holds a watched object; bit 63 stands for every child from 63 on.
+  // The moved list's walk skips the rest without touching them.
+  uint64_t watched_kids_ = 0;
   bool moves_watched_ = false;
   bool attached_ = false;  // part of the live world (a staged load is not yet)
   bool active_ = true;
   bool active_in_hierarchy_ = true;  // kept as this object and its ancestors are shown and hidden
-  Engine* engine_;
-  GameObject* parent_ = nullptr;
-  uint64_t change_stamp_ = 0;  // engine-wide count at this object's last own change
+  mutable uint32_t pose_slot_ = 0;  // 1 + its entry in the engine's pose history; 0: none yet
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1, 0, 0, 0};
   glm::vec3 local_scale_{1.0f};
-  mutable WorldPose world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   int layer_ = 0;
-  std::vector<std::unique_ptr<Component>> components_;
+  uint32_t scene_id_ = 0;
+  // Line 2: these 16 bytes, then the world matrix's first three columns; line 3: the rest of
+  // the pose (its position, rotation, scale and version).
+  Engine* engine_;
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
   bool dying_ = false;
   bool persistent_ = false;
-  mutable uint32_t pose_slot_ = 0;  // 1 + its entry in the engine's pose history; 0: none yet
-  uint32_t scene_id_ = 0;
+  mutable WorldPose world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace ef

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,7 @@
 #include "platform/core/object_path.h"
 #include "platform/core/number_text.h"
 #include "platform/core/template_library.h"
+#include "platform/core/template_plan.h"
 
 namespace ef {
 
@@ -27,18 +30,22 @@ struct Context {
   GameObject* doc_root = nullptr;
 };
 
-// A field to assign once every object exists; the value stays in its (cached) document.
+// A field to assign once every object exists; the value stays in its (cached) document, or
+// comes read from a template's plan (`prepared`, its objects given as places when `places`).
 struct Pending {
   Component* component;
   const FieldInfo* field;
   const json* value;
   Context ctx;
   const std::string* object_path;
+  const Value* prepared = nullptr;
+  bool places = false;
 };
 
 // A component made by this build, with where it was declared, for the reference check.
 struct Made {
   Component* component;
+  const ComponentType* type;
   const std::string* file;
   const std::string* object_path;
 };
@@ -55,6 +62,57 @@ struct BadRef {
 // templates that include one another several times multiply.
 constexpr int kMaxNesting = 64;
 constexpr size_t kMaxObjects = 100000;
+// A template larger than this is built from its JSON every time rather than kept as a plan.
+constexpr size_t kMaxPlanObjects = 4096;
+
+// Notes what a template's first build does, for its plan. Objects and components are known by
+// their place in creation order; anything outside the copy makes the plan unusable.
+struct Recorder {
+  TemplatePlan& plan;
+  std::vector<GameObject*> objects;
+  std::unordered_map<const GameObject*, int32_t> object_at;
+  std::unordered_map<const Component*, int32_t> component_at;
+
+  int32_t place(const GameObject* o) const {
+    const auto it = object_at.find(o);
+    return it == object_at.end() ? -1 : it->second;
+  }
+  int32_t place(const Component* c) const {
+    const auto it = component_at.find(c);
+    return it == component_at.end() ? -1 : it->second;
+  }
+  void give_up() {
+    plan.usable = false;
+    plan.ops.clear();
+    plan.made.clear();
+    plan.fields.clear();
+  }
+  void op(TemplatePlan::Step step, const GameObject* obj, int32_t arg = 0, glm::vec3 v = glm::vec3(0.0f),
+          const std::string* text = nullptr) {
+    if (!plan.usable) return;
+    const int32_t at = place(obj);
+    if (at < 0) return give_up();
+    plan.ops.push_back({step, at, arg, v, text ? *text : std::string(), nullptr});
+  }
+  void created(GameObject* o) {
+    if (!plan.usable) return;
+    if (objects.size() >= kMaxPlanObjects) return give_up();
+    object_at.emplace(o, static_cast<int32_t>(objects.size()));
+    objects.push_back(o);
+    plan.ops.push_back({TemplatePlan::Step::Create, static_cast<int32_t>(objects.size() - 1), 0, glm::vec3(0.0f), o->name(), nullptr});
+  }
+  void parented(const GameObject* o, const GameObject* parent) {
+    const int32_t p = place(parent);
+    if (p < 0) return give_up();
+    op(TemplatePlan::Step::Parent, o, p);
+  }
+  void added(const GameObject* obj, Component* c, const ComponentType* type) {
+    op(TemplatePlan::Step::AddComponent, obj);
+    if (!plan.usable) return;
+    plan.ops.back().type = type;
+    component_at.emplace(c, plan.components++);
+  }
+};
 
 struct Build {
   Engine& engine;
@@ -68,6 +126,8 @@ struct Build {
   int nesting = 0;
   size_t objects = 0;
   std::deque<std::string> files, paths;  // named by the records above; a deque keeps them in place
+  Recorder* rec = nullptr;                 // a template's first build, noting its plan
+  std::vector<GameObject*> copy_objects;   // a build from a plan: its objects in creation order
 
   bool fail(const std::string& file, const std::string& path, const std::string& field, const std::string& msg) {
     error = file + ": " + (path.empty() ? "<root>" : path) + (field.empty() ? "" : ": " + field) + ": " + msg;
@@ -76,6 +136,30 @@ struct Build {
 };
 
 std::string join(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
+
+void add_made(Build& b, Component* c, const ComponentType* type, GameObject* obj, const std::string& file,
+              const std::string* path) {
+  b.made.push_back({c, type, &file, path});
+  if (!b.rec) return;
+  b.rec->added(obj, c, type);
+  if (b.rec->plan.usable) b.rec->plan.made.push_back({b.rec->place(c), type, &file, path});
+}
+
+void add_pending(Build& b, Component* c, const FieldInfo* f, const json* val, const Context& ctx, const std::string* path) {
+  b.pending.push_back({c, f, val, ctx, path});
+  if (!b.rec || !b.rec->plan.usable) return;
+  const int32_t comp = b.rec->place(c);
+  const int32_t root = ctx.doc_root ? b.rec->place(ctx.doc_root) : -1;
+  if (comp < 0 || (ctx.doc_root && root < 0)) return b.rec->give_up();
+  TemplatePlan::Field field;
+  field.component = comp;
+  field.field = f;
+  field.source = val;
+  field.file = &ctx.file;
+  field.doc_root = root;
+  field.object_path = path;
+  b.rec->plan.fields.push_back(std::move(field));
+}
 
 // A layer number, refused (not wrapped or clamped) outside 0..31.
 bool read_layer(const json& j, int& out) {
@@ -251,6 +335,30 @@ struct NodeKeys {
 bool build_node(Build& b, const json& node, const Context& ctx, GameObject* parent, const std::string& parent_path,
                 GameObject*& out, bool starts_document = false);
 
+// What a build does to its objects, noted for the plan when recording one.
+void set_vec(Build& b, GameObject* obj, TemplatePlan::Step step, glm::vec3 v) {
+  if (step == TemplatePlan::Step::Position) obj->set_local_position(v);
+  else if (step == TemplatePlan::Step::Euler) obj->set_local_euler_angles(v);
+  else obj->set_local_scale(v);
+  if (b.rec) b.rec->op(step, obj, 0, v);
+}
+void set_tag(Build& b, GameObject* obj, const std::string& tag) {
+  obj->set_tag(tag);
+  if (b.rec) b.rec->op(TemplatePlan::Step::Tag, obj, 0, glm::vec3(0.0f), &tag);
+}
+void set_name(Build& b, GameObject* obj, const std::string& name) {
+  obj->set_name(name);
+  if (b.rec) b.rec->op(TemplatePlan::Step::Name, obj, 0, glm::vec3(0.0f), &name);
+}
+void set_layer(Build& b, GameObject* obj, int layer) {
+  obj->set_layer(layer);
+  if (b.rec) b.rec->op(TemplatePlan::Step::Layer, obj, layer);
+}
+void set_active(Build& b, GameObject* obj, bool on) {
+  obj->set_active(on);
+  if (b.rec) b.rec->op(TemplatePlan::Step::Active, obj, on ? 1 : 0);
+}
+
 // Scene files set tuned and wired fields; run-time state and read-only properties are not theirs.
 bool settable(Build& b, const FieldInfo* f, const std::string& file, const std::string& path, const std::string& type,
               const std::string& key) {
@@ -282,13 +390,13 @@ bool apply_components(Build& b, const json& comps, GameObject* obj, const Contex
       std::string err;
       c = b.engine.add_component_detached(*obj, type, &err);
       if (!c) return b.fail(ctx.file, path, type, err);
-      b.made.push_back({c, &ctx.file, kept_path()});
+      add_made(b, c, ct, obj, ctx.file, kept_path());
     }
     for (auto& [key, val] : cj.items()) {
       if (&val == type_j || &val == merge_j) continue;
       const FieldInfo* f = ct->field(key);
       if (!settable(b, f, ctx.file, path, type, key)) return false;
-      b.pending.push_back({c, f, &val, ctx, kept_path()});
+      add_pending(b, c, f, &val, ctx, kept_path());
     }
   }
   return true;
@@ -304,20 +412,19 @@ bool apply_patch(Build& b, const json& patch, GameObject* obj, const Context& ou
     glm::vec3 v;
     if (key == "active") {
       if (!val.is_boolean()) return b.fail(outer.file, path, key, "expected true or false");
-      obj->set_active(val.get<bool>());
+      set_active(b, obj, val.get<bool>());
     } else if (key == "tag" || key == "name") {
       if (!val.is_string()) return b.fail(outer.file, path, key, "expected a string");
-      if (key == "tag") obj->set_tag(val.get<std::string>());
-      else obj->set_name(val.get<std::string>());
+      if (key == "tag") set_tag(b, obj, val.get_ref<const std::string&>());
+      else set_name(b, obj, val.get_ref<const std::string&>());
     } else if (key == "layer") {
       int layer = 0;
       if (!read_layer(val, layer)) return b.fail(outer.file, path, key, "expected a layer from 0 to 31");
-      obj->set_layer(layer);
+      set_layer(b, obj, layer);
     } else if (key == "position" || key == "rotation" || key == "scale") {
       if (!read_vec3(val, v)) return b.fail(outer.file, path, key, "expected [x, y, z]");
-      if (key == "position") obj->set_local_position(v);
-      else if (key == "rotation") obj->set_local_euler_angles(v);
-      else obj->set_local_scale(v);
+      set_vec(b, obj, key == "position" ? TemplatePlan::Step::Position
+                      : key == "rotation" ? TemplatePlan::Step::Euler : TemplatePlan::Step::Scale, v);
     } else {
       const ComponentType* ct = b.engine.registry().find(key);
       if (!ct) return b.fail(outer.file, path, key, "unknown component type");
@@ -327,12 +434,12 @@ bool apply_patch(Build& b, const json& patch, GameObject* obj, const Context& ou
         std::string err;
         c = b.engine.add_component_detached(*obj, key, &err);
         if (!c) return b.fail(outer.file, path, key, err);
-        b.made.push_back({c, &outer.file, kept_path()});
+        add_made(b, c, ct, obj, outer.file, kept_path());
       }
       for (auto& [fk, fv] : val.items()) {
         const FieldInfo* f = ct->field(fk);
         if (!settable(b, f, outer.file, path, key, fk)) return false;
-        b.pending.push_back({c, f, &fv, outer, kept_path()});
+        add_pending(b, c, f, &fv, outer, kept_path());
       }
     }
   }
@@ -378,14 +485,18 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
       out = obj;  // what was built so far, for the caller to discard
       return false;
     }
-    if (!name.empty()) obj->set_name(name);
+    if (!name.empty()) set_name(b, obj, name);
     path = join(parent_path, obj->name());
   } else {
     if (name.empty()) return b.fail(ctx.file, path, "name", "every object needs a name");
     if (++b.objects > kMaxObjects)
       return b.fail(ctx.file, path, "", "the scene builds more than " + std::to_string(kMaxObjects) + " objects (templates multiplying?)");
     obj = b.engine.create_detached(name);
-    if (parent) obj->set_parent(parent, false);
+    if (b.rec) b.rec->created(obj);
+    if (parent) {
+      obj->set_parent(parent, false);
+      if (b.rec) b.rec->parented(obj, parent);
+    }
   }
   out = obj;
   if (starts_document) own.doc_root = obj;
@@ -393,28 +504,28 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
   glm::vec3 v;
   if (k.position) {
     if (!read_vec3(*k.position, v)) return b.fail(ctx.file, path, "position", "expected [x, y, z]");
-    obj->set_local_position(v);
+    set_vec(b, obj, TemplatePlan::Step::Position, v);
   }
   if (k.rotation) {
     if (!read_vec3(*k.rotation, v)) return b.fail(ctx.file, path, "rotation", "expected [x, y, z] in degrees");
-    obj->set_local_euler_angles(v);
+    set_vec(b, obj, TemplatePlan::Step::Euler, v);
   }
   if (k.scale) {
     if (!read_vec3(*k.scale, v)) return b.fail(ctx.file, path, "scale", "expected [x, y, z]");
-    obj->set_local_scale(v);
+    set_vec(b, obj, TemplatePlan::Step::Scale, v);
   }
   if (k.tag) {
     if (!k.tag->is_string()) return b.fail(ctx.file, path, "tag", "expected a string");
-    obj->set_tag(k.tag->get<std::string>());
+    set_tag(b, obj, k.tag->get_ref<const std::string&>());
   }
   if (k.layer) {
     int layer = 0;
     if (!read_layer(*k.layer, layer)) return b.fail(ctx.file, path, "layer", "expected a layer from 0 to 31");
-    obj->set_layer(layer);
+    set_layer(b, obj, layer);
   }
   if (k.active) {
     if (!k.active->is_boolean()) return b.fail(ctx.file, path, "active", "expected true or false");
-    obj->set_active(k.active->get<bool>());
+    set_active(b, obj, k.active->get<bool>());
   }
   if (k.components && !apply_components(b, *k.components, obj, own, path)) return false;
   if (k.children) {
@@ -436,12 +547,65 @@ bool build_node(Build& b, const json& node, const Context& ctx, GameObject* pare
   return true;
 }
 
+// Whether every object `v` names is one of the copy's (or none); if so, rewrites them as their
+// places in creation order, as a plan keeps them.
+bool objects_to_places(Value& v, const Recorder& rec, bool& names_objects) {
+  if (v.kind == Value::Kind::Object) {
+    names_objects = true;
+    const int32_t at = v.object ? rec.place(v.object) : -1;
+    if (v.object && at < 0) return false;
+    v.object = nullptr;
+    v.i = at;
+    return true;
+  }
+  if (v.kind == Value::Kind::List)
+    for (auto& e : v.list)
+      if (!objects_to_places(e, rec, names_objects)) return false;
+  return true;
+}
+
+Value places_to_objects(const Value& v, const std::vector<GameObject*>& objects) {
+  if (v.kind == Value::Kind::Object) return Value::of_object(v.i < 0 ? nullptr : objects[static_cast<size_t>(v.i)]);
+  if (v.kind != Value::Kind::List) return v;
+  std::vector<Value> list;
+  list.reserve(v.list.size());
+  for (const auto& e : v.list) list.push_back(places_to_objects(e, objects));
+  return Value::of_list(std::move(list));
+}
+
+// A value read while recording: kept read in the plan unless it names the world, whose
+// objects each copy looks up again.
+void keep_value(Build& b, size_t at, const Value& v) {
+  TemplatePlan::Field& field = b.rec->plan.fields[at];
+  Value kept = v;
+  bool names_objects = false;
+  if (!objects_to_places(kept, *b.rec, names_objects)) return;
+  field.prepared = true;
+  field.names_objects = names_objects;
+  field.value = std::move(kept);
+}
+
 bool assign_pending(Build& b) {
-  for (auto& p : b.pending) {
-    Value v;
+  const bool recording = b.rec && b.rec->plan.usable && b.rec->plan.fields.size() == b.pending.size();
+  if (b.rec && !recording) b.rec->give_up();
+  for (size_t at = 0; at < b.pending.size(); ++at) {
+    const Pending& p = b.pending[at];
     std::string err;
-    if (!json_to_value(b, p.ctx, p.field->kind, p.field->element, *p.value, v, err) ||
-        !p.field->set(*p.component, v, err)) {
+    bool ok = false;
+    if (p.prepared && !p.places) {
+      ok = p.field->set(*p.component, *p.prepared, err);
+    } else {
+      Value v;
+      if (p.prepared) {
+        v = places_to_objects(*p.prepared, b.copy_objects);
+        ok = true;
+      } else {
+        ok = json_to_value(b, p.ctx, p.field->kind, p.field->element, *p.value, v, err);
+        if (ok && recording) keep_value(b, at, v);
+      }
+      ok = ok && p.field->set(*p.component, v, err);
+    }
+    if (!ok) {
       // A bad wired reference costs its component, not the scene: the check below reports it.
       if (p.field->role == FieldRole::Wired && (p.field->kind == FieldKind::Object || p.field->kind == FieldKind::ComponentRef)) {
         b.bad_refs.push_back({p.component, p.field, p.ctx.file, *p.object_path, err});
@@ -459,8 +623,7 @@ void check_references(Build& b) {
   auto line = [](const std::string& file, const std::string& path, const std::string& comp, const FieldInfo& f,
                  const std::string& what) { return file + ": " + path + ": " + comp + "." + f.name + ": " + what; };
   for (const Made& m : b.made) {
-    const ComponentType* ct = b.engine.registry().find(m.component->type_name());
-    if (!ct) continue;
+    const ComponentType* ct = m.type;
     bool broken = false;
     for (const FieldInfo& f : ct->fields) {
       if (f.role != FieldRole::Wired) continue;
@@ -490,6 +653,53 @@ void report_wiring(Build& b) {
   for (const auto& l : b.wiring) b.engine.log().write(l);
 }
 
+// A copy made from a plan: the first build's steps in its order, and its fields queued read.
+bool build_from_plan(Build& b, const TemplatePlan& plan, GameObject*& root) {
+  using Step = TemplatePlan::Step;
+  auto& objects = b.copy_objects;
+  objects.reserve(static_cast<size_t>(plan.objects));
+  std::vector<Component*> comps;
+  comps.reserve(static_cast<size_t>(plan.components));
+  for (const TemplatePlan::Op& op : plan.ops) {
+    if (op.step == Step::Create) {
+      objects.push_back(b.engine.create_detached(op.text));
+      continue;
+    }
+    GameObject* o = objects[static_cast<size_t>(op.object)];
+    switch (op.step) {
+      case Step::Create: break;
+      case Step::Parent: o->set_parent(objects[static_cast<size_t>(op.arg)], false); break;
+      case Step::Name: o->set_name(op.text); break;
+      case Step::Position: o->set_local_position(op.v); break;
+      case Step::Euler: o->set_local_euler_angles(op.v); break;
+      case Step::Scale: o->set_local_scale(op.v); break;
+      case Step::Tag: o->set_tag(op.text); break;
+      case Step::Layer: o->set_layer(op.arg); break;
+      case Step::Active: o->set_active(op.arg != 0); break;
+      case Step::AddComponent: {
+        std::string err;
+        Component* c = b.engine.add_component_detached(*o, op.type->name, &err);
+        if (!c) {
+          root = objects.front();
+          return b.fail("<spawn>", path_of(o), op.type->name, err);
+        }
+        comps.push_back(c);
+        break;
+      }
+    }
+  }
+  root = objects[static_cast<size_t>(plan.root)];
+  b.made.reserve(plan.made.size());
+  for (const auto& m : plan.made) b.made.push_back({comps[static_cast<size_t>(m.component)], m.type, m.file, m.object_path});
+  b.pending.reserve(plan.fields.size());
+  for (const auto& f : plan.fields) {
+    Context ctx{*f.file, f.doc_root < 0 ? nullptr : objects[static_cast<size_t>(f.doc_root)]};
+    b.pending.push_back({comps[static_cast<size_t>(f.component)], f.field, f.source, ctx, f.object_path,
+                         f.prepared ? &f.value : nullptr, f.names_objects});
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SceneLoader::load_scene(const std::filesystem::path& file, SceneResult& out, std::string& error) {
@@ -507,7 +717,7 @@ bool SceneLoader::load_scene(const std::filesystem::path& file, SceneResult& out
 }
 
 bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label, SceneResult& out, std::string& error) {
-  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}};
+  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}, nullptr, {}};
   std::vector<GameObject*> roots;
   b.scene_roots = &roots;
   bool ok = doc.is_object() && doc.contains("objects") && doc["objects"].is_array();
@@ -538,11 +748,30 @@ bool SceneLoader::load_scene_json(const json& doc, const std::string& file_label
 }
 
 GameObject* SceneLoader::build_template(const std::string& name, std::string& error) {
-  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}};
+  Build b{engine_, nullptr, {}, {}, {}, {}, {}, 0, 0, 0, {}, {}, nullptr, {}};
   GameObject* root = nullptr;
   static const std::string kSpawned = "<spawn>";
   Context outer{kSpawned, nullptr};
-  bool ok = build_template_node(b, name, outer, nullptr, "", name, root);
+  // The first build of a template notes its plan; later ones are made from it. A plan names
+  // the registry's fields, so a type bound again since calls for a new one.
+  TemplateLibrary& library = engine_.templates();
+  const uint64_t generation = engine_.registry().generation();
+  const TemplatePlan* plan = library.plan(name);
+  if (plan && plan->registry_generation != generation) plan = nullptr;
+  std::unique_ptr<TemplatePlan> recorded;
+  std::unique_ptr<Recorder> recorder;
+  bool ok = false;
+  if (plan && plan->usable) {
+    ok = build_from_plan(b, *plan, root);
+  } else {
+    if (!plan) {
+      recorded = std::make_unique<TemplatePlan>();
+      recorded->registry_generation = generation;
+      recorder = std::make_unique<Recorder>(Recorder{*recorded, {}, {}, {}});
+      b.rec = recorder.get();
+    }
+    ok = build_template_node(b, name, outer, nullptr, "", name, root);
+  }
   if (ok) ok = assign_pending(b);
   if (ok) check_references(b);
   if (!ok) {
@@ -551,6 +780,17 @@ GameObject* SceneLoader::build_template(const std::string& name, std::string& er
     return nullptr;
   }
   report_wiring(b);
+  if (recorded) {
+    if (recorded->usable) {
+      recorded->root = recorder->place(root);
+      recorded->objects = static_cast<int32_t>(recorder->objects.size());
+      if (recorded->root < 0) recorder->give_up();
+    }
+    // The records name the build's kept strings: the plan keeps them (a swap leaves them in place).
+    recorded->files.swap(b.files);
+    recorded->paths.swap(b.paths);
+    library.keep_plan(name, std::move(recorded));
+  }
   return root;
 }
 

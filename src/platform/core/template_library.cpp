@@ -1,16 +1,28 @@
 #include "platform/core/template_library.h"
 
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/asset_path.h"
+#include "platform/core/template_plan.h"
 
 namespace ef {
 
 TemplateLibrary::TemplateLibrary(std::filesystem::path dir) : dir_(std::move(dir)) {}
 TemplateLibrary::~TemplateLibrary() = default;
 
-void TemplateLibrary::forget(const std::string& name) { cache_.erase(name); }
+void TemplateLibrary::forget(const std::string& name) {
+  cache_.erase(name);
+  plans_.clear();
+}
+
+const TemplatePlan* TemplateLibrary::plan(const std::string& name) const {
+  const auto it = plans_.find(name);
+  return it == plans_.end() ? nullptr : it->second.get();
+}
+
+void TemplateLibrary::keep_plan(const std::string& name, std::unique_ptr<TemplatePlan> plan) {
+  plans_[name] = std::move(plan);
+}
 
 std::filesystem::path TemplateLibrary::file_of(const std::string& name) const { return dir_ / (name + ".json"); }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/binding.h"
@@ -288,9 +289,15 @@ class TypeBuilder {
 
 class TypeRegistry {
  public:
+  TypeRegistry() = default;
+  // The index points into this registry's own entries.
+  TypeRegistry(const TypeRegistry&) = delete;
+  TypeRegistry& operator=(const TypeRegistry&) = delete;
   template <class C>
   TypeBuilder<C> add(const std::string& name) {
+    ++generation_;
     auto& t = types_[name];
+    index_[name] = &t;
     t.name = name;
     t.create = [] { return std::make_unique<C>(); };
     t.kinds = kind_caches_.emplace_back(std::make_unique<KindCache>()).get();
@@ -306,13 +313,19 @@ class TypeRegistry {
     C::bind(b);
   }
   const ComponentType* find(const std::string& name) const {
-    auto it = types_.find(name);
-    return it == types_.end() ? nullptr : &it->second;
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
   }
   const std::map<std::string, ComponentType>& all() const { return types_; }
+  // Changes whenever a type is added or bound again: what holds on to a type's fields (a
+  // template's plan) knows to look them up afresh.
+  uint64_t generation() const { return generation_; }
 
  private:
+  uint64_t generation_ = 0;
   std::map<std::string, ComponentType> types_;
+  // Every component a wave builds looks its type up by name: hashed, not a walk of the tree.
+  std::unordered_map<std::string, const ComponentType*> index_;
   std::vector<std::unique_ptr<KindCache>> kind_caches_;  // live components of a replaced type still use theirs
 };
 

@@ -92,6 +92,17 @@ TEST_F(TransformCache, KeptPosesFollowEveryChangeAboveThem) {
          t.read_all();
          t.q->set_local_euler_angles({0, -30, 0});
        }},
+      {"child, then its parent move, nothing read between",
+       [](Tree& t) {
+         t.c->set_local_position({0, 2, 0});
+         t.p->set_local_euler_angles({0, -60, 0});
+       }},
+      {"the leaf read between its parent's and grandparent's moves",
+       [](Tree& t) {
+         t.c->set_local_position({0, 2, 0});
+         (void)t.l->world_matrix();
+         t.g->set_position({3, 3, 3});
+       }},
       {"the old parent moves after the child left", [](Tree& t) {
          t.c->set_parent(nullptr, true);
          t.read_all();
@@ -170,6 +181,78 @@ TEST_F(TransformCache, MovedListHoldsEachMovedWatchedObjectAndItsWatchedDescenda
   t.l->watch_moves(false);
   t.q->set_local_position({0, 6, 0});
   EXPECT_EQ(names(), "NQ") << "an object no longer watched is not listed";
+  engine().set_track_moves(false);
+}
+
+// Each change lists only its top; the take walks down from the tops in the order they were
+// listed, and within one depth first in child order, which is the order bodies are posed in.
+TEST_F(TransformCache, MovedListIsTakenInListingThenDepthFirstOrder) {
+  engine().set_track_moves(true);
+  GameObject* r = engine().create_object("R");
+  GameObject* u = engine().create_object("u", r);  // unwatched, with a watched child
+  GameObject* a = engine().create_object("A", u);
+  GameObject* b = engine().create_object("B", r);
+  GameObject* c = engine().create_object("C", b);
+  for (auto* o : {r, a, b, c}) o->watch_moves(true);
+  std::vector<Ref<GameObject>> moved;
+  auto names = [&] {
+    engine().take_moved(moved);
+    std::string s;
+    for (auto& m : moved) s += m ? m->name() : std::string("?");
+    return s;
+  };
+  names();
+  c->set_local_position({1, 0, 0});
+  r->set_local_position({0, 1, 0});
+  b->set_local_position({0, 0, 1});  // below a listed top: nothing new
+  EXPECT_EQ(names(), "CRAB");
+  u->set_local_position({2, 0, 0});
+  b->set_local_position({0, 0, 2});
+  EXPECT_EQ(names(), "ABC");
+  EXPECT_EQ(names(), "") << "nothing moved since the last take";
+  engine().set_track_moves(false);
+}
+
+// The walk down skips children with nothing watched below without reading them; what it skips
+// must follow watch changes, reparenting and destroys, past the 63 children it keeps a bit for.
+TEST_F(TransformCache, MovedListFindsWatchedDescendantsThroughWatchChangesReparentsAndDestroys) {
+  engine().set_track_moves(true);
+  GameObject* r = engine().create_object("R");
+  std::vector<GameObject*> kids;
+  for (int i = 0; i < 70; ++i) kids.push_back(engine().create_object("k" + std::to_string(i), r));
+  auto leaf = [&](int i) { return engine().create_object("w" + std::to_string(i), kids[size_t(i)]); };
+  std::vector<GameObject*> leaves;
+  for (int i : {5, 62, 63, 64, 69}) leaves.push_back(leaf(i));
+  for (auto* w : leaves) w->watch_moves(true);
+  std::vector<Ref<GameObject>> moved;
+  auto names = [&] {
+    engine().take_moved(moved);
+    std::vector<std::string> s;
+    for (auto& m : moved) s.push_back(m ? m->name() : "?");
+    return s;
+  };
+  using V = std::vector<std::string>;
+  names();
+  r->set_local_position({0, 1, 0});
+  EXPECT_EQ(names(), (V{"w5", "w62", "w63", "w64", "w69"}));
+  engine().destroy(kids[5]);  // every child after it moves down a place
+  frames(1);
+  leaves[3]->watch_moves(false);
+  r->set_local_position({0, 2, 0});
+  EXPECT_EQ(names(), (V{"w62", "w63", "w69"}));
+  leaves[4]->set_parent(kids[0], false);  // from past the 63rd child to the first
+  kids[63]->set_parent(nullptr);          // takes w63 (now the 62nd child) with it
+  names();
+  r->set_local_position({0, 3, 0});
+  EXPECT_EQ(names(), (V{"w69", "w62"}));
+  leaves[3]->watch_moves(true);
+  kids[64]->watch_moves(true);
+  r->set_local_position({0, 4, 0});
+  EXPECT_EQ(names(), (V{"w69", "w62", "k64", "w64"}));
+  for (auto* o : {kids[0], kids[62], kids[64]}) o->set_parent(nullptr);
+  EXPECT_EQ(names(), (V{"w69", "w62", "k64", "w64"})) << "moved themselves, by the reparent";
+  r->set_local_position({0, 5, 0});
+  EXPECT_EQ(names(), V{}) << "nothing watched is left below R";
   engine().set_track_moves(false);
 }
 
