@@ -19,8 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   engine.templates().forget("fuzz_input");
   ef::SceneLoader loader(engine);
-  std::string error;
-  if (ef::GameObject* root = loader.build_template("fuzz_input", error)) engine.discard_detached(&root->root());
+  // The first build keeps a plan; the second is made from it and must come out the same.
+  std::string error, again;
+  const size_t before = engine.object_count();
+  ef::GameObject* first = loader.build_template("fuzz_input", error);
+  const size_t made = engine.object_count() - before;
+  ef::GameObject* second = loader.build_template("fuzz_input", again);
+  if (!first != !second || error != again || (second && engine.object_count() - before != 2 * made)) __builtin_trap();
+  for (ef::GameObject* root : {first, second})
+    if (root) engine.discard_detached(&root->root());
   return 0;
 }
 

@@ -78,14 +78,15 @@ void GameObject::detach_from_parent() {
   if (!parent_) return;
   GameObject* old = parent_;
   auto& sib = old->children_;
-  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  const auto at = std::find(sib.begin(), sib.end(), this);
+  const bool found = at != sib.end();
+  const size_t i = static_cast<size_t>(at - sib.begin());
+  if (found) sib.erase(at);
   parent_ = nullptr;
-  if (holds_watched()) {
-    // The children after this one moved down a place, and so did their bits.
-    const bool before = old->holds_watched();
-    old->rebuild_kid_bits();
-    if (old->holds_watched() != before) old->watched_changed_below();
-  }
+  if (!found) return;
+  const bool before = old->holds_watched();
+  old->kid_removed(i, holds_watched());
+  if (old->holds_watched() != before) old->watched_changed_below();
 }
 
 void GameObject::watch_moves(bool on) {
@@ -95,31 +96,44 @@ void GameObject::watch_moves(bool on) {
   if (holds_watched() != before) watched_changed_below();
 }
 
-void GameObject::set_kid_bit(const GameObject& child) {
-  constexpr size_t kLast = 63;
-  const auto at = std::find(children_.begin(), children_.end(), &child);
-  if (at == children_.end()) return;
-  const size_t i = static_cast<size_t>(at - children_.begin());
-  if (i >= kLast) {
-    rebuild_kid_bits();
+void GameObject::kid_changed(size_t i, bool holds) {
+  if (i < kTailBit) {
+    const uint64_t bit = uint64_t{1} << i;
+    watched_kids_ = holds ? watched_kids_ | bit : watched_kids_ & ~bit;
     return;
   }
-  const uint64_t bit = uint64_t{1} << i;
-  watched_kids_ = child.holds_watched() ? watched_kids_ | bit : watched_kids_ & ~bit;
+  holds ? ++watched_tail_ : --watched_tail_;
+  const uint64_t tail = uint64_t{1} << kTailBit;
+  watched_kids_ = watched_tail_ ? watched_kids_ | tail : watched_kids_ & ~tail;
 }
 
-void GameObject::rebuild_kid_bits() {
-  constexpr size_t kLast = 63;
-  watched_kids_ = 0;
-  for (size_t i = 0; i < children_.size(); ++i)
-    if (children_[i]->holds_watched()) watched_kids_ |= uint64_t{1} << std::min(i, kLast);
+void GameObject::kid_removed(size_t i, bool held) {
+  if (i >= kTailBit) {
+    if (held) kid_changed(i, false);
+    return;
+  }
+  // The children after it moved down a place, and their bits with them; the first of the tail,
+  // if any, now has a bit of its own.
+  const uint64_t below = (uint64_t{1} << i) - 1;
+  const uint64_t tail = uint64_t{1} << kTailBit;
+  const uint64_t kept = watched_kids_ & ~tail;
+  watched_kids_ = (kept & below) | ((kept >> 1) & ~below) | (watched_kids_ & tail);
+  if (children_.size() > kTailBit - 1) {
+    GameObject* moved_in = children_[kTailBit - 1];
+    if (moved_in->holds_watched()) {
+      kid_changed(kTailBit, false);
+      kid_changed(kTailBit - 1, true);
+    }
+  }
 }
 
 // This object's holds_watched() just flipped: its ancestors' bits follow, as far as they change.
 void GameObject::watched_changed_below() {
   for (GameObject* o = this; GameObject* p = o->parent_; o = p) {
     const bool before = p->holds_watched();
-    p->set_kid_bit(*o);
+    const auto at = std::find(p->children_.begin(), p->children_.end(), o);
+    if (at == p->children_.end()) return;
+    p->kid_changed(static_cast<size_t>(at - p->children_.begin()), o->holds_watched());
     if (p->holds_watched() == before) return;
   }
 }
@@ -136,7 +150,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     parent->children_.push_back(this);
     if (holds_watched()) {
       const bool before = parent->holds_watched();
-      parent->set_kid_bit(*this);
+      parent->kid_changed(parent->children_.size() - 1, true);
       if (parent->holds_watched() != before) parent->watched_changed_below();
     }
   }

@@ -160,9 +160,12 @@ class alignas(64) GameObject : public HandleOwner {
   void detach_from_parent();
   // Watched objects in this subtree, itself included (its own flag or a child's bit).
   bool holds_watched() const { return moves_watched_ || watched_kids_ != 0; }
-  void set_kid_bit(const GameObject& child);
-  void rebuild_kid_bits();
+  // Child i's subtree now holds a watched object, or no longer does.
+  void kid_changed(size_t i, bool holds);
+  // Child i (which held a watched object, or not) left.
+  void kid_removed(size_t i, bool held);
   void watched_changed_below();
+  static constexpr size_t kTailBit = 63;
 
   // Line 0 (with the handle before it): the parent chain walk and the moved list's marks.
   GameObject* parent_ = nullptr;
@@ -172,8 +175,8 @@ class alignas(64) GameObject : public HandleOwner {
   uint32_t listed_epoch_ = 0;
   uint32_t taken_epoch_ = 0;  // ... and reached, with its subtree, by the take of this epoch
   // Line 1: the local pose, and what a write and the moved list's walk ask.
-  // Bit i: child i's subtree holds a watched object; bit 63 stands for every child from 63 on.
-  // The moved list's walk skips the rest without touching them.
+  // Bit i: child i's subtree holds a watched object; bit 63: one of the children from 63 on does
+  // (watched_tail_ counts them). The moved list's walk skips the rest without touching them.
   uint64_t watched_kids_ = 0;
   bool moves_watched_ = false;
   bool attached_ = false;  // part of the live world (a staged load is not yet)
@@ -183,15 +186,16 @@ class alignas(64) GameObject : public HandleOwner {
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1, 0, 0, 0};
   glm::vec3 local_scale_{1.0f};
-  int layer_ = 0;
-  uint32_t scene_id_ = 0;
+  Engine* engine_;  // a write asks it for a stamp
   // Line 2: these 16 bytes, then the world matrix's first three columns; line 3: the rest of
   // the pose (its position, rotation, scale and version).
-  Engine* engine_;
+  int layer_ = 0;
+  uint32_t scene_id_ = 0;
   bool destroy_pending_ = false;
   bool doomed_ = false;  // set by the engine just before it frees the object
   bool dying_ = false;
   bool persistent_ = false;
+  uint32_t watched_tail_ = 0;
   mutable WorldPose world_;
   std::string name_;
   std::string tag_ = "Untagged";

@@ -24,7 +24,9 @@ namespace ef::nav {
 
 struct CrowdSettings {
   int max_agents = 256;  // to begin with
-  float max_agent_radius = 2.0f;  // larger agents see neighbours only within this radius
+  // Sizes the neighbour grid's cells (three times this) and how far round a lost agent the mesh
+  // is searched; agents may be larger.
+  float max_agent_radius = 2.0f;
   float max_dt = 0.1f;
   glm::vec3 query_extents = NavMesh::kDefaultExtents;  // snapping of positions and targets
 };

@@ -235,7 +235,11 @@ TEST_F(TransformCache, MovedListFindsWatchedDescendantsThroughWatchChangesRepare
   names();
   r->set_local_position({0, 1, 0});
   EXPECT_EQ(names(), (V{"w5", "w62", "w63", "w64", "w69"}));
-  engine().destroy(kids[5]);  // every child after it moves down a place
+  engine().destroy(kids[1]);  // unwatched, yet every child after it moves down a place
+  frames(1);
+  r->set_local_position({0, 1, 1});
+  EXPECT_EQ(names(), (V{"w5", "w62", "w63", "w64", "w69"})) << "the 64th child is now the 63rd";
+  engine().destroy(kids[5]);
   frames(1);
   leaves[3]->watch_moves(false);
   r->set_local_position({0, 2, 0});
