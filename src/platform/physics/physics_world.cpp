@@ -199,7 +199,7 @@ glm::vec3 PhysicsWorld::velocity(BodyId body) const
     if (!b || !b->rigid) return glm::vec3(0.0f);
     // A grouped body moves as Bullet sees its group's object move.
     const btRigidBody& moving = *impl_->state.moving_object(*b);
-    return to_glm(moving.getVelocityInLocalPoint(b->rigid->getCenterOfMassPosition() - moving.getCenterOfMassPosition()));
+    return to_glm(moving.getVelocityInLocalPoint(impl_->state.body_pose(*b).getOrigin() - moving.getCenterOfMassPosition()));
 }
 
 void PhysicsWorld::set_velocity(BodyId body, const glm::vec3& velocity)

@@ -47,22 +47,25 @@ struct ColliderRecord {
 struct GroupRecord;
 
 struct BodyRecord {
+    // What posing a grouped limb reads comes first, on one cache line.
+    GroupRecord* group = nullptr;  // set while the group's object stands in for the body
+    int group_slot = -1;           // its pose's place in the group's member_poses
+    int own_objects = 0;  // colliders with their own Bullet object (triggers) following the body
+    int world_joints = 0;  // its joints in the solver, which reads its rigid body's pose every step
+    std::unique_ptr<btRigidBody> rigid;
     BodyDef def;
     glm::vec3 static_position{0.0f};  // static bodies have no rigid body
     glm::quat static_rotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> rigid;
     std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
     std::vector<ColliderId> colliders;
     std::vector<JointId> joints;
     btVector3 pre_step_linear{0, 0, 0};
     btVector3 pre_step_angular{0, 0, 0};
-    GroupRecord* group = nullptr;  // set while the group's object stands in for the body
     // Parked: kept whole but out of the simulation and every pair and query.
     bool parked = false;
     int parked_group = 0;
     int parked_mask = 0;
-    int own_objects = 0;  // colliders with their own Bullet object (triggers) following the body
     int dynamic_slot = -1;  // its place in the world state's list of dynamic bodies
 };
 
@@ -70,8 +73,9 @@ struct BodyRecord {
 class GroupShape final : public btCompoundShape {
 public:
     GroupShape() : btCompoundShape(true) {}
-    // Child i to poses[i], then the local box from the children's boxes.
-    void move_children(const btTransform* poses, int count);
+    // Child i to inv * member_poses[slots[i]] * locals[i], then the local box from the children's.
+    void move_children(const btTransform& inv, const btTransform* member_poses, const std::uint16_t* slots,
+                       const btTransform* locals, int count);
 };
 
 // Kinematic bodies of one group and layer: one compound object of their solid
@@ -86,10 +90,12 @@ struct GroupRecord {
     std::unique_ptr<ObjectTag> tag = std::make_unique<ObjectTag>();
     std::vector<BodyId> members;
     std::vector<ColliderId> children;  // compound child i holds children[i]'s shape
-    const btRigidBody* anchor = nullptr;           // the first member's: the group object's pose
-    std::vector<const btRigidBody*> child_bodies;  // child i's member body
+    // The members' poses, side by side: a crowd's limbs are posed and refitted from here, not
+    // from their rigid bodies scattered on the heap, which take their pose back as they leave
+    // (or while a joint in the solver reads it). The first is the anchor: the group object's pose.
+    std::vector<btTransform> member_poses;
+    std::vector<std::uint16_t> child_slots;        // child i's member, in member_poses
     std::vector<btTransform> child_locals;         // child i's pose on its member body
-    std::vector<btTransform> poses;                // refit scratch, one per child
     bool dirty = false;   // a member moved since the last refit
     bool stale = false;   // members or their solids changed: rebuilt before the next step or query
     bool listed = false;  // in the world state's pending list

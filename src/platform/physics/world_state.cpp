@@ -268,6 +268,7 @@ void WorldState::wake_around(const btCollisionObject& object)
 
 btTransform WorldState::body_pose(const BodyRecord& body) const
 {
+    if (body.group) return body.group->member_poses[static_cast<std::size_t>(body.group_slot)];
     if (body.rigid) return body.rigid->getWorldTransform();
     return make_transform(body.static_position, body.static_rotation);
 }
@@ -336,6 +337,7 @@ void WorldState::destroy_body(BodyId id)
 
 void WorldState::apply_mass(BodyRecord& b)
 {
+    sync_rigid(b);  // the world inertia follows the body's rotation
     btRigidBody& rb = *b.rigid;
     const int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                  btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -378,6 +380,7 @@ void WorldState::rebuild_body(BodyId id)
 {
     BodyRecord* b = bodies.get(id);
     if (!b || !b->rigid) return;
+    sync_rigid(*b);
     btRigidBody& rb = *b->rigid;
     // A body staying in its group (an arm turning trigger) only marks it for a rebuild.
     GroupRecord* was = b->group;
@@ -516,6 +519,15 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose, bool bounds_n
 {
     BodyRecord* b = bodies.get(id);
     if (!b) return;
+    if (GroupRecord* g = b->group) {
+        // Grouped (kinematic): the pose waits with its group; the rigid body gets it only while
+        // the solver reads it.
+        g->member_poses[static_cast<std::size_t>(b->group_slot)] = pose;
+        if (b->world_joints > 0) b->rigid->setWorldTransform(pose);
+        mark_moved(*g);
+        sync_attachments(*b, bounds_now);
+        return;
+    }
     if (b->rigid) {
         btRigidBody& rb = *b->rigid;
         rb.setWorldTransform(pose);
@@ -523,8 +535,7 @@ void WorldState::set_body_pose(BodyId id, const btTransform& pose, bool bounds_n
             rb.setInterpolationWorldTransform(pose);
             rb.activate(true);
         }
-        if (b->group) mark_moved(*b->group);
-        else if (bounds_now) update_aabb(rb);
+        if (bounds_now) update_aabb(rb);
         sync_attachments(*b, bounds_now);
         return;
     }
@@ -543,6 +554,10 @@ void WorldState::prefetch_pose(BodyId id, bool deep) const
     if (!b) return;
     if (!deep) {
         __builtin_prefetch(b);
+        return;
+    }
+    if (const GroupRecord* g = b->group) {
+        __builtin_prefetch(&g->member_poses[static_cast<std::size_t>(b->group_slot)], 1);
         return;
     }
     const char* rb = reinterpret_cast<const char*>(b->rigid.get());
@@ -723,6 +738,8 @@ JointId WorldState::create_fixed_joint(BodyId a, BodyId b)
         std::swap(a, b);
     }
     if (!ra->rigid) return {};
+    sync_rigid(*ra);
+    if (rb) sync_rigid(*rb);
 
     btRigidBody& body_a = *ra->rigid;
     btRigidBody& body_b = (rb && rb->rigid) ? *rb->rigid : btTypedConstraint::getFixedBody();
@@ -775,6 +792,8 @@ JointId WorldState::create_limited_joint(BodyId a, BodyId b, const LimitedJointD
     BodyRecord* ra = bodies.get(a);
     BodyRecord* rb = b.valid() ? bodies.get(b) : nullptr;
     if (!ra || !ra->rigid || (b.valid() && !rb) || a == b) return {};
+    sync_rigid(*ra);
+    if (rb) sync_rigid(*rb);
     btRigidBody& body_a = *ra->rigid;
     btRigidBody& body_b = (rb && rb->rigid) ? *rb->rigid : btTypedConstraint::getFixedBody();
     const btTransform pose_b = (rb && rb->rigid) ? body_b.getWorldTransform()
@@ -813,6 +832,7 @@ void WorldState::destroy_joint(JointId id)
     if (j->in_world) world_->removeConstraint(j->constraint.get());
     for (BodyId side : {j->a, j->b}) {
         if (BodyRecord* b = bodies.get(side)) {
+            if (j->in_world) --b->world_joints;
             erase_id(b->joints, id);
             if (b->rigid) b->rigid->activate(true);
         }

@@ -97,6 +97,11 @@ public:
     // The record first (deep = false), its rigid body a few items later (deep = true).
     void prefetch_pose(BodyId id, bool deep) const;
     btTransform body_pose(const BodyRecord& body) const;
+    // A grouped body's rigid body takes the pose its group keeps for it (see GroupRecord).
+    void sync_rigid(BodyRecord& body)
+    {
+        if (body.group && body.rigid) body.rigid->setWorldTransform(body_pose(body));
+    }
     // Own objects of the body's colliders follow its pose.
     void sync_attachments(const BodyRecord& body, bool bounds_now = true);
     void sync_all_attachments();

@@ -26,7 +26,8 @@ constexpr btScalar kGroupPad = 0.2f;
 
 }  // namespace
 
-void GroupShape::move_children(const btTransform* poses, int count)
+void GroupShape::move_children(const btTransform& inv, const btTransform* member_poses, const std::uint16_t* slots,
+                               const btTransform* locals, int count)
 {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < count; ++i) {
@@ -36,9 +37,9 @@ void GroupShape::move_children(const btTransform* poses, int count)
             if (m_children[i + 2].m_node) __builtin_prefetch(m_children[i + 2].m_node, 1);
         }
         btCompoundShapeChild& child = m_children[i];
-        child.m_transform = poses[i];
+        child.m_transform = inv * member_poses[slots[i]] * locals[i];
         btVector3 clo, chi;
-        child.m_childShape->getAabb(poses[i], clo, chi);
+        child.m_childShape->getAabb(child.m_transform, clo, chi);
         if (m_dynamicAabbTree) {
             btDbvtVolume bounds = btDbvtVolume::FromMM(clo, chi);
             m_dynamicAabbTree->update(child.m_node, bounds);
@@ -84,7 +85,9 @@ GroupRecord* WorldState::eligible_group(const BodyRecord& body)
 void WorldState::join_group(BodyId id, BodyRecord& body, GroupRecord& group)
 {
     body.group = &group;
+    body.group_slot = static_cast<int>(group.members.size());
     group.members.push_back(id);
+    group.member_poses.push_back(body.rigid->getWorldTransform());
     mark_stale(group);
 }
 
@@ -92,10 +95,16 @@ void WorldState::leave_group(BodyId id, BodyRecord& body)
 {
     GroupRecord* group = body.group;
     if (!group) return;
+    const auto slot = static_cast<std::size_t>(body.group_slot);
+    // Its pose was kept with the group; Bullet kept no interpolation pose for a body outside the world.
+    body.rigid->setWorldTransform(group->member_poses[slot]);
+    body.rigid->setInterpolationWorldTransform(group->member_poses[slot]);
     body.group = nullptr;
-    std::erase_if(group->members, [&](BodyId m) { return m == id; });
-    // Bullet kept no interpolation pose for a body outside the world.
-    body.rigid->setInterpolationWorldTransform(body.rigid->getWorldTransform());
+    body.group_slot = -1;
+    group->members.erase(group->members.begin() + static_cast<std::ptrdiff_t>(slot));
+    group->member_poses.erase(group->member_poses.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (std::size_t i = slot; i < group->members.size(); ++i)
+        if (BodyRecord* later = bodies.get(group->members[i])) later->group_slot = static_cast<int>(i);
     if (group->members.empty()) drop_group(*group);
     else mark_stale(*group);
 }
@@ -130,23 +139,21 @@ void WorldState::rebuild_group(GroupRecord& g)
     btCompoundShape& compound = *g.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     g.children.clear();
-    g.child_bodies.clear();
+    g.child_slots.clear();
     g.child_locals.clear();
     const ColliderRecord* first = nullptr;
     if (!g.members.empty()) {
-        const BodyRecord* anchor = bodies.get(g.members.front());
-        g.anchor = anchor->rigid.get();
-        const btTransform at = anchor->rigid->getWorldTransform();
+        const btTransform at = g.member_poses.front();
         const btTransform inv = at.inverse();
-        for (BodyId m : g.members) {
-            const BodyRecord* b = bodies.get(m);
+        for (std::size_t slot = 0; slot < g.members.size(); ++slot) {
+            const BodyRecord* b = bodies.get(g.members[slot]);
             for (ColliderId cid : b->colliders) {
                 const ColliderRecord* c = colliders.get(cid);
                 if (!c || !solid(*c)) continue;
                 const btTransform local = make_transform(c->def.center, c->def.local_rotation);
-                compound.addChildShape(inv * b->rigid->getWorldTransform() * local, c->shape.get());
+                compound.addChildShape(inv * g.member_poses[slot] * local, c->shape.get());
                 g.children.push_back(cid);
-                g.child_bodies.push_back(b->rigid.get());
+                g.child_slots.push_back(static_cast<std::uint16_t>(slot));
                 g.child_locals.push_back(local);
                 if (!first) first = c;
             }
@@ -158,7 +165,6 @@ void WorldState::rebuild_group(GroupRecord& g)
         if (object.getBroadphaseHandle()) world_->removeRigidBody(&object);
         return;
     }
-    g.poses.reserve(g.children.size());  // the refits that follow allocate nothing
     object.setCollisionShape(&compound);
     object.setFriction(first->def.friction);
     object.setRestitution(first->def.restitution);
@@ -173,22 +179,9 @@ void WorldState::refit_group(GroupRecord& g)
 {
     g.dirty = false;
     if (g.children.empty()) return;
-    // The member bodies are scattered: the first few are fetched together, then each a few ahead.
-    constexpr std::size_t kAhead = 3;
-    const auto fetch = [&](std::size_t i) {
-        const char* rb = reinterpret_cast<const char*>(g.child_bodies[i]);
-        __builtin_prefetch(rb);
-        __builtin_prefetch(rb + 64);
-    };
-    for (std::size_t i = 0; i < kAhead && i < g.children.size(); ++i) fetch(i);
-    const btTransform at = g.anchor->getWorldTransform();
-    const btTransform inv = at.inverse();
-    g.poses.resize(g.children.size());
-    for (std::size_t i = 0; i < g.children.size(); ++i) {
-        if (i + kAhead < g.children.size()) fetch(i + kAhead);
-        g.poses[i] = inv * g.child_bodies[i]->getWorldTransform() * g.child_locals[i];
-    }
-    g.compound->move_children(g.poses.data(), static_cast<int>(g.poses.size()));
+    const btTransform at = g.member_poses.front();
+    g.compound->move_children(at.inverse(), g.member_poses.data(), g.child_slots.data(), g.child_locals.data(),
+                              static_cast<int>(g.children.size()));
     g.object->setWorldTransform(at);
     world_->refit_padded(*g.object, kGroupPad);
 }
@@ -203,10 +196,11 @@ void WorldState::flush_groups()
 {
     // Index loop: nothing here adds to the list, but keep it safe if that changes.
     for (std::size_t i = 0; i < pending_groups_.size(); ++i) {
-        // Each group lives apart on the heap: the record two ahead, the next one's first member.
+        // Each group lives apart on the heap: the record two ahead, the next one's poses.
         if (i + 2 < pending_groups_.size()) __builtin_prefetch(pending_groups_[i + 2]);
         if (i + 1 < pending_groups_.size())
-            if (const btRigidBody* next = pending_groups_[i + 1]->anchor) __builtin_prefetch(next);
+            if (const GroupRecord* next = pending_groups_[i + 1]; !next->member_poses.empty())
+                __builtin_prefetch(next->member_poses.data());
         GroupRecord* g = pending_groups_[i];
         g->listed = false;
         if (g->stale) rebuild_group(*g);
@@ -228,6 +222,11 @@ void WorldState::sync_joint(JointRecord& j)
     };
     const bool want = dynamic(j.a) || dynamic(j.b);
     if (want == j.in_world) return;
+    for (BodyId side : {j.a, j.b})
+        if (BodyRecord* b = bodies.get(side)) {
+            b->world_joints += want ? 1 : -1;
+            sync_rigid(*b);  // the solver reads the rigid body's pose from now on
+        }
     if (want) world_->addConstraint(j.constraint.get(), true);
     else world_->removeConstraint(j.constraint.get());
     j.in_world = want;

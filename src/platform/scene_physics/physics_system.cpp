@@ -104,6 +104,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), world_(std::make
   engine_.set_track_moves(true);
   objects_.resize(kObjectRoom);  // object handles of a big level; grows by doubling past that
   moved_colliders_.reserve(4096);
+  moved_bodies_.reserve(4096);
+  moved_own_colliders_.reserve(4096);
   moving_.reserve(1024);
   waiting_joints_.reserve(64);
   ready_joints_.reserve(64);
@@ -174,7 +176,7 @@ PhysicsSystem::BodyRec* PhysicsSystem::owner_for(const GameObject& obj) {
   for (const GameObject* o = &obj; o; o = o->parent()) {
     const ObjectEntry* e = find_entry(*o);
     if (!e || e->bodies == 0) continue;
-    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
+    if (e->body >= 0 && bodies_[size_t(e->body)].object == o) {
       if (BodyRec& rec = bodies_[size_t(e->body)]; rec.id.valid()) return &rec;
       continue;
     }
@@ -197,6 +199,7 @@ void PhysicsSystem::add_collider(Collider& c) {
   c.physics_slot_ = int32_t(colliders_.size());
   ColliderRec& rec = colliders_.emplace_back();
   rec.raw = &c;
+  rec.object = &c.object();
   rec.component = &c;
   rec.kind = collider_kind(c);
   collider_polls_.push_back({&c, {}, rec.kind});
@@ -337,6 +340,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
   rb.physics_slot_ = int32_t(bodies_.size());
   BodyRec& rec = bodies_.emplace_back();
   rec.raw = &rb;
+  rec.object = &rb.object();
   rec.component = &rb;
   body_polls_.push_back({&rb, fields_of(rb)});
   rb.system_ = this;
@@ -757,15 +761,15 @@ void PhysicsSystem::sync_fields() {
 }
 
 void PhysicsSystem::pose_body(BodyRec& rec, bool before_step) {
-  const uint64_t v = rec.raw->object().transform_version();
+  const GameObject& obj = *rec.object;
+  const uint64_t v = obj.transform_version();
   if (v == rec.seen_version) return;
-  const GameObject& obj = rec.raw->object();
   world_->set_pose(rec.id, obj.position(), obj.rotation(), !before_step);
   rec.seen_version = v;
 }
 
 void PhysicsSystem::place_moved(ColliderRec& rec) {
-  const GameObject& obj = rec.raw->object();
+  const GameObject& obj = *rec.object;
   const uint64_t v = obj.transform_version();
   if (v == rec.seen_version) return;
   // On its body's own object the collider moves with the body; only a new scale changes it.
@@ -787,18 +791,30 @@ void PhysicsSystem::sync_moved(bool before_step) {
   with_colliders.clear();
   std::vector<BodyRec*>& to_pose = moved_bodies_;
   to_pose.clear();
+  std::vector<ColliderRec*>& own = moved_own_colliders_;
+  own.clear();
+  ++sync_pass_;
   for (auto& r : moved) {
     GameObject* o = r.get();
     const ObjectEntry* e = o ? find_entry(*o) : nullptr;
     if (!e) continue;
     if (e->colliders + e->characters > 0) with_colliders.push_back(o);
     if (e->bodies == 0) continue;
-    if (e->body >= 0 && &bodies_[size_t(e->body)].raw->object() == o) {
-      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) to_pose.push_back(&rec);
+    if (e->body >= 0 && bodies_[size_t(e->body)].object == o) {
+      if (BodyRec& rec = bodies_[size_t(e->body)]; !rec.parked) {
+        to_pose.push_back(&rec);
+        // A limb's collider on the limb itself is looked at right after the limb is posed, while
+        // its object is at hand.
+        ColliderRec* c = e->characters == 0 && e->collider >= 0 ? &colliders_[size_t(e->collider)] : nullptr;
+        own.push_back(c && c->object == o && c->same_object && !c->parked && c->id.valid() ? c : nullptr);
+      }
       continue;
     }
     o->for_each_component<Rigidbody>([&](Rigidbody& rb) {
-      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) to_pose.push_back(rec);
+      if (BodyRec* rec = find_rec(bodies_, rb); rec && !rec->parked) {
+        to_pose.push_back(rec);
+        own.push_back(nullptr);
+      }
     });
   }
   // Posed in the same order, after the walk: a crowd's bodies lie scattered in memory, so the
@@ -809,12 +825,23 @@ void PhysicsSystem::sync_moved(bool before_step) {
     if (i + 2 * kAhead < n) world_->prefetch_pose(to_pose[i + 2 * kAhead]->id, false);
     if (i + kAhead < n) world_->prefetch_pose(to_pose[i + kAhead]->id, true);
     pose_body(*to_pose[i], before_step);
+    if (ColliderRec* c = own[i]) {
+      // As place_moved would: it moves with the body; only a new scale, left to the pass below
+      // (in the order it would have come), changes it.
+      const GameObject& obj = *c->object;
+      const uint64_t v = obj.transform_version();
+      if (v == c->seen_version || obj.lossy_scale() == c->scale) {
+        c->seen_version = v;
+        c->placed_pass = sync_pass_;
+      }
+    }
   }
   for (GameObject* o : with_colliders) {
     const ObjectEntry* e = find_entry(*o);
     if (!e) continue;
-    if (e->characters == 0 && e->collider >= 0 && &colliders_[size_t(e->collider)].raw->object() == o) {
-      if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked) place_moved(rec);
+    if (e->characters == 0 && e->collider >= 0 && colliders_[size_t(e->collider)].object == o) {
+      if (ColliderRec& rec = colliders_[size_t(e->collider)]; !rec.parked && rec.placed_pass != sync_pass_)
+        place_moved(rec);
       continue;
     }
     o->for_each_component<Collider>([&](Collider& c) {

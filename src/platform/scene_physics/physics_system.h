@@ -88,6 +88,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // What the other per-step passes read of a record comes first.
   struct ColliderRec {
     Collider* raw = nullptr;  // the registered component; it leaves before it dies
+    GameObject* object = nullptr;  // its object, kept here: a moved object is matched without a look at the component
+    uint64_t placed_pass = 0;  // the sync pass that placed it with its body (see sync_moved)
     ColliderKind kind = ColliderKind::Other;
     bool same_object = false;  // on its body's own object: it moves with the body, nothing to place
     bool warned = false;
@@ -110,6 +112,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   };
   struct BodyRec {
     Rigidbody* raw = nullptr;
+    GameObject* object = nullptr;  // raw's, kept here: posing reads the object alone
     bool parked = false;  // its object is hidden; the world keeps it out of everything
     uint64_t seen_version = ~0ull;
     BodyId id;
@@ -245,6 +248,8 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   std::vector<Ref<GameObject>> moved_scratch_;  // what moved, as last taken from the engine
   std::vector<GameObject*> moved_colliders_;    // sync_moved's: moved objects with colliders
   std::vector<BodyRec*> moved_bodies_;          // ... and the moved bodies to pose, in order
+  std::vector<ColliderRec*> moved_own_colliders_;  // ... each one's collider on its own object, or null
+  uint64_t sync_pass_ = 0;                      // counts sync_moved's passes
   std::vector<uint64_t> overlap_keys_;          // overlap_sphere's, before they name colliders
   struct EventPair {
     Ref<Collider> a, b;

@@ -116,6 +116,69 @@ TEST(GroupedFigureRelease, MembersGoDynamicFromTheirPoseAndStayJoined)
     EXPECT_LT(glm::distance(f.w.position(f.body[2]), f.w.position(f.body[1])), 1.2f) << "the neck came apart";
 }
 
+// The solver reads a posed member's pose once a joint ties it to a released one: the head hangs
+// from the torso wherever the torso is posed next.
+TEST(GroupedFigureRelease, ReleasedPartFollowsThePosedPartItHangsFrom)
+{
+    Figure f;
+    f.w.step(kDt);
+    f.w.set_kinematic(f.body[2], false);
+    const glm::vec3 torso = f.w.position(f.body[1]);
+    for (int i = 1; i <= 60; ++i) {
+        f.w.set_pose(f.body[1], torso + glm::vec3(0.04f * float(i), 0, 0), f.w.rotation(f.body[1]));
+        f.w.step(kDt);
+    }
+    EXPECT_NEAR(f.w.position(f.body[1]).x, 2.4f, 1e-4f);
+    EXPECT_LT(glm::distance(f.w.position(f.body[2]), f.w.position(f.body[1])), 1.2f) << "the neck came apart";
+}
+
+// A member keeps its pose with its group; released, its rigid body must start from that pose
+// whole (rotation, and the world inertia that follows it), so it moves exactly as a body made
+// there would. Released leaning on the floor, its first step already turns it by its inertia.
+TEST(GroupedFigureRelease, ReleasedLimbMovesAsABodyMadeWhereItWasPosed)
+{
+    const glm::vec3 at(0.0f, 0.57f, 0.0f);  // its lowest corner just inside the floor
+    const glm::quat lean = glm::angleAxis(glm::radians(40.0f), glm::normalize(glm::vec3(1, 0, 1)));
+    const ColliderDef limb = box({0.2f, 1.2f, 0.3f});
+    const auto settle = [&](PhysicsWorld& w, BodyId b) {
+        std::vector<glm::vec3> track;
+        for (int i = 0; i < 40; ++i) {
+            w.step(kDt);
+            track.push_back(w.position(b));
+        }
+        track.push_back(glm::eulerAngles(w.rotation(b)));
+        return track;
+    };
+
+    PhysicsWorld posed;
+    add_floor(posed);
+    BodyDef d;
+    d.type = BodyType::Kinematic;
+    d.group = kFigure;
+    d.position = {0, 3, 0};
+    std::array<BodyId, 2> members;
+    for (BodyId& m : members) {
+        m = posed.create_body(d);
+        posed.add_collider(m, limb);
+    }
+    posed.step(kDt);
+    posed.set_pose(members[1], at, lean);  // the group is refitted, the rigid body left as it was
+    posed.step(kDt);
+    ASSERT_TRUE(posed.set_kinematic(members[1], false));
+
+    PhysicsWorld made;
+    add_floor(made);
+    BodyDef m;
+    m.position = at;
+    m.rotation = lean;
+    const BodyId plain = made.create_body(m);
+    made.add_collider(plain, limb);
+
+    const std::vector<glm::vec3> a = settle(posed, members[1]), b = settle(made, plain);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(glm::distance(a[i], b[i]), 0.0f, 1e-4f) << "step " << i;
+}
+
 // A trigger held on a posed member (an arm during a blow) notices what moves by itself, not the
 // level, its own figure or another posed figure; once its body falls free it meets everything.
 struct Reach {
