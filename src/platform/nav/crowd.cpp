@@ -351,6 +351,8 @@ bool Crowd::teleport(AgentId id, glm::vec3 position) {
   const dtCrowdAgentParams p = impl_->to_detour(*s);
   impl_->crowd->removeAgent(s->agent);
   s->agent = impl_->crowd->addAgent(&snapped.x, &p);  // cannot fail: a place was just freed
+  // It may stand on another island now: the next ask, even for the same point, is checked anew.
+  s->asked_changes = ~uint64_t{0};
   if (s->has_destination && !s->arrived && !impl_->request(*s)) s->has_destination = false;
   return true;
 }

@@ -127,6 +127,10 @@ TEST_F(CrowdOnLevel, RefusedDestinationsChangeNothing) {
   const AgentId islander = crowd_->add_agent(kIslandCenter, AgentParams{});
   ASSERT_TRUE(islander.valid());
   EXPECT_TRUE(crowd_->set_destination(islander, kIslandCenter + glm::vec3(1, 0, 1)));
+
+  // Moved onto the island, the agent cannot reach the point it asked for before.
+  ASSERT_TRUE(crowd_->teleport(id, kIslandCenter));
+  EXPECT_FALSE(crowd_->set_destination(id, {-5, 0, 5}));
 }
 
 TEST_F(CrowdOnLevel, RemovedIdNamesNoAgentEvenWhenItsPlaceIsReused) {
