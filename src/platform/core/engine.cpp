@@ -16,6 +16,16 @@ constexpr size_t kPendingRoom = 64;
 constexpr size_t kDoomedRoom = 256;
 // Objects and components share the scheduler; keep their owner keys apart.
 Handle object_owner_key(Handle h) { return {h.index | 0x80000000u, h.generation}; }
+
+// A moved list that grew past its usual room (a wave's burst) goes back to that room once it
+// holds no more, keeping what it holds.
+void shrink_to_room(std::vector<Ref<GameObject>>& list, size_t room) {
+  if (list.capacity() <= room || list.size() > room) return;
+  std::vector<Ref<GameObject>> fresh;
+  fresh.reserve(room);
+  fresh.assign(list.begin(), list.end());
+  list.swap(fresh);
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config, PrefsStore& prefs)
@@ -115,12 +125,7 @@ void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
   for (const Ref<GameObject>& r : moved_)
     if (GameObject* o = r.get()) take_subtree(*o, out);
   moved_.clear();
-  if (shrink_taken_ && out.capacity() > kMovedRoom && out.size() <= kMovedRoom) {
-    std::vector<Ref<GameObject>> fresh;
-    fresh.reserve(kMovedRoom);
-    fresh.assign(out.begin(), out.end());
-    out.swap(fresh);
-  }
+  if (shrink_taken_) shrink_to_room(out, kMovedRoom);
   shrink_taken_ = false;
   if (++moved_epoch_ == 0) {
     // Wrapped (after billions of takes): an old mark could now read as current, so clear them all.
@@ -508,12 +513,7 @@ void Engine::trim() {
     pending_destroy_.reserve(kPendingRoom);
   }
   std::erase_if(moved_, [](const Ref<GameObject>& r) { return !r; });
-  if (moved_.capacity() > kMovedRoom && moved_.size() <= kMovedRoom) {
-    std::vector<Ref<GameObject>> fresh;
-    fresh.reserve(kMovedRoom);
-    fresh.assign(moved_.begin(), moved_.end());
-    moved_.swap(fresh);
-  }
+  shrink_to_room(moved_, kMovedRoom);
   shrink_taken_ = true;
   object_handles_.trim();
   component_handles_.trim();

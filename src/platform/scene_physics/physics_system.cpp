@@ -768,16 +768,18 @@ void PhysicsSystem::pose_body(BodyRec& rec, bool before_step) {
   rec.seen_version = v;
 }
 
-void PhysicsSystem::place_moved(ColliderRec& rec) {
+bool PhysicsSystem::stands_placed(ColliderRec& rec) {
   const GameObject& obj = *rec.object;
   const uint64_t v = obj.transform_version();
-  if (v == rec.seen_version) return;
+  if (v == rec.seen_version) return true;
   // On its body's own object the collider moves with the body; only a new scale changes it.
-  if (rec.same_object && rec.id.valid() && obj.lossy_scale() == rec.scale) {
-    rec.seen_version = v;
-    return;
-  }
-  refresh(rec, false);
+  if (!rec.same_object || !rec.id.valid() || obj.lossy_scale() != rec.scale) return false;
+  rec.seen_version = v;
+  return true;
+}
+
+void PhysicsSystem::place_moved(ColliderRec& rec) {
+  if (!stands_placed(rec)) refresh(rec, false);
 }
 
 void PhysicsSystem::sync_moved(bool before_step) {
@@ -825,16 +827,9 @@ void PhysicsSystem::sync_moved(bool before_step) {
     if (i + 2 * kAhead < n) world_->prefetch_pose(to_pose[i + 2 * kAhead]->id, false);
     if (i + kAhead < n) world_->prefetch_pose(to_pose[i + kAhead]->id, true);
     pose_body(*to_pose[i], before_step);
-    if (ColliderRec* c = own[i]) {
-      // As place_moved would: it moves with the body; only a new scale, left to the pass below
-      // (in the order it would have come), changes it.
-      const GameObject& obj = *c->object;
-      const uint64_t v = obj.transform_version();
-      if (v == c->seen_version || obj.lossy_scale() == c->scale) {
-        c->seen_version = v;
-        c->placed_pass = sync_pass_;
-      }
-    }
+    // It moves with the body; only a new scale, left to the pass below (in the order it would
+    // have come), changes it.
+    if (ColliderRec* c = own[i]; c && stands_placed(*c)) c->placed_pass = sync_pass_;
   }
   for (GameObject* o : with_colliders) {
     const ObjectEntry* e = find_entry(*o);

@@ -209,6 +209,9 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
   // What moved since it was last taken (game code, animation): bodies posed, colliders placed.
   void sync_moved(bool before_step);
   void pose_body(BodyRec& rec, bool before_step);
+  // Whether a moved collider still stands where its record has it (unmoved, or carried by its
+  // body at the same scale); notes the pose it was seen at.
+  bool stands_placed(ColliderRec& rec);
   void place_moved(ColliderRec& rec);
   // Queries and character moves see poses set by game code this frame, not only at the last step.
   void sync_if_moved();
