@@ -86,7 +86,10 @@ struct Game {
     std::string err;
     runtime.load_build_table(err);
   }
-  ~Game() { std::filesystem::remove(prefs_file); }
+  ~Game() {
+    std::filesystem::remove(prefs_file);
+    std::filesystem::remove(prefs.backup_file());
+  }
 };
 
 // What the windowed loop adds to a frame: sound sources, particles, the picture.

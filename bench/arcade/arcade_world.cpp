@@ -17,7 +17,10 @@ ArcadeWorld::ArcadeWorld()
   engine_.log().set_echo(false);
 }
 
-ArcadeWorld::~ArcadeWorld() { std::filesystem::remove(prefs_file_); }
+ArcadeWorld::~ArcadeWorld() {
+  std::filesystem::remove(prefs_file_);
+  std::filesystem::remove(prefs_.backup_file());
+}
 
 bool ArcadeWorld::load(std::string& error) {
   if (!runtime_.load_build_table(error)) return false;

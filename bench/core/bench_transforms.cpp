@@ -48,7 +48,10 @@ struct World {
     }
     engine.take_moved(moved);
   }
-  ~World() { std::filesystem::remove(prefs_file); }
+  ~World() {
+    std::filesystem::remove(prefs_file);
+    std::filesystem::remove(prefs.backup_file());
+  }
 
   void step(bool drawn) {
     const float a = 0.01f * float(++frame);

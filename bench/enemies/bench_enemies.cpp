@@ -70,6 +70,10 @@ struct Game {
     for (int i = 0; i < kAwake; ++i) spawn(ring(i, kAwake, 14.0f, {2, 0, 0}))->tetikle();
     for (int i = 0; i < 240; ++i) step();  // corpses settle, the chase gets going
   }
+  ~Game() {
+    std::filesystem::remove(prefs_file);
+    std::filesystem::remove(prefs.backup_file());
+  }
   ef::rakip_kodu* spawn(glm::vec3 at) {
     ef::GameObject* o = engine.instantiate("enemy_normal", at, glm::quat(1, 0, 0, 0));
     auto* e = o->get_component<ef::rakip_kodu>();

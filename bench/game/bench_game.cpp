@@ -31,6 +31,10 @@ struct Game {
     std::string err;
     runtime.load_build_table(err);
   }
+  ~Game() {
+    std::filesystem::remove(prefs_file);
+    std::filesystem::remove(prefs.backup_file());
+  }
 };
 
 void BM_LoadLevelScene(benchmark::State& state) {

@@ -30,6 +30,7 @@ struct Game {
   }
   ~Game() {
     std::filesystem::remove(prefs_file);
+    std::filesystem::remove(prefs.backup_file());
     std::filesystem::remove_all(prefs_file.string() + "_navcache");
   }
 };

@@ -63,7 +63,10 @@ struct Game {
     }
     engine.frame(kDt);
   }
-  ~Game() { std::filesystem::remove(prefs_file); }
+  ~Game() {
+    std::filesystem::remove(prefs_file);
+    std::filesystem::remove(prefs.backup_file());
+  }
 };
 
 // Runs `frame` through a warm-up, then counts its allocations over the benchmark's iterations.

@@ -1,7 +1,12 @@
 #pragma once
 // A fresh, empty folder for the running test: unique per process, suite and test, and flat (a
-// parameterised test's '/' does not make subfolders that would outlive the test).
+// parameterised test's '/' does not make subfolders that would outlive the test). The same
+// test's folders left by processes that are gone (a death test's child never cleans up) are
+// taken away first, so runs do not pile folders up in the temp directory.
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -10,13 +15,31 @@
 
 namespace ef::test {
 
-inline std::filesystem::path fresh_test_dir(const std::string& prefix) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + "_" + std::to_string(::getpid());
-  if (info) name += std::string("_") + info->test_suite_name() + "_" + info->name();
+inline std::string flat_name(std::string name) {
   for (char& c : name)
     if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / name;
+  return name;
+}
+
+inline void remove_dead_runs(const std::filesystem::path& tmp, const std::string& prefix, const std::string& test) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+    const std::string n = entry.path().filename().string();
+    if (n.size() <= prefix.size() + 1 + test.size() || n.compare(0, prefix.size() + 1, prefix + "_") != 0 ||
+        n.compare(n.size() - test.size(), test.size(), test) != 0)
+      continue;
+    const std::string pid = n.substr(prefix.size() + 1, n.size() - test.size() - prefix.size() - 1);
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
+inline std::filesystem::path fresh_test_dir(const std::string& prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string test = info ? flat_name(std::string("_") + info->test_suite_name() + "_" + info->name()) : "";
+  const auto tmp = std::filesystem::temp_directory_path();
+  if (!test.empty()) remove_dead_runs(tmp, flat_name(prefix), test);
+  auto dir = tmp / (flat_name(prefix) + "_" + std::to_string(::getpid()) + test);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

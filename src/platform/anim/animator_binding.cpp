@@ -1,5 +1,7 @@
 #include "platform/anim/animator_binding.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/game_object.h"
@@ -115,7 +117,13 @@ bool AnimatorBinding::bind(GameObject& root, const AnimationController& c, std::
 }
 
 void AnimatorBinding::apply(const AnimPose& pose) const {
-  for (size_t i = 0; i < targets_.size() && i < pose.size(); ++i) {
+  // The parts lie scattered on the heap: the ones a couple of channels ahead are fetched while
+  // this one is compared and written.
+  constexpr size_t kAhead = 2;
+  const size_t n = std::min(targets_.size(), pose.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      if (const GameObject* ahead = targets_[i + kAhead].object.get()) ahead->prefetch_local();
     const Target& t = targets_[i];
     const glm::vec4 v = pose[i];
     GameObject* o = t.object.get();

@@ -122,8 +122,15 @@ std::vector<Ref<GameObject>> Engine::take_moved() {
 void Engine::take_moved(std::vector<Ref<GameObject>>& out) {
   out.clear();
   if (track_moves_ && out.capacity() < kMovedRoom) out.reserve(kMovedRoom);
-  for (const Ref<GameObject>& r : moved_)
-    if (GameObject* o = r.get()) take_subtree(*o, out);
+  // The changed tops and their parts lie scattered: the tops a few places ahead are fetched
+  // while this one's subtree is walked.
+  constexpr size_t kAhead = 4;
+  const size_t n = moved_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n)
+      if (const GameObject* ahead = moved_[i + kAhead].get()) ahead->prefetch_walk();
+    if (GameObject* o = moved_[i].get()) take_subtree(*o, out);
+  }
   moved_.clear();
   if (shrink_taken_) shrink_to_room(out, kMovedRoom);
   shrink_taken_ = false;
@@ -142,6 +149,9 @@ void Engine::take_subtree(GameObject& obj, std::vector<Ref<GameObject>>& out) {
   const uint64_t bits = obj.watched_kids_;
   if (bits == 0) return;
   const size_t n = obj.children_.size();
+  // The watched children are all asked for first, so their misses overlap.
+  for (size_t i = 0; i < n && i < 63; ++i)
+    if (bits >> i & 1) obj.children_[i]->prefetch_walk();
   for (size_t i = 0; i < n; ++i) {
     // A child without a watched object below is not touched at all; from 63 on, each is asked.
     if (i < 63 ? !(bits >> i & 1) : !(bits >> 63 & 1) || !obj.children_[i]->holds_watched()) continue;

@@ -80,6 +80,19 @@ class alignas(64) GameObject : public HandleOwner {
   // Changes whenever this object's world pose may have changed (its own or an ancestor's
   // transform set, a new parent), so systems can tell when a pose was set by game code.
   uint64_t transform_version() const { return chain_version(); }
+  // Asks for the line of the kept world pose ahead of a read of it (a crowd's limbs are posed
+  // from scattered objects, one after another).
+  void prefetch_pose() const { __builtin_prefetch(&world_.version); }
+  // ... for the moved list's marks and watched bits, ahead of its walk ...
+  void prefetch_walk() const {
+    __builtin_prefetch(this, 1);
+    __builtin_prefetch(&watched_kids_);
+  }
+  // ... and for the local pose and its change stamp, ahead of a write.
+  void prefetch_local() const {
+    __builtin_prefetch(&change_stamp_, 1);
+    __builtin_prefetch(&local_rotation_, 1);
+  }
 
   // Components.
   template <class T>

@@ -128,7 +128,7 @@ WorldState::WorldState(const PhysicsSettings& settings)
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     pairs_ = std::make_unique<PairCache>();
-    broadphase_ = std::make_unique<btDbvtBroadphase>(pairs_.get());
+    broadphase_ = std::make_unique<SplitBroadphase>(pairs_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
@@ -431,6 +431,8 @@ void WorldState::rebuild_body(BodyId id)
     GroupRecord* group = eligible_group(*b);
     if (was && was != group) leave_group(id, *b);
     if (kept) {
+        // Kept through a change of type (a bare posed body let go): its tree follows its class.
+        broadphase_->reclassify(kept);
         world_->getBroadphase()->getOverlappingPairCache()->removeOverlappingPairsContainingProxy(kept,
                                                                                                  dispatcher_.get());
         kept->m_collisionFilterGroup = static_cast<int>(layers);

@@ -14,6 +14,7 @@
 #include "platform/physics/pair_filter.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/slot_pool.h"
+#include "platform/physics/split_broadphase.h"
 #include "platform/physics/world_records.h"
 
 namespace ef::phys {
@@ -163,7 +164,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<PairCache> pairs_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<SplitBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<StepWorld> world_;
     PairFilter filter_;

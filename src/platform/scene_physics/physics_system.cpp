@@ -825,7 +825,10 @@ void PhysicsSystem::sync_moved(bool before_step) {
   const size_t n = to_pose.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + 2 * kAhead < n) world_->prefetch_pose(to_pose[i + 2 * kAhead]->id, false);
-    if (i + kAhead < n) world_->prefetch_pose(to_pose[i + kAhead]->id, true);
+    if (i + kAhead < n) {
+      world_->prefetch_pose(to_pose[i + kAhead]->id, true);
+      to_pose[i + kAhead]->object->prefetch_pose();
+    }
     pose_body(*to_pose[i], before_step);
     // It moves with the body; only a new scale, left to the pass below (in the order it would
     // have come), changes it.

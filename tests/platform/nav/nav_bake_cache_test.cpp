@@ -86,6 +86,7 @@ TEST(NavBakeCache, WritingTakesAwayTheTemporaryFilesOfKilledRuns) {
   ASSERT_TRUE(cache.write("level_02", 8, "tiles"));
   for (const Left& f : files) EXPECT_EQ(std::filesystem::exists(dir / "navcache" / f.name), f.kept) << f.name;
   EXPECT_EQ(cache.read("level_02", 8), "tiles");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(NavBake, BakedTilesGiveTheSameMesh) {
