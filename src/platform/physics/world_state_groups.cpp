@@ -26,20 +26,59 @@ constexpr btScalar kGroupPad = 0.2f;
 
 }  // namespace
 
-void GroupShape::move_children(const btTransform& inv, const btTransform* member_poses, const std::uint16_t* slots,
-                               const btTransform* locals, int count)
+GroupChild::GroupChild(const btTransform& on_member, const btCollisionShape& shape, std::uint16_t member)
+    : local(on_member), slot(member)
+{
+    // The same sums the shapes' own box functions make, so the boxes come out the same.
+    btVector3 h(0, 0, 0);
+    switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+        const auto& box = static_cast<const btBoxShape&>(shape);
+        const btScalar m = box.getMargin();
+        h = box.getHalfExtentsWithoutMargin() + btVector3(m, m, m);
+        bounds = Bounds::Turned;
+        break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const btScalar r = shape.getMargin();
+        h = btVector3(r, r, r);
+        bounds = Bounds::Round;
+        break;
+    }
+    default: break;
+    }
+    half[0] = h.x();
+    half[1] = h.y();
+    half[2] = h.z();
+}
+
+void GroupShape::move_children(const btTransform& inv, const btTransform* member_poses, const GroupChild* parts,
+                               int count)
 {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
     for (int i = 0; i < count; ++i) {
-        // The shapes and tree leaves are scattered: fetch the next ones while this one moves.
-        if (i + 2 < count) {
-            __builtin_prefetch(m_children[i + 2].m_childShape);
-            if (m_children[i + 2].m_node) __builtin_prefetch(m_children[i + 2].m_node, 1);
-        }
+        // The tree's leaves are scattered: fetch the next ones while this one moves.
+        if (i + 2 < count && m_children[i + 2].m_node) __builtin_prefetch(m_children[i + 2].m_node, 1);
         btCompoundShapeChild& child = m_children[i];
-        child.m_transform = inv * member_poses[slots[i]] * locals[i];
+        const GroupChild& part = parts[i];
+        child.m_transform = inv * member_poses[part.slot] * part.local;
+        const btVector3& center = child.m_transform.getOrigin();
+        const btVector3 half(part.half[0], part.half[1], part.half[2]);
         btVector3 clo, chi;
-        child.m_childShape->getAabb(child.m_transform, clo, chi);
+        switch (part.bounds) {
+        case GroupChild::Bounds::Turned: {
+            const btMatrix3x3 turn = child.m_transform.getBasis().absolute();
+            const btVector3 extent = half.dot3(turn[0], turn[1], turn[2]);
+            clo = center - extent;
+            chi = center + extent;
+            break;
+        }
+        case GroupChild::Bounds::Round:
+            clo = center - half;
+            chi = center + half;
+            break;
+        case GroupChild::Bounds::Shape: child.m_childShape->getAabb(child.m_transform, clo, chi); break;
+        }
         if (m_dynamicAabbTree) {
             btDbvtVolume bounds = btDbvtVolume::FromMM(clo, chi);
             m_dynamicAabbTree->update(child.m_node, bounds);
@@ -139,8 +178,7 @@ void WorldState::rebuild_group(GroupRecord& g)
     btCompoundShape& compound = *g.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     g.children.clear();
-    g.child_slots.clear();
-    g.child_locals.clear();
+    g.child_parts.clear();
     const ColliderRecord* first = nullptr;
     if (!g.members.empty()) {
         const btTransform at = g.member_poses.front();
@@ -153,8 +191,7 @@ void WorldState::rebuild_group(GroupRecord& g)
                 const btTransform local = make_transform(c->def.center, c->def.local_rotation);
                 compound.addChildShape(inv * g.member_poses[slot] * local, c->shape.get());
                 g.children.push_back(cid);
-                g.child_slots.push_back(static_cast<std::uint16_t>(slot));
-                g.child_locals.push_back(local);
+                g.child_parts.emplace_back(local, *c->shape, static_cast<std::uint16_t>(slot));
                 if (!first) first = c;
             }
         }
@@ -180,7 +217,7 @@ void WorldState::refit_group(GroupRecord& g)
     g.dirty = false;
     if (g.children.empty()) return;
     const btTransform at = g.member_poses.front();
-    g.compound->move_children(at.inverse(), g.member_poses.data(), g.child_slots.data(), g.child_locals.data(),
+    g.compound->move_children(at.inverse(), g.member_poses.data(), g.child_parts.data(),
                               static_cast<int>(g.children.size()));
     g.object->setWorldTransform(at);
     world_->refit_padded(*g.object, kGroupPad);

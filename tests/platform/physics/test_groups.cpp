@@ -88,6 +88,60 @@ INSTANTIATE_TEST_SUITE_P(Parts, GroupedFigure,
                          ::testing::Values(Aim{"Legs", 0, 0.5f}, Aim{"Torso", 1, 1.5f}, Aim{"Head", 2, 2.3f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A group's box tree is refitted from each child's box: a member turned and moved must be found
+// where it now reaches, whatever its shape, and no longer where it stood.
+struct Limb {
+    const char* name;
+    ColliderDef shape;
+    float reach;  // from its centre along x once laid flat
+};
+
+class GroupedLimbShape : public ::testing::TestWithParam<Limb> {};
+
+TEST_P(GroupedLimbShape, RaysFindItTurnedAtItsNewPose)
+{
+    const Limb& l = GetParam();
+    PhysicsWorld w;
+    add_floor(w);
+    BodyDef d;
+    d.type = BodyType::Kinematic;
+    d.group = kFigure;
+    d.position = {0, 0.5f, 0};
+    w.add_collider(w.create_body(d), box({0.4f, 0.4f, 0.4f}));  // the anchor stays put
+    d.position = {0, 2.0f, 0};
+    const BodyId limb = w.create_body(d);
+    const ColliderId part = w.add_collider(limb, l.shape);
+    w.step(kDt);
+
+    // Laid flat along x, well away: its old box knew nothing of the far end.
+    w.set_pose(limb, {4, 1.0f, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+    for (float along : {0.0f, 0.9f * l.reach, -0.9f * l.reach}) {
+        const auto hit = w.raycast({4 + along, 5, 0}, {0, -1, 0}, 10);
+        ASSERT_TRUE(hit) << along;
+        EXPECT_EQ(hit->collider, part) << along;
+    }
+    const auto beside = w.raycast({4 + 1.2f * l.reach, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(beside);
+    EXPECT_NE(beside->collider, part) << "a ray past its end";
+    const auto old = w.raycast({0, 2.0f, 5}, {0, 0, -1}, 10);
+    EXPECT_FALSE(old && old->collider == part) << "the old pose still answers";
+}
+
+ColliderDef capsule(float radius, float height)
+{
+    ColliderDef d;
+    d.shape = ShapeType::Capsule;
+    d.radius = radius;
+    d.height = height;
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GroupedLimbShape,
+                         ::testing::Values(Limb{"Box", box({0.2f, 2.0f, 0.3f}), 1.0f},
+                                           Limb{"Sphere", sphere(0.3f), 0.3f},
+                                           Limb{"Capsule", capsule(0.15f, 2.0f), 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(GroupedFigureRelease, MembersGoDynamicFromTheirPoseAndStayJoined)
 {
     Figure f;
