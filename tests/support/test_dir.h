@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include <charconv>
 #include <filesystem>
 #include <string>
 
@@ -28,9 +29,13 @@ inline void remove_dead_runs(const std::filesystem::path& tmp, const std::string
     if (n.size() <= prefix.size() + 1 + test.size() || n.compare(0, prefix.size() + 1, prefix + "_") != 0 ||
         n.compare(n.size() - test.size(), test.size(), test) != 0)
       continue;
-    const std::string pid = n.substr(prefix.size() + 1, n.size() - test.size() - prefix.size() - 1);
-    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
+    // Only a number a process can have: a longer one neither throws nor wraps onto another pid.
+    const char* first = n.data() + prefix.size() + 1;
+    const char* last = n.data() + n.size() - test.size();
+    pid_t pid = 0;
+    const auto [end, err] = std::from_chars(first, last, pid);
+    if (err != std::errc() || end != last || pid <= 0) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
   }
 }
 
