@@ -127,6 +127,15 @@ TEST_P(GroupedLimbShape, RaysFindItTurnedAtItsNewPose)
     EXPECT_FALSE(old && old->collider == part) << "the old pose still answers";
 }
 
+// Long along x on the body, turned upright on it and set off to one side.
+ColliderDef turned_on_body()
+{
+    ColliderDef d = box({2.0f, 0.2f, 0.3f});
+    d.center = {0.5f, 0, 0};
+    d.local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    return d;
+}
+
 ColliderDef capsule(float radius, float height)
 {
     ColliderDef d;
@@ -139,7 +148,8 @@ ColliderDef capsule(float radius, float height)
 INSTANTIATE_TEST_SUITE_P(Shapes, GroupedLimbShape,
                          ::testing::Values(Limb{"Box", box({0.2f, 2.0f, 0.3f}), 1.0f},
                                            Limb{"Sphere", sphere(0.3f), 0.3f},
-                                           Limb{"Capsule", capsule(0.15f, 2.0f), 1.0f}),
+                                           Limb{"Capsule", capsule(0.15f, 2.0f), 1.0f},
+                                           Limb{"TurnedOnItsBody", turned_on_body(), 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GroupedFigureRelease, MembersGoDynamicFromTheirPoseAndStayJoined)
