@@ -26,6 +26,10 @@ bool solid(const ColliderRecord& c) { return c.def.enabled && !c.def.is_trigger;
 // steps, so the broadphase re-sorts it (and searches its neighbours) a few times less often.
 constexpr btScalar kGroupPad = 0.2f;
 
+// Padding of a child's leaf in its group's own box tree, in the group's space (which walks and
+// turns with its first member): a swinging limb leaves it every few steps, not every step.
+constexpr btScalar kLeafPad = 0.1f;
+
 // The very identity a pose is made with, bit for bit: one built from its offset alone multiplies
 // to the same child pose.
 bool unturned(const btTransform& t)
@@ -100,8 +104,13 @@ void GroupShape::move_children(const btTransform& inv, const btTransform* member
         case GroupChild::Bounds::Shape: child.m_childShape->getAabb(child.m_transform, clo, chi); break;
         }
         if (m_dynamicAabbTree) {
+            // Fattened leaves: a limb swinging inside its leaf leaves the tree as it is. The tree
+            // only culls; contacts and rays test each child it passes by the child's own box.
             btDbvtVolume bounds = btDbvtVolume::FromMM(clo, chi);
-            m_dynamicAabbTree->update(child.m_node, bounds);
+            if (!child.m_node->volume.Contain(bounds)) {
+                bounds.Expand(btVector3(kLeafPad, kLeafPad, kLeafPad));
+                m_dynamicAabbTree->update(child.m_node, bounds);
+            }
         }
         lo.setMin(clo);
         hi.setMax(chi);
