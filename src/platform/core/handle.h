@@ -29,6 +29,10 @@ class HandleTable {
     const Slot& s = slots_[h.index];
     return s.generation == h.generation ? s.target : nullptr;
   }
+  // A hint ahead of a get(): fetches the slot's line.
+  void prefetch(Handle h) const {
+    if (h.index < slots_.size()) __builtin_prefetch(&slots_[h.index]);
+  }
   size_t live_count() const { return slots_.size() - free_.size(); }
   // Hands back the room of free slots at the end (the objects of a crowd that is gone). Slots
   // made there later start past every generation dropped, so a stale handle never matches one.
@@ -81,6 +85,9 @@ class Ref {
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   Handle handle() const { return handle_; }
+  void prefetch() const {
+    if (table_) table_->prefetch(handle_);
+  }
 
  private:
   T* checked() const {

@@ -82,9 +82,8 @@ btDbvtProxy*& SplitBroadphase::stage_list(const Proxy& proxy)
     return proxy.kinematic ? kinematic_stages_[proxy.stage] : m_stageRoots[proxy.stage];
 }
 
-btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int,
-                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
-                                                btDispatcher*)
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int, void* userPtr,
+                                                int collisionFilterGroup, int collisionFilterMask, btDispatcher*)
 {
     auto* proxy = new (btAlignedAlloc(sizeof(Proxy), 16))
         Proxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);

@@ -736,7 +736,7 @@ void PhysicsSystem::sync_fields() {
   // the fields of the component some entries ahead while it compares this one (a comparison is
   // quick, a miss is not: the distance is larger than in the posing loop). A record itself is
   // read only when its fields differ, parked or not: a parked one waits for its return.
-  constexpr size_t kAhead = 8;
+  constexpr size_t kAhead = 24;  // a comparison is a few cycles; a fetch from memory hundreds
   const size_t bodies = body_polls_.size();
   for (size_t i = 0; i < bodies; ++i) {
     if (i + kAhead < bodies) __builtin_prefetch(&body_polls_[i + kAhead].raw->mass);  // fields share a line
@@ -756,8 +756,14 @@ void PhysicsSystem::sync_fields() {
       if (ColliderRec& rec = colliders_[i]; !rec.parked) refresh(rec, false);
   }
   for (CharacterRec& rec : characters_) refresh(rec);
-  for (size_t i = 0; i < joint_polls_.size(); ++i)
+  // A joint's look goes through its component to the handle of the body it names: the component
+  // is fetched two distances ahead, the handle's slot one distance ahead.
+  const size_t joints = joint_polls_.size();
+  for (size_t i = 0; i < joints; ++i) {
+    if (i + 2 * kAhead < joints) __builtin_prefetch(&joint_polls_[i + 2 * kAhead].raw->connected_body);
+    if (i + kAhead < joints) joint_polls_[i + kAhead].raw->connected_body.prefetch();
     if (joint_polls_[i].raw->connected_body.get() != joint_polls_[i].other_seen) refresh(joints_[i]);
+  }
 }
 
 void PhysicsSystem::pose_body(BodyRec& rec, bool before_step) {

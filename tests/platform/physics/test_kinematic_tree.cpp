@@ -107,7 +107,8 @@ TEST(MovingKinematic, ShovesASleepingBoxAndEntersAStaticTrigger)
         w.set_pose(figure, w.position(figure) + glm::vec3(0.08f, 0, 0), w.rotation(figure));
         w.step(kDt);
         shoved = shoved || touched(w, figure, crate);
-        for (const TriggerEvent& e : w.trigger_enters()) noticed = noticed || (e.trigger == zone && e.other_body == figure);
+        for (const TriggerEvent& e : w.trigger_enters())
+            noticed = noticed || (e.trigger == zone && e.other_body == figure);
     }
     EXPECT_TRUE(shoved);
     EXPECT_GT(w.position(crate).x, 1.0f) << "the figure's blow did not land";
@@ -192,7 +193,7 @@ TEST(SplitBroadphase, FindsTheSamePairsAsBulletsThroughMovesClassChangesAndRemov
 
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const MotionClass classes[] = {MotionClass::Static, MotionClass::Dynamic, MotionClass::Kinematic,
+    const MotionClass classes[] = {MotionClass::Static,    MotionClass::Dynamic,   MotionClass::Kinematic,
                                    MotionClass::Kinematic, MotionClass::Kinematic, MotionClass::Character};
     std::vector<std::unique_ptr<Item>> items(80);
     auto place = [&](int i) {
