@@ -69,30 +69,33 @@ struct BodyRecord {
     int dynamic_slot = -1;  // its place in the world state's list of dynamic bodies
 };
 
-// What refitting one child of a group reads, side by side: its member, its pose on it and, for
-// the shapes limbs are made of, the size its box is made from, so the refit need not visit the
-// shape (each one allocated on its own).
+// What refitting one child of a group reads, side by side in half a cache line: its member, its
+// place on it and, for the shapes limbs are made of, the size its box is made from, so the refit
+// need not visit the shape (each one allocated on its own). A child turned on its member keeps
+// that pose in the group's child_turns.
 struct GroupChild {
     enum class Bounds : std::uint8_t {
         Turned,  // a box: half extents with margin, turned with the child
         Round,   // a sphere: its radius whichever way it turns
         Shape,   // anything else: asks its shape
     };
-    btTransform local;        // its pose on its member body
+    btScalar offset[3] = {0, 0, 0};  // its place on its member body
     btScalar half[3] = {0, 0, 0};
-    std::uint16_t slot = 0;   // its member, in member_poses
+    std::uint16_t slot = 0;          // its member, in member_poses
     Bounds bounds = Bounds::Shape;
+    std::int32_t turn = -1;          // its pose on the member, in child_turns, if turned on it
 
-    GroupChild(const btTransform& on_member, const btCollisionShape& shape, std::uint16_t member);
+    GroupChild(const btVector3& place, const btCollisionShape& shape, std::uint16_t member);
 };
 
 // A compound whose children all move every step: moved and its box refitted in one pass.
 class GroupShape final : public btCompoundShape {
 public:
     GroupShape() : btCompoundShape(true) {}
-    // Child i to inv * member_poses[parts[i].slot] * parts[i].local, then the local box from the
-    // children's.
-    void move_children(const btTransform& inv, const btTransform* member_poses, const GroupChild* parts, int count);
+    // Child i to inv * member_poses[parts[i].slot] * (its pose on the member), then the local box
+    // from the children's.
+    void move_children(const btTransform& inv, const btTransform* member_poses, const GroupChild* parts,
+                       const btTransform* turns, int count);
 };
 
 // Kinematic bodies of one group and layer: one compound object of their solid
@@ -112,6 +115,7 @@ struct GroupRecord {
     // (or while a joint in the solver reads it). The first is the anchor: the group object's pose.
     std::vector<btTransform> member_poses;
     std::vector<GroupChild> child_parts;  // what refits child i
+    std::vector<btTransform> child_turns;  // poses on their member of the children turned on it
     bool dirty = false;   // a member moved since the last refit
     bool stale = false;   // members or their solids changed: rebuilt before the next step or query
     bool listed = false;  // in the world state's pending list

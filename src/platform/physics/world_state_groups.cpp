@@ -6,6 +6,8 @@
 // their rigid bodies (poses, velocities, joints), just outside the world, and step back in as
 // ordinary bodies when they turn dynamic.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/world_state.h"
@@ -24,10 +26,26 @@ bool solid(const ColliderRecord& c) { return c.def.enabled && !c.def.is_trigger;
 // steps, so the broadphase re-sorts it (and searches its neighbours) a few times less often.
 constexpr btScalar kGroupPad = 0.2f;
 
+// Padding of a child's leaf in its group's own box tree, in the group's space (which walks and
+// turns with its first member): a swinging limb leaves it every few steps, not every step.
+constexpr btScalar kLeafPad = 0.1f;
+
+// The very identity a pose is made with, bit for bit: one built from its offset alone multiplies
+// to the same child pose.
+bool unturned(const btTransform& t)
+{
+    const btMatrix3x3& b = t.getBasis();
+    const btMatrix3x3& one = btMatrix3x3::getIdentity();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::memcmp(&b[r][c], &one[r][c], sizeof(btScalar)) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
-GroupChild::GroupChild(const btTransform& on_member, const btCollisionShape& shape, std::uint16_t member)
-    : local(on_member), slot(member)
+GroupChild::GroupChild(const btVector3& place, const btCollisionShape& shape, std::uint16_t member)
+    : offset{place.x(), place.y(), place.z()}, slot(member)
 {
     // The same sums the shapes' own box functions make, so the boxes come out the same.
     btVector3 h(0, 0, 0);
@@ -53,15 +71,21 @@ GroupChild::GroupChild(const btTransform& on_member, const btCollisionShape& sha
 }
 
 void GroupShape::move_children(const btTransform& inv, const btTransform* member_poses, const GroupChild* parts,
-                               int count)
+                               const btTransform* turns, int count)
 {
     btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    const btMatrix3x3 one = btMatrix3x3::getIdentity();
     for (int i = 0; i < count; ++i) {
         // The tree's leaves are scattered: fetch the next ones while this one moves.
         if (i + 2 < count && m_children[i + 2].m_node) __builtin_prefetch(m_children[i + 2].m_node, 1);
         btCompoundShapeChild& child = m_children[i];
         const GroupChild& part = parts[i];
-        child.m_transform = inv * member_poses[part.slot] * part.local;
+        // Unturned, its pose on the member is built here, the same as the one it was made from,
+        // so the product comes out the same.
+        const btTransform local = part.turn >= 0
+                                      ? turns[part.turn]
+                                      : btTransform(one, btVector3(part.offset[0], part.offset[1], part.offset[2]));
+        child.m_transform = inv * member_poses[part.slot] * local;
         const btVector3& center = child.m_transform.getOrigin();
         const btVector3 half(part.half[0], part.half[1], part.half[2]);
         btVector3 clo, chi;
@@ -80,8 +104,13 @@ void GroupShape::move_children(const btTransform& inv, const btTransform* member
         case GroupChild::Bounds::Shape: child.m_childShape->getAabb(child.m_transform, clo, chi); break;
         }
         if (m_dynamicAabbTree) {
+            // Fattened leaves: a limb swinging inside its leaf leaves the tree as it is. The tree
+            // only culls; contacts and rays test each child it passes by the child's own box.
             btDbvtVolume bounds = btDbvtVolume::FromMM(clo, chi);
-            m_dynamicAabbTree->update(child.m_node, bounds);
+            if (!child.m_node->volume.Contain(bounds)) {
+                bounds.Expand(btVector3(kLeafPad, kLeafPad, kLeafPad));
+                m_dynamicAabbTree->update(child.m_node, bounds);
+            }
         }
         lo.setMin(clo);
         hi.setMax(chi);
@@ -179,6 +208,7 @@ void WorldState::rebuild_group(GroupRecord& g)
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     g.children.clear();
     g.child_parts.clear();
+    g.child_turns.clear();
     const ColliderRecord* first = nullptr;
     if (!g.members.empty()) {
         const btTransform at = g.member_poses.front();
@@ -191,7 +221,12 @@ void WorldState::rebuild_group(GroupRecord& g)
                 const btTransform local = make_transform(c->def.center, c->def.local_rotation);
                 compound.addChildShape(inv * g.member_poses[slot] * local, c->shape.get());
                 g.children.push_back(cid);
-                g.child_parts.emplace_back(local, *c->shape, static_cast<std::uint16_t>(slot));
+                GroupChild& part = g.child_parts.emplace_back(local.getOrigin(), *c->shape,
+                                                              static_cast<std::uint16_t>(slot));
+                if (!unturned(local)) {
+                    part.turn = static_cast<std::int32_t>(g.child_turns.size());
+                    g.child_turns.push_back(local);
+                }
                 if (!first) first = c;
             }
         }
@@ -217,7 +252,7 @@ void WorldState::refit_group(GroupRecord& g)
     g.dirty = false;
     if (g.children.empty()) return;
     const btTransform at = g.member_poses.front();
-    g.compound->move_children(at.inverse(), g.member_poses.data(), g.child_parts.data(),
+    g.compound->move_children(at.inverse(), g.member_poses.data(), g.child_parts.data(), g.child_turns.data(),
                               static_cast<int>(g.children.size()));
     g.object->setWorldTransform(at);
     world_->refit_padded(*g.object, kGroupPad);

@@ -85,8 +85,9 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
  private:
   // Records live in dense lists; each component keeps the index of its own (physics_slot_), and
   // a removal moves the last record into the gap.
-  // What the other per-step passes read of a record comes first.
-  struct ColliderRec {
+  // What the other per-step passes read of a record comes first, and a record starts a cache
+  // line, so that part is one line (the records are reached in the order things moved).
+  struct alignas(64) ColliderRec {
     Collider* raw = nullptr;  // the registered component; it leaves before it dies
     GameObject* object = nullptr;  // its object, kept here: a moved object is matched without a look at the component
     uint64_t placed_pass = 0;  // the sync pass that placed it with its body (see sync_moved)
@@ -110,7 +111,7 @@ class PhysicsSystem : public EngineSystem, public PhysicsQueries {
     float drag = 0.0f, angular_drag = 0.05f;
     bool operator==(const BodyFields&) const = default;
   };
-  struct BodyRec {
+  struct alignas(64) BodyRec {
     Rigidbody* raw = nullptr;
     GameObject* object = nullptr;  // raw's, kept here: posing reads the object alone
     bool parked = false;  // its object is hidden; the world keeps it out of everything

@@ -127,6 +127,15 @@ TEST_P(GroupedLimbShape, RaysFindItTurnedAtItsNewPose)
     EXPECT_FALSE(old && old->collider == part) << "the old pose still answers";
 }
 
+// Long along x on the body, turned upright on it and set off to one side.
+ColliderDef turned_on_body()
+{
+    ColliderDef d = box({2.0f, 0.2f, 0.3f});
+    d.center = {0.5f, 0, 0};
+    d.local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+    return d;
+}
+
 ColliderDef capsule(float radius, float height)
 {
     ColliderDef d;
@@ -139,8 +148,50 @@ ColliderDef capsule(float radius, float height)
 INSTANTIATE_TEST_SUITE_P(Shapes, GroupedLimbShape,
                          ::testing::Values(Limb{"Box", box({0.2f, 2.0f, 0.3f}), 1.0f},
                                            Limb{"Sphere", sphere(0.3f), 0.3f},
-                                           Limb{"Capsule", capsule(0.15f, 2.0f), 1.0f}),
+                                           Limb{"Capsule", capsule(0.15f, 2.0f), 1.0f},
+                                           Limb{"TurnedOnItsBody", turned_on_body(), 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A limb's leaf in its group's tree stays a little larger than the limb, so a limb swinging back
+// inside it leaves the tree alone: rays and bodies must still meet the limb only where it is.
+TEST(GroupedLimbLeaf, LimbBackInsideItsLeafIsMetOnlyWhereItIs)
+{
+    PhysicsWorld w;
+    add_floor(w);
+    BodyDef d;
+    d.type = BodyType::Kinematic;
+    d.group = kFigure;
+    d.position = {0, 0.5f, 0};
+    w.add_collider(w.create_body(d), box({0.4f, 0.4f, 0.4f}));
+    d.position = {2, 1.5f, 0};
+    const BodyId limb = w.create_body(d);
+    const ColliderId part = w.add_collider(limb, box({0.2f, 0.6f, 0.2f}));
+    w.step(kDt);
+    w.set_pose(limb, {2.08f, 1.5f, 0}, w.rotation(limb));  // out of its first leaf: a wider one
+    w.step(kDt);
+    w.set_pose(limb, {2, 1.5f, 0}, w.rotation(limb));  // back inside it: spans x 1.9 to 2.1
+
+    const auto near_edge = w.raycast({1.93f, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(near_edge);
+    EXPECT_EQ(near_edge->collider, part);
+    const auto past_edge = w.raycast({2.16f, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(past_edge);
+    EXPECT_NE(past_edge->collider, part) << "where only the limb's leaf still reaches";
+
+    const auto meets_limb = [&](glm::vec3 at) {
+        const BodyId b = add_dynamic(w, at, box({0.05f, 0.05f, 0.05f}), false);
+        bool met = false;
+        for (int i = 0; i < 3; ++i) {
+            w.step(kDt);
+            for (const CollisionEvent& e : w.collision_enters())
+                met = met || (e.body_a == b && e.collider_b == part) || (e.body_b == b && e.collider_a == part);
+        }
+        w.destroy_body(b);
+        return met;
+    };
+    EXPECT_FALSE(meets_limb({2.2f, 1.5f, 0})) << "a body inside the leaf, clear of the limb";
+    EXPECT_TRUE(meets_limb({2.11f, 1.5f, 0})) << "a body against the limb";
+}
 
 TEST(GroupedFigureRelease, MembersGoDynamicFromTheirPoseAndStayJoined)
 {
