@@ -57,6 +57,17 @@ inline BodyId add_dynamic(PhysicsWorld& w, glm::vec3 position, const ColliderDef
     return id;
 }
 
+inline BodyId add_kinematic(PhysicsWorld& w, glm::vec3 position, const ColliderDef& shape, std::uint64_t group = 0)
+{
+    BodyDef def;
+    def.type = BodyType::Kinematic;
+    def.position = position;
+    def.group = group;
+    const BodyId id = w.create_body(def);
+    w.add_collider(id, shape);
+    return id;
+}
+
 inline void run(PhysicsWorld& w, float seconds)
 {
     const int steps = static_cast<int>(seconds / kDt + 0.5f);

@@ -96,6 +96,23 @@ struct Limb {
     float reach;  // from its centre along x once laid flat
 };
 
+// Two grouped parts: an anchor that stays put and a limb of the given shape.
+struct AnchoredLimb {
+    BodyId limb;
+    ColliderId part;
+};
+
+AnchoredLimb anchored_limb(PhysicsWorld& w, glm::vec3 limb_at, const ColliderDef& shape)
+{
+    add_kinematic(w, {0, 0.5f, 0}, box({0.4f, 0.4f, 0.4f}), kFigure);
+    BodyDef d;
+    d.type = BodyType::Kinematic;
+    d.group = kFigure;
+    d.position = limb_at;
+    const BodyId limb = w.create_body(d);
+    return {limb, w.add_collider(limb, shape)};
+}
+
 class GroupedLimbShape : public ::testing::TestWithParam<Limb> {};
 
 TEST_P(GroupedLimbShape, RaysFindItTurnedAtItsNewPose)
@@ -103,14 +120,7 @@ TEST_P(GroupedLimbShape, RaysFindItTurnedAtItsNewPose)
     const Limb& l = GetParam();
     PhysicsWorld w;
     add_floor(w);
-    BodyDef d;
-    d.type = BodyType::Kinematic;
-    d.group = kFigure;
-    d.position = {0, 0.5f, 0};
-    w.add_collider(w.create_body(d), box({0.4f, 0.4f, 0.4f}));  // the anchor stays put
-    d.position = {0, 2.0f, 0};
-    const BodyId limb = w.create_body(d);
-    const ColliderId part = w.add_collider(limb, l.shape);
+    const auto [limb, part] = anchored_limb(w, {0, 2.0f, 0}, l.shape);
     w.step(kDt);
 
     // Laid flat along x, well away: its old box knew nothing of the far end.
@@ -158,14 +168,7 @@ TEST(GroupedLimbLeaf, LimbBackInsideItsLeafIsMetOnlyWhereItIs)
 {
     PhysicsWorld w;
     add_floor(w);
-    BodyDef d;
-    d.type = BodyType::Kinematic;
-    d.group = kFigure;
-    d.position = {0, 0.5f, 0};
-    w.add_collider(w.create_body(d), box({0.4f, 0.4f, 0.4f}));
-    d.position = {2, 1.5f, 0};
-    const BodyId limb = w.create_body(d);
-    const ColliderId part = w.add_collider(limb, box({0.2f, 0.6f, 0.2f}));
+    const auto [limb, part] = anchored_limb(w, {2, 1.5f, 0}, box({0.2f, 0.6f, 0.2f}));
     w.step(kDt);
     w.set_pose(limb, {2.08f, 1.5f, 0}, w.rotation(limb));  // out of its first leaf: a wider one
     w.step(kDt);

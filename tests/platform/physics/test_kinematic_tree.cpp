@@ -19,17 +19,6 @@
 namespace ef::phys::test {
 namespace {
 
-BodyId add_kinematic(PhysicsWorld& w, glm::vec3 position, const ColliderDef& shape, std::uint64_t group)
-{
-    BodyDef d;
-    d.type = BodyType::Kinematic;
-    d.position = position;
-    d.group = group;
-    const BodyId id = w.create_body(d);
-    w.add_collider(id, shape);
-    return id;
-}
-
 bool touched(const PhysicsWorld& w, BodyId a, BodyId b)
 {
     for (const CollisionEvent& e : w.collision_enters())
