@@ -77,6 +77,11 @@ btDbvt& SplitBroadphase::tree_of(const Proxy& proxy)
     return proxy.stage == STAGECOUNT ? m_sets[FIXED_SET] : m_sets[DYNAMIC_SET];
 }
 
+std::array<const btDbvt*, 3> SplitBroadphase::trees() const
+{
+    return {&m_sets[DYNAMIC_SET], &m_sets[FIXED_SET], &kinematic_};
+}
+
 btDbvtProxy*& SplitBroadphase::stage_list(const Proxy& proxy)
 {
     return proxy.kinematic ? kinematic_stages_[proxy.stage] : m_stageRoots[proxy.stage];
@@ -181,7 +186,7 @@ void SplitBroadphase::settle_kinematic()
     // The stage Bullet's collide is about to retire: its proxies have not moved for a step.
     const int expiring = (m_stageCurrent + 1) % STAGECOUNT;
     btDbvtProxy* current = kinematic_stages_[expiring];
-    if (!current) return;
+    if (!current) return;  // nothing settled: no clean-up asked for
     while (current) {
         btDbvtProxy* next = current->links[1];
         list_remove(current, kinematic_stages_[expiring]);
@@ -209,7 +214,7 @@ void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, 
     LeafVisitor<btBroadphaseRayCallback> visit(rayCallback);
     // One thread steps and queries the world: Bullet's first stack serves every walk.
     btAlignedObjectArray<const btDbvtNode*>& stack = m_rayTestStacks[0];
-    for (const btDbvt* tree : {&m_sets[DYNAMIC_SET], &m_sets[FIXED_SET], &kinematic_})
+    for (const btDbvt* tree : trees())
         tree->rayTestInternal(tree->m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
                               rayCallback.m_lambda_max, aabbMin, aabbMax, stack, visit);
 }
@@ -218,7 +223,7 @@ void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
 {
     LeafVisitor<btBroadphaseAabbCallback> visit(callback);
     const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    for (const btDbvt* tree : {&m_sets[DYNAMIC_SET], &m_sets[FIXED_SET], &kinematic_})
+    for (const btDbvt* tree : trees())
         tree->collideTV(tree->m_root, bounds, visit);
 }
 
@@ -226,7 +231,7 @@ void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) 
 {
     bool any = false;
     btDbvtVolume bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
-    for (const btDbvt* tree : {&m_sets[DYNAMIC_SET], &m_sets[FIXED_SET], &kinematic_}) {
+    for (const btDbvt* tree : trees()) {
         if (tree->empty()) continue;
         if (any)
             Merge(bounds, tree->m_root->volume, bounds);

@@ -8,6 +8,8 @@
 // it (fattened while it moves, its exact box once it rests a step), so the accepted pairs are the
 // ones Bullet finds. Only Bullet's immediate collide is kept up (the deferred mode is not).
 
+#include <array>
+
 #include <btBulletCollisionCommon.h>
 
 namespace ef::phys {
@@ -42,6 +44,8 @@ private:
     // Bullet's step from moving to resting, for the kinematic leaves of the stage about to expire.
     void settle_kinematic();
     btDbvt& tree_of(const Proxy& proxy);
+    // All three, for the walks that search every tree (queries, bounds).
+    std::array<const btDbvt*, 3> trees() const;
     btDbvtProxy*& stage_list(const Proxy& proxy);
 
     btDbvt kinematic_;

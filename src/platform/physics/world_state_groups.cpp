@@ -107,10 +107,7 @@ void GroupShape::move_children(const btTransform& inv, const btTransform* member
             // Fattened leaves: a limb swinging inside its leaf leaves the tree as it is. The tree
             // only culls; contacts and rays test each child it passes by the child's own box.
             btDbvtVolume bounds = btDbvtVolume::FromMM(clo, chi);
-            if (!child.m_node->volume.Contain(bounds)) {
-                bounds.Expand(btVector3(kLeafPad, kLeafPad, kLeafPad));
-                m_dynamicAabbTree->update(child.m_node, bounds);
-            }
+            m_dynamicAabbTree->update(child.m_node, bounds, kLeafPad);
         }
         lo.setMin(clo);
         hi.setMax(chi);

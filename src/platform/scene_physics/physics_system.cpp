@@ -736,7 +736,7 @@ void PhysicsSystem::sync_fields() {
   // the fields of the component some entries ahead while it compares this one (a comparison is
   // quick, a miss is not: the distance is larger than in the posing loop). A record itself is
   // read only when its fields differ, parked or not: a parked one waits for its return.
-  constexpr size_t kAhead = 24;  // a comparison is a few cycles; a fetch from memory hundreds
+  constexpr size_t kAhead = 24;
   const size_t bodies = body_polls_.size();
   for (size_t i = 0; i < bodies; ++i) {
     if (i + kAhead < bodies) __builtin_prefetch(&body_polls_[i + kAhead].raw->mass);  // fields share a line
